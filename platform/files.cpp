@@ -1,0 +1,176 @@
+#include "platform/files.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImageReader>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/picture.h"
+
+namespace rt {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string env_or(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? std::string(v) : fallback;
+}
+std::string home() { return env_or("HOME", "/tmp"); }
+
+std::string drive_root(char letter) {
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    const std::string var = std::string("RIDOR_DRIVE_") + letter;
+    if (letter == 'C') return env_or(var.c_str(), home());
+    return env_or(var.c_str(), home() + "/drive-" + static_cast<char>(std::tolower(letter)));
+}
+
+std::string with_slashes(std::string s) {
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+}  // namespace
+
+std::string map_path(const std::string& p) {
+    if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
+        const std::string rest = with_slashes(p.substr(2));
+        if (rest.empty() || rest[0] != '/') {
+            // drive-relative: the current folder
+            return (fs::current_path() / rest).string();
+        }
+        std::string root = drive_root(p[0]);
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+        return root + rest;
+    }
+    const std::string s = with_slashes(p);
+    if (!p.empty() && p[0] == '\\') {
+        std::string root = drive_root('C');
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+        return root + s;
+    }
+    return s;
+}
+
+bool make_folder(const std::string& drive_path, std::string* error) {
+    std::error_code ec;
+    const std::string path = map_path(drive_path);
+    fs::create_directories(path, ec);
+    if (!ec || fs::is_directory(path)) return true;
+    if (error) *error = path + ": " + ec.message();
+    return false;
+}
+
+namespace {
+void put16(std::string& b, uint16_t v) {
+    b.push_back(static_cast<char>(v & 0xff));
+    b.push_back(static_cast<char>(v >> 8));
+}
+void put32(std::string& b, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
+}
+}  // namespace
+
+FileResult save_bmp(const QImage& src, const std::string& drive_path) {
+    FileResult r;
+    const std::string path = map_path(drive_path);
+    const QImage img = src.convertToFormat(QImage::Format_RGB32);
+    const uint32_t w = static_cast<uint32_t>(img.width()), h = static_cast<uint32_t>(img.height());
+    const uint32_t row = (w * 3 + 3) & ~3u;
+    const uint32_t data = row * h;
+    std::string b;
+    b.reserve(54 + data);
+    b += "BM";
+    put32(b, 54 + data);
+    put32(b, 0);
+    put32(b, 54);
+    put32(b, 40);
+    put32(b, w);
+    put32(b, h);  // bottom-up rows
+    put16(b, 1);
+    put16(b, 24);
+    put32(b, 0);
+    put32(b, data);
+    put32(b, 3780);  // 96 dpi
+    put32(b, 3780);
+    put32(b, 0);
+    put32(b, 0);
+    for (int y = static_cast<int>(h) - 1; y >= 0; --y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        for (uint32_t x = 0; x < w; ++x) {
+            b.push_back(static_cast<char>(s[x] & 0xff));
+            b.push_back(static_cast<char>((s[x] >> 8) & 0xff));
+            b.push_back(static_cast<char>((s[x] >> 16) & 0xff));
+        }
+        b.append(row - w * 3, '\0');
+    }
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        r.error = path + ": is a folder, not a file";
+        return r;
+    }
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        r.error = path + ": cannot be written";
+        return r;
+    }
+    f.write(b.data(), static_cast<std::streamsize>(b.size()));
+    f.close();
+    if (!f) {
+        r.error = path + ": writing failed";
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+FileResult save_bmp(const Picture& picture, const std::string& drive_path) {
+    return save_bmp(picture.image().copy(0, 0, picture.width(), picture.height()), drive_path);
+}
+
+FileResult load_picture(const std::string& drive_path, QImage& out) {
+    FileResult r;
+    const std::string path = map_path(drive_path);
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.error = path + ": cannot be opened";
+        return r;
+    }
+    if (f.size() > kMaxPictureFileBytes) {
+        r.error = path + ": file too large";
+        return r;
+    }
+    QByteArray bytes = f.readAll();
+    const char* format = nullptr;
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') format = "BMP";
+    else if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xff &&
+             static_cast<unsigned char>(bytes[1]) == 0xd8 && static_cast<unsigned char>(bytes[2]) == 0xff)
+        format = "JPEG";
+    if (!format) {
+        r.error = path + ": not a BMP or JPEG picture";
+        return r;
+    }
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf, format);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
+        r.error = path + ": picture too large or unreadable";
+        return r;
+    }
+    QImage img;
+    if (!reader.read(&img) || img.isNull()) {
+        r.error = path + ": " + reader.errorString().toStdString();
+        return r;
+    }
+    out = img.convertToFormat(QImage::Format_RGB32);
+    r.ok = true;
+    return r;
+}
+
+}  // namespace rt

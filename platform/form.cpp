@@ -1,0 +1,214 @@
+#include "platform/form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/picture.h"
+
+namespace rt {
+
+// ---- picture view -------------------------------------------------------------
+
+PictureView::PictureView(Picture& picture, QWidget* parent) : QWidget(parent), picture_(&picture) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureView::refresh(bool now) {
+    if (!picture_->take_dirty()) return;
+    if (now) repaint();
+    else update();
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int b = picture_->has_border() ? 2 : 0;
+    if (b) {  // sunken border
+        p.fillRect(rect(), QColor(240, 240, 240));
+        p.setPen(QColor(160, 160, 160));
+        p.drawLine(0, 0, width() - 1, 0);
+        p.drawLine(0, 0, 0, height() - 1);
+        p.setPen(QColor(105, 105, 105));
+        p.drawLine(1, 1, width() - 2, 1);
+        p.drawLine(1, 1, 1, height() - 2);
+        p.setPen(QColor(255, 255, 255));
+        p.drawLine(0, height() - 1, width() - 1, height() - 1);
+        p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    }
+    p.drawImage(b, b, picture_->image(), 0, 0, picture_->width(), picture_->height());
+}
+
+void PictureView::mousePressEvent(QMouseEvent* e) {
+    if (!mouse_down_) return;
+    const int b = picture_->has_border() ? 2 : 0;
+    int button = 1;
+    if (e->button() == Qt::RightButton) button = 2;
+    else if (e->button() == Qt::MiddleButton) button = 4;
+    int shift = 0;
+    if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
+    if (e->modifiers() & Qt::ControlModifier) shift |= 2;
+    if (e->modifiers() & Qt::AltModifier) shift |= 4;
+    const QPointF pos = e->position();
+    const double px = pos.x() - b, py = pos.y() - b;
+    const Picture& pic = *picture_;
+    const double x = pic.scale_left() + px * pic.scale_width() / std::max(1, pic.width());
+    const double y = pic.scale_top() + py * pic.scale_height() / std::max(1, pic.height());
+    auto handler = mouse_down_;  // the handler may replace itself
+    handler(button, shift, x, y);
+}
+
+// ---- form -----------------------------------------------------------------------
+
+namespace {
+class FormWindow : public QWidget {
+public:
+    std::function<void()> on_close = [] { end_program(0); };
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (on_close) on_close();
+    }
+};
+}  // namespace
+
+Form::Form(const std::string& caption) {
+    auto* w = new FormWindow;
+    w->setWindowTitle(QString::fromStdString(caption));
+    w->resize(1024, 700);
+    window_ = w;
+    auto* timer = new QTimer(window_);
+    QObject::connect(timer, &QTimer::timeout, [this] { refresh_views(false); });
+    timer->start(16);
+}
+
+Form::~Form() { delete window_; }
+
+QPushButton* Form::add_button(const std::string& caption, int left, int top, int width, int height,
+                              std::function<void()> on_click) {
+    auto* b = new QPushButton(QString::fromStdString(caption), window_);
+    b->setGeometry(left, top, width, height);
+    QFont f = b->font();
+    f.setPixelSize(11);
+    b->setFont(f);
+    QObject::connect(b, &QPushButton::clicked, [h = std::move(on_click)] { h(); });
+    b->show();
+    return b;
+}
+
+PictureView* Form::add_view(Picture& picture, int left, int top) {
+    auto* v = new PictureView(picture, window_);
+    v->setGeometry(left, top, picture.outer_width(), picture.outer_height());
+    v->show();
+    views_.push_back(v);
+    return v;
+}
+
+void Form::show() { window_->showMaximized(); }
+
+void Form::set_on_close(std::function<void()> h) { static_cast<FormWindow*>(window_)->on_close = std::move(h); }
+
+void Form::refresh_views(bool now) {
+    for (PictureView* v : views_) {
+        // a view's size follows its picture (programs resize pictures at start-up)
+        const QSize want(v->picture().outer_width(), v->picture().outer_height());
+        if (v->size() != want) v->resize(want);
+        v->refresh(now);
+    }
+}
+
+// ---- event pump -------------------------------------------------------------------
+
+namespace {
+struct Pump {
+    long calls = 0;
+    int depth = 0;
+    std::function<void(long)> hook;
+    std::chrono::steady_clock::time_point last_dispatch{};
+    std::chrono::steady_clock::time_point last_progress{};
+};
+Pump& pump() {
+    static Pump p;
+    return p;
+}
+}  // namespace
+
+void do_events(bool force) {
+    Pump& p = pump();
+    ++p.calls;
+    if (p.hook) p.hook(p.calls);
+    const auto t = std::chrono::steady_clock::now();
+    if (!force && t - p.last_dispatch < std::chrono::milliseconds(2)) return;
+    p.last_dispatch = t;
+    if (p.depth >= kMaxEventNesting || !QCoreApplication::instance()) return;
+    ++p.depth;
+    QCoreApplication::processEvents();
+    --p.depth;
+}
+
+void show_progress() {
+    Pump& p = pump();
+    const auto t = std::chrono::steady_clock::now();
+    if (t - p.last_progress < std::chrono::milliseconds(16)) return;
+    p.last_progress = t;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        for (PictureView* v : w->findChildren<PictureView*>()) v->refresh(true);
+}
+
+long do_events_count() { return pump().calls; }
+void set_do_events_hook(std::function<void(long)> hook) { pump().hook = std::move(hook); }
+int event_nesting() { return pump().depth; }
+
+void end_program(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+// ---- dialogs ------------------------------------------------------------------------
+
+namespace {
+class QtDialogs : public Dialogs {
+public:
+    std::string input_box(const std::string& prompt, const std::string& title, const std::string& def, int x_twips,
+                          int y_twips) override {
+        QInputDialog d;
+        d.setWindowTitle(QString::fromStdString(title));
+        d.setLabelText(QString::fromStdString(prompt));
+        d.setTextValue(QString::fromStdString(def));
+        if (x_twips >= 0 && y_twips >= 0) d.move(x_twips / 15, y_twips / 15);
+        if (d.exec() != QDialog::Accepted) return "";
+        return d.textValue().toStdString();
+    }
+    void message_box(const std::string& text, const std::string& title) override {
+        if (!QCoreApplication::instance()) {
+            std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+            return;
+        }
+        QMessageBox::information(nullptr, QString::fromStdString(title), QString::fromStdString(text));
+    }
+};
+QtDialogs real_dialogs;
+Dialogs* current_dialogs = &real_dialogs;
+Dialogs*& dialogs() { return current_dialogs; }
+}  // namespace
+
+void set_dialogs(Dialogs* d) { dialogs() = d ? d : &real_dialogs; }
+
+std::string input_box(const std::string& prompt, const std::string& title, const std::string& def, int x_twips,
+                      int y_twips) {
+    return dialogs()->input_box(prompt, title, def, x_twips, y_twips);
+}
+
+void message_box(const std::string& text, const std::string& title) {
+    dialogs()->message_box(text, title);
+}
+
+}  // namespace rt

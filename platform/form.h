@@ -1,0 +1,98 @@
+// Windows, buttons, picture views, the event pump and dialogs.
+//
+// A program is one window: buttons and picture views sit at pixel rectangles of
+// the program's layout. Handlers run on the one GUI thread; a drawing loop calls
+// do_events() to let a click run its handler inside the loop.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QPushButton;
+
+namespace rt {
+
+class Picture;
+
+// Mouse button: 1 left, 2 right, 4 middle. Shift: 1 shift, 2 ctrl, 4 alt.
+using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
+
+// Shows a Picture with the platform's 2-pixel sunken border and delivers mouse-downs
+// in the picture's scale. It never draws into the picture.
+class PictureView : public QWidget {
+public:
+    PictureView(Picture& picture, QWidget* parent);
+    Picture& picture() { return *picture_; }
+    void set_mouse_down(MouseHandler h) { mouse_down_ = std::move(h); }
+    // Repaints when the picture changed since the last paint.
+    void refresh(bool now);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    Picture* picture_;
+    MouseHandler mouse_down_;
+};
+
+class Form {
+public:
+    explicit Form(const std::string& caption);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    QWidget* widget() { return window_; }
+    // Controls are created back to front: a later one lies on top of an earlier one.
+    QPushButton* add_button(const std::string& caption, int left, int top, int width, int height,
+                            std::function<void()> on_click);
+    // The view's size is the picture's outer size.
+    PictureView* add_view(Picture& picture, int left, int top);
+    // Opens the window maximized.
+    void show();
+    // What the window's close control does (default: end the program, as "exit").
+    void set_on_close(std::function<void()> h);
+    const std::vector<PictureView*>& views() const { return views_; }
+    void refresh_views(bool now);
+
+private:
+    QWidget* window_;
+    std::vector<PictureView*> views_;
+};
+
+// ---- the event pump ----------------------------------------------------------
+// Dispatches pending events (at most every ~2 ms; `force` dispatches at once), so a
+// click runs its handler inside the call. Nesting is capped: beyond the cap the
+// call dispatches nothing. Idle cost: one clock read.
+void do_events(bool force = false);
+// Repaints changed picture views without dispatching input, at most ~60 times a
+// second: for loops that never yield but draw progress marks.
+void show_progress();
+// Number of do_events() calls so far, and a hook called with that number on each.
+long do_events_count();
+void set_do_events_hook(std::function<void(long)> hook);
+constexpr int kMaxEventNesting = 32;
+int event_nesting();
+
+// Ends the program at once, from any depth.
+[[noreturn]] void end_program(int code = 0);
+
+// ---- dialogs ------------------------------------------------------------------
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Returns "" when cancelled. Position of the box's top-left corner in twips.
+    virtual std::string input_box(const std::string& prompt, const std::string& title, const std::string& def,
+                                  int x_twips, int y_twips) = 0;
+    virtual void message_box(const std::string& text, const std::string& title) = 0;
+};
+// Replaces the dialogs (tests); nullptr restores the real ones.
+void set_dialogs(Dialogs* d);
+std::string input_box(const std::string& prompt, const std::string& title, const std::string& def = "",
+                      int x_twips = -1, int y_twips = -1);
+void message_box(const std::string& text, const std::string& title = "");
+
+}  // namespace rt

@@ -1,0 +1,171 @@
+// Checked arithmetic for the "skip a failing statement" rule.
+//
+// A Real holds a finite double or the failure marker (NaN). Every operation that
+// would give a non-finite result (also an intermediate one) gives the marker, so a
+// whole formula fails if any step of it fails. `set` stores only valid values, so
+// the target keeps its previous value after a failure, as the rule requires.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+namespace rt {
+
+struct Real {
+    double v;
+    constexpr Real() : v(0.0) {}
+    constexpr Real(double d) : v(d) {}  // NOLINT: implicit on purpose, formulas mix doubles
+    constexpr Real(int d) : v(d) {}     // NOLINT
+    constexpr Real(long d) : v(static_cast<double>(d)) {}        // NOLINT
+    constexpr Real(long long d) : v(static_cast<double>(d)) {}   // NOLINT
+    constexpr Real(unsigned d) : v(d) {}                         // NOLINT
+    constexpr Real(short d) : v(d) {}                            // NOLINT
+    static constexpr Real fail() { return Real(std::numeric_limits<double>::quiet_NaN()); }
+    bool ok() const { return std::isfinite(v); }
+    bool failed() const { return !ok(); }
+};
+
+inline Real checked(double d) { return std::isfinite(d) ? Real(d) : Real::fail(); }
+
+inline Real operator+(Real a, Real b) { return checked(a.v + b.v); }
+inline Real operator-(Real a, Real b) { return checked(a.v - b.v); }
+inline Real operator*(Real a, Real b) { return checked(a.v * b.v); }
+inline Real operator/(Real a, Real b) { return b.v == 0.0 ? Real::fail() : checked(a.v / b.v); }
+inline Real operator-(Real a) { return Real(-a.v); }
+inline Real operator+(Real a) { return a; }
+
+// Exponent operator: negative base with a non-whole exponent fails, 0^negative fails, 0^0 = 1.
+inline Real pw(Real a, Real b) {
+    if (a.failed() || b.failed()) return Real::fail();
+    if (a.v < 0 && b.v != std::floor(b.v)) return Real::fail();
+    return checked(std::pow(a.v, b.v));
+}
+
+inline Real sqr(Real a) { return a.v < 0 ? Real::fail() : checked(std::sqrt(a.v)); }
+inline Real ln(Real a) { return a.v <= 0 ? Real::fail() : checked(std::log(a.v)); }
+inline Real ex(Real a) { return checked(std::exp(a.v)); }
+inline Real sn(Real a) { return checked(std::sin(a.v)); }
+inline Real cs(Real a) { return checked(std::cos(a.v)); }
+inline Real tn(Real a) { return checked(std::tan(a.v)); }
+inline Real atn(Real a) { return checked(std::atan(a.v)); }
+inline Real ab(Real a) { return Real(std::fabs(a.v)); }
+inline Real sgn(Real a) { return a.failed() ? a : Real(a.v > 0 ? 1.0 : (a.v < 0 ? -1.0 : 0.0)); }
+
+// Int: largest whole number not above x. Fix: towards zero.
+inline Real Int(Real a) { return Real(std::floor(a.v)); }
+inline Real Fix(Real a) { return Real(std::trunc(a.v)); }
+
+// Nearest whole number, halves to even (the conversion used for every integer store).
+inline double round_even(double d) { return std::nearbyint(d); }
+
+// Mod: both operands rounded (halves to even), 32-bit range, sign of the dividend.
+inline Real Mod(Real a, Real b) {
+    if (a.failed() || b.failed()) return Real::fail();
+    const double x = round_even(a.v), y = round_even(b.v);
+    constexpr double lo = -2147483648.0, hi = 2147483647.0;
+    if (x < lo || x > hi || y < lo || y > hi || y == 0) return Real::fail();
+    const auto xi = static_cast<int64_t>(x), yi = static_cast<int64_t>(y);
+    return Real(static_cast<double>(xi % yi));
+}
+
+// Whole-number conversions: rounded halves to even, failing out of range.
+inline Real to_i16(Real a) {
+    if (a.failed()) return a;
+    const double r = round_even(a.v);
+    return (r < -32768.0 || r > 32767.0) ? Real::fail() : Real(r);
+}
+inline Real to_i32(Real a) {
+    if (a.failed()) return a;
+    const double r = round_even(a.v);
+    return (r < -2147483648.0 || r > 2147483647.0) ? Real::fail() : Real(r);
+}
+
+// RGB(r, g, b) = r + 256 g + 65536 b; channels rounded, above 255 taken as 255, negative fails.
+inline Real RGB(Real r, Real g, Real b) {
+    Real c[3] = {to_i16(r), to_i16(g), to_i16(b)};
+    double sum = 0, mul = 1;
+    for (Real& ch : c) {
+        if (ch.failed() || ch.v < 0) return Real::fail();
+        sum += (ch.v > 255 ? 255.0 : ch.v) * mul;
+        mul *= 256;
+    }
+    return Real(sum);
+}
+
+// Plain-integer form for code that cannot fail (fixed table values).
+constexpr int32_t rgb(int r, int g, int b) {
+    auto c = [](int v) { return v > 255 ? 255 : (v < 0 ? 0 : v); };
+    return c(r) + 256 * c(g) + 65536 * c(b);
+}
+
+// ---- stores ---------------------------------------------------------------
+// set(field, value): stores only a valid value. Returns whether it was stored, so a
+// routine that must end at its first failure can `if (!set(...)) return;`.
+inline bool set(double& field, Real value) {
+    if (value.failed()) return false;
+    field = value.v;
+    return true;
+}
+inline bool set(int16_t& field, Real value) {
+    Real r = to_i16(value);
+    if (r.failed()) return false;
+    field = static_cast<int16_t>(r.v);
+    return true;
+}
+inline bool set(int32_t& field, Real value) {
+    Real r = to_i32(value);
+    if (r.failed()) return false;
+    field = static_cast<int32_t>(r.v);
+    return true;
+}
+
+// ---- conditions -----------------------------------------------------------
+// A comparison of failed values is a failed condition; a failed condition lets the
+// statement after it run, i.e. the Then block is entered.
+struct Cond {
+    bool value;
+    bool ok;
+};
+inline Cond cmp_ok(Real a, Real b, bool v) { return Cond{v, a.ok() && b.ok()}; }
+inline Cond operator<(Real a, Real b) { return cmp_ok(a, b, a.v < b.v); }
+inline Cond operator<=(Real a, Real b) { return cmp_ok(a, b, a.v <= b.v); }
+inline Cond operator>(Real a, Real b) { return cmp_ok(a, b, a.v > b.v); }
+inline Cond operator>=(Real a, Real b) { return cmp_ok(a, b, a.v >= b.v); }
+inline Cond operator==(Real a, Real b) { return cmp_ok(a, b, a.v == b.v); }
+inline Cond operator!=(Real a, Real b) { return cmp_ok(a, b, a.v != b.v); }
+// And / Or evaluate both sides; a failure on either side fails the whole condition.
+inline Cond operator&&(Cond a, Cond b) { return Cond{a.value && b.value, a.ok && b.ok}; }
+inline Cond operator||(Cond a, Cond b) { return Cond{a.value || b.value, a.ok && b.ok}; }
+inline Cond operator!(Cond a) { return Cond{!a.value, a.ok}; }
+
+// The If statement under the failure rule: true, or failed.
+inline bool when(Cond c) { return !c.ok || c.value; }
+
+// ---- counted loops over reals ----------------------------------------------
+// End and step are evaluated once; the counter is the caller's field, grown by
+// repeated addition, so a handler that runs inside the body and moves the counter
+// moves the loop too. After a completed loop the counter is one step past the end.
+// The body may return false to leave the loop (Exit For), keeping the counter.
+template <typename Counter, typename Body>
+inline void for_loop(Counter& counter, Real start, Real end, Real step, Body&& body) {
+    if (start.failed() || end.failed() || step.failed()) return;
+    const double e = end.v, s = step.v;
+    counter = static_cast<Counter>(start.v);
+    while (s >= 0 ? static_cast<double>(counter) <= e : static_cast<double>(counter) >= e) {
+        if constexpr (std::is_same_v<decltype(body()), bool>) {
+            if (!body()) return;
+        } else {
+            body();
+        }
+        counter = static_cast<Counter>(static_cast<double>(counter) + s);
+    }
+}
+template <typename Counter, typename Body>
+inline void for_loop(Counter& counter, Real start, Real end, Body&& body) {
+    for_loop(counter, start, end, Real(1.0), std::forward<Body>(body));
+}
+
+}  // namespace rt

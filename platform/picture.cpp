@@ -1,0 +1,350 @@
+#include "platform/picture.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text_fonts.h"
+
+namespace rt {
+
+std::string number_text(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    std::string s = buf;
+    if (s.find('e') == std::string::npos) {
+        if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+        else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    }
+    return (v >= 0 ? " " : "") + s + " ";
+}
+
+Picture::Picture(int outer_w, int outer_h, bool border) : border_(border) {
+    const int inset = border ? 4 : 0;
+    w_ = std::max(0, outer_w - inset);
+    h_ = std::max(0, outer_h - inset);
+    image_ = QImage(std::max(w_, 1), std::max(h_, 1), QImage::Format_RGB32);
+    image_.fill(to_argb(back_));
+    attach();
+}
+
+void Picture::attach() {
+    bits_ = reinterpret_cast<uint32_t*>(image_.bits());  // detaches: we are the only writer
+    stride_ = static_cast<int>(image_.bytesPerLine() / 4);
+    dirty_ = true;
+}
+
+void Picture::resize(int outer_w, int outer_h) {
+    const int inset = border_ ? 4 : 0;
+    const int nw = std::max(0, outer_w - inset), nh = std::max(0, outer_h - inset);
+    if (nw == w_ && nh == h_) return;
+    QImage next(std::max(nw, 1), std::max(nh, 1), QImage::Format_RGB32);
+    next.fill(to_argb(back_));
+    {
+        QPainter p(&next);
+        p.drawImage(0, 0, image_);
+    }
+    image_ = next;
+    w_ = nw;
+    h_ = nh;
+    attach();
+}
+
+void Picture::set_scale(double left, double top, double width, double height) {
+    if (width == 0 || height == 0) return;
+    sl_ = left;
+    st_ = top;
+    sx_ = w_ / width;
+    sy_ = h_ / height;
+}
+void Picture::set_twips() {
+    sl_ = st_ = 0;
+    sx_ = sy_ = 1.0 / 15.0;
+}
+void Picture::set_pixels() {
+    sl_ = st_ = 0;
+    sx_ = sy_ = 1.0;
+}
+
+void Picture::set_back_color(long c) {
+    back_ = c;
+    cls();
+}
+
+void Picture::cls() {
+    bits_ = reinterpret_cast<uint32_t*>(image_.bits());
+    image_.fill(to_argb(back_ & 0xffffff));
+    if (!background_.isNull()) draw_image(background_, 0, 0);
+    current_x = sl_;
+    current_y = st_;
+    dirty_ = true;
+}
+
+void Picture::plot(int x, int y, uint32_t argb) {
+    if (draw_width <= 1) {
+        put(x, y, argb);
+        return;
+    }
+    // A wide pen is a round dot of the pen's diameter.
+    const double r = draw_width / 2.0;
+    const int ri = static_cast<int>(std::ceil(r));
+    for (int dy = -ri; dy <= ri; ++dy) {
+        const double t = r * r - (dy * dy);
+        if (t < 0) continue;
+        const int dx = static_cast<int>(std::floor(std::sqrt(t)));
+        span(x - dx, x + dx, y + dy, argb);
+    }
+}
+
+void Picture::span(int x0, int x1, int y, uint32_t argb) {
+    if (y < 0 || y >= h_) return;
+    if (x0 > x1) std::swap(x0, x1);
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, w_ - 1);
+    if (x0 > x1) return;
+    uint32_t* r = bits_ + static_cast<size_t>(y) * stride_;
+    std::fill(r + x0, r + x1 + 1, argb);
+    dirty_ = true;
+}
+
+void Picture::fill_rect_px(int x0, int y0, int x1, int y1, uint32_t argb) {
+    if (y0 > y1) std::swap(y0, y1);
+    for (int y = std::max(y0, 0); y <= std::min(y1, h_ - 1); ++y) span(x0, x1, y, argb);
+}
+
+void Picture::pset(double x, double y, long colour) {
+    current_x = x;
+    current_y = y;
+    if (!valid_colour(colour)) return;
+    plot(px(x), py(y), to_argb(colour));
+}
+
+long Picture::point(double x, double y) const {
+    const int ix = px(x), iy = py(y);
+    if (!inside(ix, iy)) return -1;
+    return from_argb(get(ix, iy));
+}
+
+void Picture::line_px(int x0, int y0, int x1, int y1, uint32_t argb) {
+    // Lines far outside are clipped first (in the extended area, so the pixels
+    // inside are those the whole line would give) to bound the work.
+    const long long span_x = std::llabs(static_cast<long long>(x1) - x0);
+    const long long span_y = std::llabs(static_cast<long long>(y1) - y0);
+    if (span_x > 4 * (w_ + 16) || span_y > 4 * (h_ + 16)) {
+        double t0 = 0, t1 = 1;
+        const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+        const double m = draw_width + 2.0;
+        auto clip = [&](double p, double q) {
+            if (p == 0) return q >= 0;
+            const double t = q / p;
+            if (p < 0) {
+                if (t > t1) return false;
+                t0 = std::max(t0, t);
+            } else {
+                if (t < t0) return false;
+                t1 = std::min(t1, t);
+            }
+            return true;
+        };
+        if (!clip(-dx, x0 + m) || !clip(dx, (w_ - 1 + m) - x0) || !clip(-dy, y0 + m) ||
+            !clip(dy, (h_ - 1 + m) - y0))
+            return;
+        const int nx0 = static_cast<int>(std::floor(x0 + t0 * dx)), ny0 = static_cast<int>(std::floor(y0 + t0 * dy));
+        const int nx1 = static_cast<int>(std::ceil(x0 + t1 * dx)), ny1 = static_cast<int>(std::ceil(y0 + t1 * dy));
+        x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
+    }
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    if (draw_width <= 1 && dy == 0) {  // common case: horizontal run
+        span(x0, x1, y0, argb);
+        return;
+    }
+    for (;;) {
+        plot(x0, y0, argb);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void Picture::line(double x1, double y1, double x2, double y2, long colour) {
+    current_x = x2;
+    current_y = y2;
+    if (!valid_colour(colour)) return;
+    line_px(px(x1), py(y1), px(x2), py(y2), to_argb(colour));
+}
+
+void Picture::box(double x1, double y1, double x2, double y2, long colour) {
+    current_x = x2;
+    current_y = y2;
+    const int a = px(x1), b = py(y1), c = px(x2), d = py(y2);
+    if (fill_style == FillStyle::Solid && valid_colour(fill_color))
+        fill_rect_px(std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d), to_argb(fill_color));
+    if (!valid_colour(colour)) return;
+    const uint32_t argb = to_argb(colour);
+    line_px(a, b, c, b, argb);
+    line_px(c, b, c, d, argb);
+    line_px(c, d, a, d, argb);
+    line_px(a, d, a, b, argb);
+}
+
+void Picture::box_filled(double x1, double y1, double x2, double y2, long colour) {
+    current_x = x2;
+    current_y = y2;
+    if (!valid_colour(colour)) return;
+    const int a = px(x1), b = py(y1), c = px(x2), d = py(y2);
+    fill_rect_px(std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d), to_argb(colour));
+}
+
+void Picture::ellipse_px(double cxd, double cyd, double rx, double ry, uint32_t argb, bool fill, uint32_t fill_argb) {
+    const int cx = to_pixel(cxd), cy = to_pixel(cyd);
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    if (rx > 1e6 || ry > 1e6) return;
+    // Wholly outside: nothing to do.
+    if (cx + rx + draw_width < 0 || cy + ry + draw_width < 0 || cx - rx - draw_width > w_ ||
+        cy - ry - draw_width > h_)
+        return;
+    const int ny = static_cast<int>(std::floor(ry)), nx = static_cast<int>(std::floor(rx));
+    if (fill) {
+        for (int dy = -ny; dy <= ny; ++dy) {
+            const double t = ry > 0 ? 1.0 - (double(dy) * dy) / (ry * ry) : 1.0;
+            const int dx = static_cast<int>(std::nearbyint(rx * std::sqrt(std::max(t, 0.0))));
+            span(cx - dx, cx + dx, cy + dy, fill_argb);
+        }
+    }
+    // Outline: one point per row and one per column in each quadrant, so steep and
+    // flat parts both stay gap-free.
+    for (int dy = 0; dy <= ny; ++dy) {
+        const double t = ry > 0 ? 1.0 - (double(dy) * dy) / (ry * ry) : 1.0;
+        const int dx = static_cast<int>(std::nearbyint(rx * std::sqrt(std::max(t, 0.0))));
+        plot(cx + dx, cy + dy, argb);
+        plot(cx - dx, cy + dy, argb);
+        plot(cx + dx, cy - dy, argb);
+        plot(cx - dx, cy - dy, argb);
+    }
+    for (int dx = 0; dx <= nx; ++dx) {
+        const double t = rx > 0 ? 1.0 - (double(dx) * dx) / (rx * rx) : 1.0;
+        const int dy = static_cast<int>(std::nearbyint(ry * std::sqrt(std::max(t, 0.0))));
+        plot(cx + dx, cy + dy, argb);
+        plot(cx - dx, cy + dy, argb);
+        plot(cx + dx, cy - dy, argb);
+        plot(cx - dx, cy - dy, argb);
+    }
+}
+
+void Picture::circle(double x, double y, double r, long colour, double aspect) {
+    current_x = x;
+    current_y = y;
+    const double rp = std::fabs(r) * sx_;
+    double rx = rp, ry = rp;
+    if (aspect < 1) ry = rp * aspect;
+    else rx = rp / aspect;
+    const bool fill = fill_style == FillStyle::Solid && valid_colour(fill_color);
+    if (!valid_colour(colour) && !fill) return;
+    const uint32_t argb = valid_colour(colour) ? to_argb(colour) : 0;
+    if (!valid_colour(colour)) {
+        // fill only: draw the outline in the fill colour so the figure keeps its size
+        ellipse_px((x - sl_) * sx_, (y - st_) * sy_, rx, ry, to_argb(fill_color), true, to_argb(fill_color));
+        return;
+    }
+    ellipse_px((x - sl_) * sx_, (y - st_) * sy_, rx, ry, argb, fill, fill ? to_argb(fill_color) : 0);
+}
+
+void Picture::arc(double x, double y, double r, long colour, double start, double end, double aspect) {
+    if (start == end) {
+        circle(x, y, r, colour, aspect);
+        return;
+    }
+    current_x = x;
+    current_y = y;
+    if (!valid_colour(colour)) return;
+    const double rp = std::fabs(r) * sx_;
+    double rx = rp, ry = rp;
+    if (aspect < 1) ry = rp * aspect;
+    else rx = rp / aspect;
+    const double a0 = std::fabs(start), a1 = std::fabs(end);
+    double sweep = a1 - a0;
+    constexpr double two_pi = 6.283185307179586;
+    while (sweep < 0) sweep += two_pi;
+    const int cx = to_pixel((x - sl_) * sx_), cy = to_pixel((y - st_) * sy_);
+    const int steps = std::max(8, static_cast<int>(std::ceil(sweep * std::max(rx, ry) * 2)));
+    const uint32_t argb = to_argb(colour);
+    int lx = 0, ly = 0;
+    for (int k = 0; k <= steps; ++k) {
+        const double a = a0 + sweep * k / steps;
+        const int ax = cx + to_pixel(rx * std::cos(a)), ay = cy - to_pixel(ry * std::sin(a));
+        if (k == 0 || ax != lx || ay != ly) plot(ax, ay, argb);
+        lx = ax;
+        ly = ay;
+    }
+    // A negative angle draws the radius to that end of the arc.
+    if (start < 0) line_px(cx, cy, cx + to_pixel(rx * std::cos(a0)), cy - to_pixel(ry * std::sin(a0)), argb);
+    if (end < 0) line_px(cx, cy, cx + to_pixel(rx * std::cos(a1)), cy - to_pixel(ry * std::sin(a1)), argb);
+}
+
+void Picture::print(const std::string& text, bool stay_on_line) {
+    const QFont font = make_font(font_name, font_size, font_bold);
+    const QFontMetricsF fm(font);
+    const QString qt = QString::fromUtf8(text.c_str());
+    const double x = (current_x - sl_) * sx_, y = (current_y - st_) * sy_;
+    if (valid_colour(fore_color) && !qt.isEmpty()) {
+        QPainter p(&image_);
+        p.setFont(font);
+        p.setPen(QColor::fromRgb(to_argb(fore_color)));
+        p.drawText(QPointF(x, y + fm.ascent()), qt);
+    }
+    bits_ = reinterpret_cast<uint32_t*>(image_.bits());
+    dirty_ = true;
+    if (stay_on_line) {
+        current_x += fm.horizontalAdvance(qt) / sx_;
+    } else {
+        current_x = sl_;
+        current_y += fm.height() / sy_;
+    }
+}
+
+double Picture::text_width(const std::string& text) const {
+    const QFontMetricsF fm(make_font(font_name, font_size, font_bold));
+    return fm.horizontalAdvance(QString::fromUtf8(text.c_str())) / sx_;
+}
+
+double Picture::text_height(const std::string&) const {
+    const QFontMetricsF fm(make_font(font_name, font_size, font_bold));
+    return fm.height() / sy_;
+}
+
+void Picture::draw_image(const QImage& img, int x, int y) {
+    if (img.isNull()) return;
+    const QImage src = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(w_, x + src.width()), y1 = std::min(h_, y + src.height());
+    for (int yy = y0; yy < y1; ++yy) {
+        const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(yy - y)) + (x0 - x);
+        uint32_t* d = bits_ + static_cast<size_t>(yy) * stride_ + x0;
+        for (int xx = x0; xx < x1; ++xx) *d++ = 0xff000000u | *s++;
+    }
+    dirty_ = true;
+}
+
+void Picture::copy_from(const Picture& other) { draw_image(other.image_, 0, 0); }
+
+void Picture::set_picture(const QImage& img) {
+    background_ = img.convertToFormat(QImage::Format_RGB32);
+    draw_image(background_, 0, 0);
+}
+
+void Picture::clear_picture() { background_ = QImage(); }
+
+}  // namespace rt

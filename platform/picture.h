@@ -1,0 +1,157 @@
+// Raster pictures with the drawing primitives the programs use.
+//
+// Every picture keeps its drawing in an image of its own (32-bit RGB), also those
+// that only ever show on screen, so a repaint never loses a picture and a save
+// writes what is seen. Colours are colour numbers r + 256 g + 65536 b; a number
+// outside 0..16777215 draws nothing. Coordinates are in the picture's scale
+// (pixels unless set otherwise) and go to the nearest pixel, halves to even;
+// drawing outside the drawing area is clipped.
+#pragma once
+
+#include <QImage>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace rt {
+
+constexpr long kDefaultBackColor = 240 + 256 * 240 + 65536 * 240;
+
+enum class FillStyle { Solid = 0, Transparent = 1 };
+
+inline bool valid_colour(long c) { return c >= 0 && c <= 16777215; }
+inline uint32_t to_argb(long c) {
+    return 0xff000000u | (static_cast<uint32_t>(c & 0xff) << 16) | (static_cast<uint32_t>(c & 0xff00)) |
+           (static_cast<uint32_t>(c >> 16) & 0xff);
+}
+inline long from_argb(uint32_t p) {
+    return static_cast<long>(((p >> 16) & 0xff) | (p & 0xff00) | ((p & 0xff) << 16));
+}
+
+// How a number prints into a line of text: a blank before a non-negative number,
+// one after every number, no leading zero before the decimal point.
+std::string number_text(double v);
+
+class Picture {
+public:
+    // outer_w x outer_h is the size of the area; with a border (2 pixels each side)
+    // the drawing area is 4 pixels smaller in each direction.
+    explicit Picture(int outer_w = 0, int outer_h = 0, bool border = true);
+
+    void resize(int outer_w, int outer_h);  // keeps what fits
+    int width() const { return w_; }        // drawing area, pixels
+    int height() const { return h_; }
+    int outer_width() const { return w_ + (border_ ? 4 : 0); }
+    int outer_height() const { return h_ + (border_ ? 4 : 0); }
+    bool has_border() const { return border_; }
+
+    const QImage& image() const { return image_; }
+    QImage snapshot() const { return image_.copy(); }
+
+    // ---- scale ------------------------------------------------------------
+    void set_scale(double left, double top, double width, double height);  // user scale
+    void set_twips();                                                      // 15 per pixel
+    void set_pixels();
+    double scale_left() const { return sl_; }
+    double scale_top() const { return st_; }
+    double scale_width() const { return w_ / sx_; }
+    double scale_height() const { return h_ / sy_; }
+    // Scale units to pixels, nearest pixel with halves to even.
+    int px(double x) const { return to_pixel((x - sl_) * sx_); }
+    int py(double y) const { return to_pixel((y - st_) * sy_); }
+
+    // ---- properties ---------------------------------------------------------
+    long back_color() const { return back_; }
+    void set_back_color(long c);  // clears the picture, as setting it does on screen
+    long fore_color = 0;
+    long fill_color = 0;
+    FillStyle fill_style = FillStyle::Transparent;
+    int draw_width = 1;
+    double current_x = 0, current_y = 0;
+    std::string font_name;  // empty: the default face
+    double font_size = 8.25;
+    bool font_bold = false;
+
+    // ---- drawing ------------------------------------------------------------
+    void cls();  // back colour (and background picture), CurrentX/Y to the origin
+    void pset(double x, double y, long colour);
+    void pset(double x, double y) { pset(x, y, fore_color); }
+    long point(double x, double y) const;  // -1 outside
+    void line(double x1, double y1, double x2, double y2, long colour);
+    void line(double x1, double y1, double x2, double y2) { line(x1, y1, x2, y2, fore_color); }
+    void line_to(double x2, double y2, long colour) { line(current_x, current_y, x2, y2, colour); }
+    // Box form: outline in colour, filled with FillColor when the fill style is solid.
+    void box(double x1, double y1, double x2, double y2, long colour);
+    // Filled-box form: filled and outlined in colour.
+    void box_filled(double x1, double y1, double x2, double y2, long colour);
+    // Ellipse with aspect = vertical / horizontal semi-axis; below 1 the radius is
+    // the horizontal semi-axis, otherwise the vertical one. Radius 0 draws one pixel.
+    void circle(double x, double y, double r, long colour, double aspect = 1.0);
+    // Arc from start to end angle (radians, counter-clockwise from 3 o'clock);
+    // equal angles draw the whole outline.
+    void arc(double x, double y, double r, long colour, double start, double end, double aspect = 1.0);
+
+    // Text at CurrentX/CurrentY (top-left), transparent background. Without
+    // `stay_on_line` the print position moves to the start of the next line.
+    void print(const std::string& text, bool stay_on_line = false);
+    void print_number(double v, bool stay_on_line = false) { print(number_text(v), stay_on_line); }
+    double text_width(const std::string& text) const;   // scale units
+    double text_height(const std::string& text) const;  // scale units
+
+    // Copies another picture's image onto this one at the origin (what fits).
+    void copy_from(const Picture& other);
+    // Draws an image at (x, y) pixels, clipped.
+    void draw_image(const QImage& img, int x = 0, int y = 0);
+    // Background picture: shown from the top-left, kept through cls.
+    void set_picture(const QImage& img);
+    void clear_picture();
+    const QImage& background() const { return background_; }
+
+    // ---- raw pixel access for hot loops (pixel coordinates) ------------------
+    bool inside(int x, int y) const { return static_cast<unsigned>(x) < static_cast<unsigned>(w_) &&
+                                             static_cast<unsigned>(y) < static_cast<unsigned>(h_); }
+    void put(int x, int y, uint32_t argb) {
+        if (inside(x, y)) {
+            bits_[static_cast<size_t>(y) * stride_ + x] = argb;
+            dirty_ = true;
+        }
+    }
+    uint32_t get(int x, int y) const { return bits_[static_cast<size_t>(y) * stride_ + x]; }
+    uint32_t* row(int y) {
+        dirty_ = true;
+        return bits_ + static_cast<size_t>(y) * stride_;
+    }
+    const uint32_t* row(int y) const { return bits_ + static_cast<size_t>(y) * stride_; }
+
+    // Set by every drawing call; views clear it when they repaint.
+    bool take_dirty() {
+        const bool d = dirty_;
+        dirty_ = false;
+        return d;
+    }
+    void mark_dirty() { dirty_ = true; }
+
+private:
+    static int to_pixel(double v) {
+        if (!(v > -1e9 && v < 1e9)) return v > 0 ? 1000000000 : -1000000000;
+        return static_cast<int>(std::nearbyint(v));
+    }
+    void attach();
+    void plot(int x, int y, uint32_t argb);  // with the pen width
+    void line_px(int x0, int y0, int x1, int y1, uint32_t argb);
+    void span(int x0, int x1, int y, uint32_t argb);
+    void fill_rect_px(int x0, int y0, int x1, int y1, uint32_t argb);
+    void ellipse_px(double cx, double cy, double rx, double ry, uint32_t argb, bool fill, uint32_t fill_argb);
+
+    QImage image_;
+    QImage background_;
+    uint32_t* bits_ = nullptr;
+    int stride_ = 0;
+    int w_ = 0, h_ = 0;
+    bool border_ = true;
+    double sl_ = 0, st_ = 0, sx_ = 1, sy_ = 1;
+    long back_ = kDefaultBackColor;
+    bool dirty_ = true;
+};
+
+}  // namespace rt

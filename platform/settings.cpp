@@ -1,0 +1,14 @@
+#include "platform/settings.h"
+
+#include <cstdlib>
+
+namespace rt {
+
+std::string setting(const char* env_name, const std::string& fallback) {
+    const char* v = std::getenv(env_name);
+    return (v && *v) ? std::string(v) : fallback;
+}
+
+std::string web_address() { return setting("RIDOR_WEB_ADDRESS", "www.orvikdrevan.example"); }
+
+}  // namespace rt

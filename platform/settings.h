@@ -1,0 +1,13 @@
+// Settings the programs leave to us, each with an environment override.
+#pragma once
+
+#include <string>
+
+namespace rt {
+
+// The author's web address (RIDOR_WEB_ADDRESS), default www.orvikdrevan.example.
+std::string web_address();
+// Any setting: the environment variable if set, else the fallback.
+std::string setting(const char* env_name, const std::string& fallback);
+
+}  // namespace rt
