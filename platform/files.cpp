@@ -35,6 +35,42 @@ std::string with_slashes(std::string s) {
         if (c == '\\') c = '/';
     return s;
 }
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
+            return false;
+    return true;
+}
+
+// The drive paths come from a case-insensitive file system: where a component
+// does not exist as written but exists in another case, take that one.
+std::string resolve_case(const std::string& root, const std::string& rest) {
+    fs::path at = root;
+    std::error_code ec;
+    size_t pos = 0;
+    while (pos <= rest.size()) {
+        size_t next = rest.find('/', pos);
+        if (next == std::string::npos) next = rest.size();
+        const std::string part = rest.substr(pos, next - pos);
+        pos = next + 1;
+        if (part.empty()) continue;
+        fs::path want = at / part;
+        if (!fs::exists(want, ec) && fs::is_directory(at, ec)) {
+            for (const auto& entry : fs::directory_iterator(at, ec)) {
+                if (same_ignoring_case(entry.path().filename().string(), part)) {
+                    want = entry.path();
+                    break;
+                }
+            }
+        }
+        at = want;
+    }
+    std::string out = at.string();
+    if (!rest.empty() && rest.back() == '/') out += '/';
+    return out;
+}
 }  // namespace
 
 std::string map_path(const std::string& p) {
@@ -44,16 +80,10 @@ std::string map_path(const std::string& p) {
             // drive-relative: the current folder
             return (fs::current_path() / rest).string();
         }
-        std::string root = drive_root(p[0]);
-        while (root.size() > 1 && root.back() == '/') root.pop_back();
-        return root + rest;
+        return resolve_case(drive_root(p[0]), rest);
     }
     const std::string s = with_slashes(p);
-    if (!p.empty() && p[0] == '\\') {
-        std::string root = drive_root('C');
-        while (root.size() > 1 && root.back() == '/') root.pop_back();
-        return root + s;
-    }
+    if (!p.empty() && p[0] == '\\') return resolve_case(drive_root('C'), s);
     return s;
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace rt::testing {
+namespace rt::doubles {
 
 ScriptedDialogs::ScriptedDialogs(std::deque<std::string> a) : answers(std::move(a)) { set_dialogs(this); }
 ScriptedDialogs::~ScriptedDialogs() { set_dialogs(nullptr); }
@@ -30,4 +30,4 @@ RunAtYield::RunAtYield(long k, std::function<void()> handler) : ran_(std::make_s
 
 RunAtYield::~RunAtYield() { set_do_events_hook(nullptr); }
 
-}  // namespace rt::testing
+}  // namespace rt::doubles

@@ -9,7 +9,7 @@
 
 #include "platform/form.h"
 
-namespace rt::testing {
+namespace rt::doubles {
 
 // Answers input boxes from a script and records every dialog. Installed for its
 // lifetime.
@@ -42,4 +42,4 @@ private:
     std::shared_ptr<bool> ran_;
 };
 
-}  // namespace rt::testing
+}  // namespace rt::doubles

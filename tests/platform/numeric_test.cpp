@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/numeric.h"
+
+using namespace rt;
+
+TEST(Numeric, IntFixModAndRounding) {
+    struct Case {
+        const char* what;
+        Real got;
+        double want;
+    };
+    const Case cases[] = {
+        {"Int(-64.5)", Int(-64.5), -65},
+        {"Int(-0.5)", Int(-0.5), -1},
+        {"Int(3.99)", Int(3.99), 3},
+        {"Fix(-64.5)", Fix(-64.5), -64},
+        {"-1 Mod 256", Mod(-1, 256), -1},
+        {"255.5 Mod 256", Mod(255.5, 256), 0},
+        {"254.5 Mod 256", Mod(254.5, 256), 254},
+        {"7 Mod -3", Mod(7, -3), 1},
+        {"-7 Mod 3", Mod(-7, 3), -1},
+        {"2.5 to 16 bit", to_i16(2.5), 2},
+        {"3.5 to 16 bit", to_i16(3.5), 4},
+        {"-2.5 to 16 bit", to_i16(-2.5), -2},
+        {"0^0", pw(0, 0), 1},
+        {"(-8)^3", pw(-8, 3), -512},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.got.ok()) << c.what;
+        EXPECT_EQ(c.got.v, c.want) << c.what;
+    }
+}
+
+TEST(Numeric, RgbRoundsCapsAndRejectsNegative) {
+    EXPECT_EQ(RGB(254.5, 0, 0).v, 254);           // half to even
+    EXPECT_EQ(RGB(255.5, 0, 0).v, 255);           // 256 capped
+    EXPECT_EQ(RGB(300, 0, 0).v, 255);
+    EXPECT_EQ(RGB(0, 300, 0).v, 255 * 256);
+    EXPECT_EQ(RGB(1, 2, 3).v, 1 + 2 * 256 + 3 * 65536);
+    EXPECT_EQ(RGB(325, 325, 325).v, 16777215);
+    EXPECT_TRUE(RGB(-1, 0, 0).failed());
+    EXPECT_TRUE(RGB(0, 0, -0.6).failed());
+    EXPECT_TRUE(RGB(0, 0, -0.4).ok());  // rounds to 0
+}
+
+TEST(Numeric, FailingStatementsLeaveTheField) {
+    const double one = 1, zero = 0;
+    struct Case {
+        const char* what;
+        Real value;
+    };
+    const Case cases[] = {
+        {"atan(1/0)", atn(Real(one) / zero)},
+        {"0/0", Real(zero) / zero},
+        {"ln(0)", ln(0)},
+        {"ln(-1)", ln(-1)},
+        {"sqrt(-1)", sqr(-1)},
+        {"(-8)^(1/3)", pw(-8, Real(1) / 3)},
+        {"0^-1", pw(0, -1)},
+        {"overflow", Real(1e308) * 10},
+        {"exp overflow", ex(1000)},
+        {"16-bit 40000", to_i16(40000)},
+        {"Mod by 0", Mod(5, 0)},
+        {"Mod out of 32-bit", Mod(3e9, 7)},
+        {"failure propagates", (Real(zero) / zero) * 0 + 1},
+    };
+    for (const Case& c : cases) {
+        double field = 42;
+        int16_t small = 7;
+        EXPECT_FALSE(set(field, c.value)) << c.what;
+        EXPECT_FALSE(set(small, c.value)) << c.what;
+        EXPECT_EQ(field, 42) << c.what;
+        EXPECT_EQ(small, 7) << c.what;
+    }
+    int16_t small = 7;
+    EXPECT_FALSE(set(small, 40000.0));
+    EXPECT_EQ(small, 7);
+    EXPECT_TRUE(set(small, 32767.4));
+    EXPECT_EQ(small, 32767);
+}
+
+TEST(Numeric, FailingConditionEntersTheThenBlock) {
+    const Real bad = ln(0);
+    EXPECT_TRUE(when(bad > 1));
+    EXPECT_TRUE(when(bad < 1));
+    EXPECT_TRUE(when(Real(1) < 2 && bad == 0));
+    EXPECT_FALSE(when(Real(3) < 2));
+    EXPECT_TRUE(when(Real(1) < 2));
+    EXPECT_FALSE(when(Real(1) > 2 || Real(3) < 2));
+}
+
+TEST(Numeric, RealLoopsAddTheStepRepeatedly) {
+    // 1 to 52.5 runs 52 times and leaves the counter one step past
+    double c = 0;
+    int runs = 0;
+    for_loop(c, 1, 52.5, [&] { ++runs; });
+    EXPECT_EQ(runs, 52);
+    EXPECT_EQ(c, 53);
+
+    // 0 to 6.28 by 0.01: the count follows repeated addition, not start + k * step
+    int n = 0;
+    double acc = 0;
+    for (; acc <= 6.28; acc += 0.01) ++n;
+    runs = 0;
+    for_loop(c, 0, 6.28, 0.01, [&] { ++runs; });
+    EXPECT_EQ(runs, n);
+    EXPECT_EQ(c, acc);
+
+    // negative step, and end/step fixed at the start
+    double end = 1;
+    runs = 0;
+    for_loop(c, 5, end, -1, [&] {
+        ++runs;
+        end = 100;
+    });
+    EXPECT_EQ(runs, 5);
+    EXPECT_EQ(c, 0);
+
+    // the body may move the counter (a nested handler sharing the field)
+    runs = 0;
+    for_loop(c, 0, 10, [&] {
+        ++runs;
+        if (c == 2) c = 8;
+    });
+    EXPECT_EQ(runs, 5);  // 0 1 2 9 10
+
+    // Exit For keeps the counter
+    for_loop(c, 0, 10, [&] { return c < 4; });
+    EXPECT_EQ(c, 4);
+}

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/random.h"
+
+using namespace rt;
+
+TEST(Random, ResetAndSeedRepeatsASequence) {
+    Random a, b;
+    a.rnd();  // a different history before the reset
+    a.reset();
+    a.randomize(12345);
+    b.reset();
+    b.randomize(12345);
+    for (int k = 0; k < 1000; ++k) ASSERT_EQ(a.rnd(), b.rnd());
+    b.reset();
+    b.randomize(12346);
+    a.reset();
+    a.randomize(12345);
+    int same = 0;
+    for (int k = 0; k < 100; ++k) same += a.rnd() == b.rnd();
+    EXPECT_LT(same, 3);
+}
+
+TEST(Random, ValuesAreSingle24BitInUnitInterval) {
+    Random r;
+    double sum = 0;
+    std::vector<int> bins(10);
+    for (int k = 0; k < 100000; ++k) {
+        const float v = r.rnd();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LT(v, 1.0f);
+        const double scaled = static_cast<double>(v) * 16777216.0;
+        ASSERT_EQ(scaled, std::floor(scaled));
+        sum += v;
+        ++bins[static_cast<int>(v * 10)];
+    }
+    EXPECT_NEAR(sum / 100000, 0.5, 0.01);
+    for (int b : bins) EXPECT_NEAR(b, 10000, 600);
+    // Int(Rnd * 7 + 1) covers 1..7 exactly
+    std::set<int> seen;
+    for (int k = 0; k < 1000; ++k) seen.insert(static_cast<int>(std::floor(r.rnd() * 7 + 1)));
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(Clock, InjectedClockGivesStampsAndSeconds) {
+    set_clock([] { return DateTime{2026, 2, 1, 9, 5, 3, 0.25}; });
+    EXPECT_EQ(stamp14(), "20260201090503");
+    EXPECT_DOUBLE_EQ(seconds_since_midnight(), 9 * 3600 + 5 * 60 + 3.25);
+    // two timer seeds within one second still differ (high-resolution mix)
+    Random a, b;
+    a.randomize_timer();
+    b.randomize_timer();
+    EXPECT_NE(a.state(), b.state());
+    set_clock(nullptr);
+    const DateTime t = now();
+    EXPECT_GE(t.year, 2024);
+    EXPECT_EQ(stamp14().size(), 14u);
+}
