@@ -34,6 +34,20 @@ DateTime now() { return clock_fn() ? clock_fn()() : system_now(); }
 
 void set_clock(std::function<DateTime()> clock) { clock_fn() = std::move(clock); }
 
+namespace {
+std::function<uint64_t()>& ticks_fn() {
+    static std::function<uint64_t()> fn;
+    return fn;
+}
+}  // namespace
+
+uint64_t ticks() {
+    if (ticks_fn()) return ticks_fn()();
+    return static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+void set_ticks(std::function<uint64_t()> source) { ticks_fn() = std::move(source); }
+
 double seconds_since_midnight() {
     const DateTime t = now();
     return t.hour * 3600.0 + t.minute * 60.0 + t.second + t.fraction;

@@ -1,6 +1,7 @@
 // Local date and time, injectable so tests get fixed names and seeds.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,10 @@ DateTime now();
 void set_clock(std::function<DateTime()> clock);
 
 double seconds_since_midnight();
+// The high-resolution counter that timer seeding mixes in. Tests that need a
+// repeatable picture from a fixed clock replace it; an empty function restores it.
+uint64_t ticks();
+void set_ticks(std::function<uint64_t()> source);
 // "YYYYMMDDhhmmss" from one reading of the clock (so midnight never mixes two days).
 std::string stamp14();
 std::string stamp14(const DateTime& t);

@@ -33,9 +33,9 @@ void Random::randomize(double seed) {
 }
 
 void Random::randomize_timer() {
-    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    const uint64_t counter = ticks();
     randomize(seconds_since_midnight());
-    s_ = mix64(s_ ^ static_cast<uint64_t>(ticks));
+    s_ = mix64(s_ ^ counter);
 }
 
 Random& rng() {
