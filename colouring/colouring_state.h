@@ -1,5 +1,3 @@
-// TEMPORARY NOTE TO THE ENGINEERS OF ISSUES 5 AND 6 (the lead removes it later): before writing code read
-// /tmp/rules.md - binding rules on comments, tests, commits and build directories.
 // The fields through which the field-pattern engine and the pixel colouring
 // engine talk. Nothing is passed as an argument: both sides read and write these
 // fields, which keep their values from pixel to pixel and picture to picture.

@@ -1,6 +1,5 @@
-// barvanivo1: the 240 field formulas of Parts 2.102 to 2.105, one function per
-// table row. Each function is the row transcribed exactly under the notation of
-// Part 2.102: ^ binds before x and /, which bind before + and -; equal ranks group
+// barvanivo1: the 240 field formulas, one function per table row. Each function
+// is the row transcribed exactly under the formula notation: ^ binds before x and /, which bind before + and -; equal ranks group
 // from the left (C++ does the same for + - * /); a parenthesis of the table is kept
 // as written; a ^ b is pw(a, b). The row itself stands above each function.
 // Every operation is a checked rt::Real operation, so any failing or non-finite

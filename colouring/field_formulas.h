@@ -1,6 +1,5 @@
 // barvanivo1: the library of 240 field formulas (16 families of 15 variants) that
-// turns the geometry of the current pixel into the field level `ba`
-// (spec piece-01, Parts 2.102 to 2.105).
+// turns the geometry of the current pixel into the field level `ba`.
 //
 // Every formula is one statement under the failure rule: when any operation of it
 // fails (division by zero, ln of zero or less, sqrt of a negative number, a negative
@@ -19,7 +18,7 @@ namespace colouring {
 inline constexpr int field_families = 16;   // v1 = 1 .. 16
 inline constexpr int field_variants = 15;   // v2 = 1 .. 15
 
-// The routine of Part 2.102: no parameters besides the shared state. Reads
+// The field-formula routine: no parameters besides the shared state. Reads
 // `pixel_state`, `ba`, `izraz`, `v1` and `v2`; writes `ba` and, in families 11 and
 // 12, `izraz`. The programs set only v1 in 1..16 and v2 in 1..15; for any other
 // value nothing is evaluated and nothing changes, except that v1 = 11 or 12 with v2

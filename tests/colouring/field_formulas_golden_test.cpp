@@ -3,8 +3,8 @@
 // Every one of the 240 formulas (with the head of families 11 and 12) is evaluated
 // through barvanivo1 at three fixed pixel states, and the result is compared with a
 // value that was computed once, outside this code base, by evaluating the tables' own
-// text (Parts 2.102 to 2.105, copied from the spec) with Python's expression parser
-// (x -> *, ^ -> **, which has the precedence of Part 2.102 for these rows) over a
+// text with Python's expression parser
+// (x -> *, ^ -> **, which has the formulas' precedence for these rows) over a
 // checked float that raises on division by zero, ln of zero or less, sqrt of a
 // negative, a negative base with a non-whole exponent and any non-finite
 // intermediate. kFail marks a formula that fails there: `ba` keeps its entry value.

@@ -1,6 +1,6 @@
-// barvanivo1 (Parts 2.102 to 2.105): per family a table of formulas at one fixed
+// barvanivo1: per family a table of formulas at one fixed
 // pixel state against expected values written out independently, by hand, in plain
-// double arithmetic from the spec's rows; the edge cases the Parts give; the failure
+// double arithmetic from the formula rows; the documented edge cases; the failure
 // rule (a field exactly 0 failing the listed variants, `ba` kept); the `izraz` head
 // of families 11 and 12; and the `ba` feedback of families 14 to 16.
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ void expect_fails(const colouring_state& s, int v1, int v2) {
     EXPECT_TRUE(colouring::field_formula(*probe, v1, v2).failed());
 }
 
-// "1.13, 1.15, 2.1 to 2.5" -> {(1,13), (1,15), (2,1), ..., (2,5)}: the spec's lists.
+// "1.13, 1.15, 2.1 to 2.5" -> {(1,13), (1,15), (2,1), ..., (2,5)}: the failure lists.
 std::set<std::pair<int, int>> variants(const std::string& text) {
     std::set<std::pair<int, int>> out;
     std::stringstream items(text);
@@ -279,7 +279,7 @@ TEST(FieldFormulas, Family16Variant11EqualsVariant1) {
     EXPECT_NE(run(*s, 16, 1)->ba, run(*s, 15, 5)->ba);
 }
 
-// ---- the edge cases of Parts 2.102 to 2.105 --------------------------------------
+// ---- edge cases of the formula tables ---------------------------------------------------
 
 namespace {
 std::unique_ptr<colouring_state> blank(double ba = 0) {
@@ -404,7 +404,7 @@ TEST(FieldFormulas, EdgeCasesFamilies13To16) {
 
 // ---- failure rule: a field exactly 0 fails the listed variants ------------------
 
-// The tables of Parts 2.102 (families 1 to 4) and 2.103 (families 5 to 8), copied as
+// The failure lists of families 1 to 4 and 5 to 8, copied as
 // written. At the fixed pixel state with that one field set to 0, exactly the listed
 // formulas of families 1 to 8 fail (and keep ba); every other one succeeds.
 TEST(FieldFormulas, ZeroFieldFailuresFamilies1To8) {
@@ -448,7 +448,7 @@ TEST(FieldFormulas, ZeroFieldFailuresFamilies1To8) {
     }
 }
 
-// Part 2.102: 2.13 and 3.1 fail where x + y = 0 (a zero under ln(abs())).
+// 2.13 and 3.1 fail where x + y = 0 (a zero under ln(abs())).
 TEST(FieldFormulas, SumUnderLogarithmZero) {
     auto s = fixed_state();
     s->x = 0.75, s->y = -0.75;
@@ -465,7 +465,7 @@ TEST(FieldFormulas, SumUnderLogarithmZero) {
     expect_fails(*s, 8, 1);
 }
 
-// Parts 2.104 and 2.105: the listed failures of families 9 to 16.
+// The listed failures of families 9 to 16.
 TEST(FieldFormulas, ListedFailuresFamilies9To16) {
     auto with = [](auto&& change) {
         auto s = fixed_state();
