@@ -1,0 +1,26 @@
+// Picture names and the signature band at the bottom of a finished picture.
+// Other programs call these with their own canvas, height and name field.
+#pragma once
+
+#include <string>
+
+namespace rt {
+class Picture;
+}
+
+namespace frame {
+
+// prefix + "YYYYMMDDhhmmss" + ".bmp", from one reading of the clock.
+std::string image_name(const std::string& prefix = "IMG-");
+// Sets imeslike to a new image name.
+void make_image_name(std::string& imeslike);
+
+// "generative art by orvik drevan", three blanks, the author's web address.
+std::string signature_text();
+
+// Two white bars over rows vis2 - 40 .. vis2 - 15 (x 10..420 and 575..790), the
+// signature on the left one, then a new image name in imeslike, printed on the
+// right one; both at font size 12 in the canvas's text colour and face.
+void sign_image(rt::Picture& canvas, double vis2, std::string& imeslike);
+
+}  // namespace frame
