@@ -160,7 +160,10 @@ void show_progress() {
     if (t - p.last_progress < std::chrono::milliseconds(16)) return;
     p.last_progress = t;
     for (QWidget* w : QApplication::topLevelWidgets())
-        for (PictureView* v : w->findChildren<PictureView*>()) v->refresh(true);
+        // PictureView has no meta-object of its own, so findChildren<PictureView*>
+        // would hand back every widget; sort them out with a real type test.
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (auto* v = dynamic_cast<PictureView*>(c)) v->refresh(true);
 }
 
 long do_events_count() { return pump().calls; }
