@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/picture.h"
+#include "platform/vector_state.h"
 
 namespace rt {
 
@@ -110,6 +111,7 @@ FileResult save_bmp(const QImage& src, const std::string& drive_path) {
     FileResult r;
     const std::string path = map_path(drive_path);
     const QImage img = src.convertToFormat(QImage::Format_RGB32);
+    clear_vector_state();
     const uint32_t w = static_cast<uint32_t>(img.width()), h = static_cast<uint32_t>(img.height());
     const uint32_t row = (w * 3 + 3) & ~3u;
     const uint32_t data = row * h;
@@ -199,6 +201,7 @@ FileResult load_picture(const std::string& drive_path, QImage& out) {
         return r;
     }
     out = img.convertToFormat(QImage::Format_RGB32);
+    clear_vector_state();
     r.ok = true;
     return r;
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/picture.h"
+#include "platform/vector_state.h"
 
 namespace rt {
 
@@ -152,6 +153,7 @@ void do_events(bool force) {
     ++p.depth;
     QCoreApplication::processEvents();
     --p.depth;
+    clear_vector_state();
 }
 
 void show_progress() {
@@ -164,6 +166,7 @@ void show_progress() {
         // would hand back every widget; sort them out with a real type test.
         for (QWidget* c : w->findChildren<QWidget*>())
             if (auto* v = dynamic_cast<PictureView*>(c)) v->refresh(true);
+    clear_vector_state();
 }
 
 long do_events_count() { return pump().calls; }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/text_fonts.h"
+#include "platform/vector_state.h"
 
 namespace rt {
 
@@ -27,30 +28,35 @@ Picture::Picture(int outer_w, int outer_h, bool border) : border_(border) {
     w_ = std::max(0, outer_w - inset);
     h_ = std::max(0, outer_h - inset);
     image_ = QImage(std::max(w_, 1), std::max(h_, 1), QImage::Format_RGB32);
-    image_.fill(to_argb(back_));
     attach();
+    fill_all(to_argb(back_));
+}
+
+void Picture::fill_all(uint32_t argb) {
+    // not QImage::fill: see vector_state.h
+    for (int y = 0; y < image_.height(); ++y) std::fill(bits_ + static_cast<size_t>(y) * stride_, bits_ + static_cast<size_t>(y) * stride_ + image_.width(), argb);
+    dirty_ = true;
 }
 
 void Picture::attach() {
     bits_ = reinterpret_cast<uint32_t*>(image_.bits());  // detaches: we are the only writer
     stride_ = static_cast<int>(image_.bytesPerLine() / 4);
     dirty_ = true;
+    clear_vector_state();
 }
 
 void Picture::resize(int outer_w, int outer_h) {
     const int inset = border_ ? 4 : 0;
     const int nw = std::max(0, outer_w - inset), nh = std::max(0, outer_h - inset);
     if (nw == w_ && nh == h_) return;
-    QImage next(std::max(nw, 1), std::max(nh, 1), QImage::Format_RGB32);
-    next.fill(to_argb(back_));
-    {
-        QPainter p(&next);
-        p.drawImage(0, 0, image_);
-    }
-    image_ = next;
+    const QImage old = image_;
+    const int ow = w_, oh = h_;
+    image_ = QImage(std::max(nw, 1), std::max(nh, 1), QImage::Format_RGB32);
     w_ = nw;
     h_ = nh;
     attach();
+    fill_all(to_argb(back_));
+    draw_image(old.copy(0, 0, std::max(ow, 1), std::max(oh, 1)), 0, 0);
 }
 
 void Picture::set_scale(double left, double top, double width, double height) {
@@ -75,8 +81,7 @@ void Picture::set_back_color(long c) {
 }
 
 void Picture::cls() {
-    bits_ = reinterpret_cast<uint32_t*>(image_.bits());
-    image_.fill(to_argb(back_ & 0xffffff));
+    fill_all(to_argb(back_ & 0xffffff));
     if (!background_.isNull()) draw_image(background_, 0, 0);
     current_x = sl_;
     current_y = st_;
@@ -305,6 +310,7 @@ void Picture::print(const std::string& text, bool stay_on_line) {
         p.setPen(QColor::fromRgb(to_argb(fore_color)));
         p.drawText(QPointF(x, y + fm.ascent()), qt);
     }
+    clear_vector_state();
     bits_ = reinterpret_cast<uint32_t*>(image_.bits());
     dirty_ = true;
     if (stay_on_line) {
@@ -328,6 +334,7 @@ double Picture::text_height(const std::string&) const {
 void Picture::draw_image(const QImage& img, int x, int y) {
     if (img.isNull()) return;
     const QImage src = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+    clear_vector_state();
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(w_, x + src.width()), y1 = std::min(h_, y + src.height());
     for (int yy = y0; yy < y1; ++yy) {

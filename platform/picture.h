@@ -137,6 +137,7 @@ private:
         return static_cast<int>(std::nearbyint(v));
     }
     void attach();
+    void fill_all(uint32_t argb);
     void plot(int x, int y, uint32_t argb);  // with the pen width
     void line_px(int x0, int y0, int x1, int y1, uint32_t argb);
     void span(int x0, int x1, int y, uint32_t argb);

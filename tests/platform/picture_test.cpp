@@ -2,10 +2,12 @@
 
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/files.h"
 #include "platform/numeric.h"
 #include "platform/picture.h"
+#include "platform/vector_state.h"
 
 using namespace rt;
 
@@ -208,3 +210,46 @@ TEST(Picture, BmpRoundTripIsPixelIdentical) {
     EXPECT_EQ(b.size(), 54 + 596 * ((796 * 3 + 3) & ~3));
     EXPECT_EQ(static_cast<unsigned char>(b[28]), 24);
 }
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+// XINUSE bit 2: the upper halves of the AVX registers hold data. Left set after
+// drawing, it makes every later libm call in a per-pixel loop pay a transition
+// penalty.
+static bool upper_state_known(unsigned& xinuse) {
+    unsigned a, b, c, d;
+    if (!__get_cpuid_count(0xd, 1, &a, &b, &c, &d) || !(a & 4)) return false;  // no XGETBV with ECX=1
+    unsigned lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    xinuse = lo;
+    return true;
+}
+
+TEST(Picture, DrawingLeavesNoDirtyUpperVectorState) {
+    unsigned xinuse = 0;
+    if (!upper_state_known(xinuse)) GTEST_SKIP() << "XINUSE not readable on this processor";
+    QImage dirtier(64, 64, QImage::Format_RGB32);
+    auto dirty = [&] {
+        dirtier.fill(0xff102030);  // known to leave the upper halves in use
+        upper_state_known(xinuse);
+        return (xinuse & 4) != 0;
+    };
+    if (!dirty()) GTEST_SKIP() << "this Qt build leaves the vector state clean";
+    Picture p(800, 600);
+    QImage img(10, 10, QImage::Format_ARGB32);
+    const std::pair<const char*, std::function<void()>> ops[] = {
+        {"construction", [&] { Picture q(200, 100); }},
+        {"cls", [&] { p.cls(); }},
+        {"back colour", [&] { p.set_back_color(255); }},
+        {"print", [&] { p.print("text"); }},
+        {"draw image", [&] { p.draw_image(img, 3, 3); }},
+        {"resize", [&] { p.resize(700, 500); }},
+    };
+    for (const auto& [what, op] : ops) {
+        clear_vector_state();
+        op();
+        upper_state_known(xinuse);
+        EXPECT_EQ(xinuse & 4, 0u) << what;
+    }
+}
+#endif
