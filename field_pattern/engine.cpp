@@ -1,0 +1,158 @@
+#include "field_pattern/engine.h"
+
+#include "field_pattern/presets.h"
+#include "platform/clipboard.h"
+#include "platform/vector_state.h"
+
+namespace field_pattern {
+
+namespace {
+using rt::Real;
+using scan_detail::draw;
+
+// Number of variants of each colour family, as the set-up draws them.
+int variant_count(int family) {
+    switch (family) {
+        case 1: return 18;
+        case 2: return 13;
+        case 3: return 20;
+        case 4: return 91;
+        case 5: return 91;
+        default: return 0;
+    }
+}
+}  // namespace
+
+bool field_engine::begin_picture() {
+    if (options.test_click && click == 0) {
+        end_steps();
+        return false;
+    }
+
+    if (options.place) {
+        options.place(*this);
+    } else {
+        sir = 800;
+        vis = 600;
+        zamikx = 0;
+        zamiky = 0;
+    }
+
+    if (options.choose) options.choose(*this);
+    else izborslike(*this);
+    if (v1 == 0 && v2 == 0) forma = 0;
+    if (v1 > 0 && v2 == 0) forma = 1;
+    if (v1 > 0 && v2 > 0) forma = 2;
+    barvanje = (barve == 0 && tip == 0) ? 0 : 1;
+    if (barve > 0 && tip == 0) barvanje = 2;
+    zum = osx == 0 ? 0 : 1;
+
+    // Every picture is seeded anew, after its preset has been chosen.
+    rt::randomize_timer();
+
+    if (forma == 0) {
+        v1 = draw(15, 1);
+        v2 = draw(15, 1);
+    } else if (forma == 1) {
+        v2 = draw(15, 1);
+    }
+    if (barvanje == 0) barve = draw(5, 1);
+    if (barvanje == 0 || barvanje == 2) {
+        if (const int n = variant_count(barve); n > 0) tip = draw(n, 1);
+    }
+    if (zum == 0) osx = 5 * static_cast<double>(rt::rnd()) + 5;
+    nacin = nac != 0 ? nac : draw(13, 1);
+    negativ = negat != 0 ? negat : draw(2, 1);
+    pair_mode = kriz != 0 ? kriz : draw(2, 1);
+
+    osy = osx;
+    x_scale_ = Real(sir) / osx;
+    x_half_ = Real(osx) / 2;
+    y_scale_ = Real(vis) / osy;
+    y_half_ = Real(osy) / 2;
+
+    saved_pair = {v1, v2};
+    second_pair.family = draw(15, 1);
+    second_pair.variant = draw(15, 1);
+
+    // Colouring parameters of the picture, in the order the pictures depend on.
+    auto rnd = [] { return static_cast<double>(rt::rnd()); };
+    ba1 = 100 * rnd() + 100;
+    f1 = 10 * rnd();
+    f2 = 10 * rnd();
+    f3 = 10 * rnd();
+    rt::for_loop(i, 0, 15, [&] { qb_colour_picks[i] = static_cast<int16_t>(draw(16)); });
+    nb1 = 27;
+    rt::for_loop(i, 0, nb1 - 1, [&] { palette27_picks[i] = draw(27); });
+    nb2 = 64;
+    rt::for_loop(i, 0, 63, [&] { palette64_picks[i] = draw(64); });
+    nb3 = 125;
+    rt::for_loop(i, 0, 124, [&] { palette125_picks[i] = draw(125); });
+    nb4 = 216;
+    rt::for_loop(i, 0, 215, [&] { palette216_picks[i] = draw(216); });
+    const int32_t base = draw(327);
+    nbx = 16;
+    rt::for_loop(i, 0, 15, [&] { palette343_picks[i] = static_cast<int16_t>(draw(16, base)); });
+    rex = draw(256);
+    grx = draw(256);
+    blx = draw(256);
+    fba2 = 10 * rnd() - 5;
+    nb3 = 255;
+    fak = draw(30);
+    fak1 = draw(150, 50);
+    fak2 = draw(20);
+    frgb02 = draw(3, 1);
+    frgb03 = draw(3, 1);
+    f06 = 1000 * rnd() + 200;
+    f09 = 55 * rnd() + 200;
+    remin = 5 * rnd() + 2;
+    remax = 300 * rnd() + 100;
+    grmin = 5 * rnd() + 2;
+    grmax = 300 * rnd() + 100;
+    blmin = 5 * rnd() + 2;
+    blmax = 300 * rnd() + 100;
+    bamax = 10000 * rnd() + 10000;
+    fre = 50 * rnd() + 50;
+    fgr = 50 * rnd() + 50;
+    fbl = 50 * rnd() + 50;
+    m1 = 40 * rnd() + 180;
+    m2 = 60 * rnd() + 270;
+    ba = 0;
+    re0 = draw(300);
+    gr0 = draw(300);
+    bl0 = draw(300);
+    baza = draw(200, 250);
+    dre = draw(200, -100);
+    dgr = draw(200, -100);
+    dbl = draw(200, -100);
+    krgb = draw(27, 1);
+
+    for (int k = 3; k <= 8; ++k) centres[k].px = draw(sir);
+    for (int k = 3; k <= 8; ++k) centres[k].py = draw(vis);
+    for (int k = 3; k <= 8; ++k) {
+        // The same expressions as for the pixels, so a pixel on a centre's column
+        // lies exactly on it.
+        rt::set(centres[k].cx, Real(centres[k].px) / x_scale_ - x_half_);
+        rt::set(centres[k].cy, y_half_ - Real(centres[k].py) / y_scale_);
+    }
+    const Real ddx = Real(centres[6].cx) - centres[7].cx, ddy = Real(centres[6].cy) - centres[7].cy;
+    rt::set(d67, rt::sqr(ddx * ddx + ddy * ddy));
+    rt::clear_vector_state();
+    return true;
+}
+
+void field_engine::end_picture() {
+    if (options.finish) options.finish(*this);
+    if (pair_mode == 2) {
+        v1 = saved_pair.family;
+        v2 = saved_pair.variant;
+    }
+    if (options.end_resets) end_steps();
+}
+
+void field_engine::end_steps() {
+    change = 0;
+    rt::clear_own_clipboard();
+}
+
+}  // namespace field_pattern

@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "field_pattern/engine.h"
+#include "field_pattern/lattice_palettes.h"
+#include "field_pattern/presets.h"
+#include "platform/random.h"
+
+using field_pattern::field_engine;
+using field_pattern::field_state;
+
+namespace {
+
+void seed(unsigned n) {
+    rt::rng().reset();
+    rt::randomize(n);
+}
+
+// An engine whose chooser applies one fixed preset.
+std::unique_ptr<field_engine> engine_with_preset(int preset) {
+    auto e = std::make_unique<field_engine>();
+    e->click = 1;
+    e->sir0 = 1030;
+    e->vis0 = 770;
+    e->ib = 400;
+    e->options.choose = [preset](field_state& s) {
+        s.izbor = preset;
+        field_pattern::apply_preset(s, field_pattern::preset_table[preset]);
+    };
+    return e;
+}
+
+auto no_colour = [](colouring::colouring_state&) {};
+
+}  // namespace
+
+TEST(LatticePalettes, RowsFollowTheLatticeAndTheCountersEndWhereTheColouringsFindThem) {
+    auto s = std::make_unique<field_state>();
+    field_pattern::fill_lattice_palettes(*s);
+    struct P {
+        const int16_t (*rows)[4];
+        int n;
+        std::vector<int> values;
+    };
+    const P palettes[] = {
+        {s->palette27, 3, {0, 128, 256}},
+        {s->palette64, 4, {0, 85, 170, 255}},
+        {s->palette125, 5, {0, 64, 128, 192, 256}},
+        {s->palette216, 6, {0, 51, 102, 153, 204, 255}},
+        {s->palette343, 7, {0, 43, 86, 129, 172, 215, 258}},
+    };
+    for (const P& p : palettes) {
+        SCOPED_TRACE(p.n);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(p.rows[0][c], 0);
+        for (int a = 0; a < p.n; ++a)
+            for (int b = 0; b < p.n; ++b)
+                for (int c = 0; c < p.n; ++c) {
+                    const int row = a * p.n * p.n + b * p.n + c + 1;
+                    ASSERT_EQ(p.rows[row][0], 0);
+                    ASSERT_EQ(p.rows[row][1], p.values[a]);
+                    ASSERT_EQ(p.rows[row][2], p.values[b]);
+                    ASSERT_EQ(p.rows[row][3], p.values[c]);
+                }
+    }
+    EXPECT_EQ(s->palette216[100][1], 102);
+    EXPECT_EQ(s->palette216[100][2], 204);
+    EXPECT_EQ(s->palette216[100][3], 153);
+    EXPECT_EQ(s->re, 301);
+    EXPECT_EQ(s->gr, 301);
+    EXPECT_EQ(s->bl, 301);
+
+    field_pattern::fill_grey_steps(*s);
+    EXPECT_EQ(s->i, 260);
+    EXPECT_EQ(s->j, 64);
+    EXPECT_EQ(s->grey_steps1[0], 0);
+    for (int k = 1; k <= 64; ++k) {
+        ASSERT_EQ(s->grey_steps1[k], 4 * k);
+        ASSERT_EQ(s->grey_steps2[k], 4 * k);
+        ASSERT_EQ(s->grey_steps3[k], 4 * k);
+    }
+}
+
+TEST(PictureSetUp, DrawsOnlyWhatThePresetLeavesOpen) {
+    for (unsigned n = 1; n <= 40; ++n) {
+        seed(n);
+        // preset 6 leaves everything but the formula-pair mode open
+        auto e = engine_with_preset(6);
+        ASSERT_TRUE(e->begin_picture());
+        EXPECT_GE(e->v1, 1);
+        EXPECT_LE(e->v1, 15);
+        EXPECT_GE(e->v2, 1);
+        EXPECT_LE(e->v2, 15);
+        EXPECT_GE(e->barve, 1);
+        EXPECT_LE(e->barve, 5);
+        const int variants[] = {0, 18, 13, 20, 91, 91};
+        EXPECT_GE(e->tip, 1);
+        EXPECT_LE(e->tip, variants[e->barve]);
+        EXPECT_GE(e->osx, 5);
+        EXPECT_LT(e->osx, 10);
+        EXPECT_EQ(e->osy, e->osx);
+        EXPECT_GE(e->nacin, 1);
+        EXPECT_LE(e->nacin, 13);
+        EXPECT_TRUE(e->negativ == 1 || e->negativ == 2);
+        EXPECT_EQ(e->pair_mode, 1);
+        EXPECT_EQ(e->nac, 0);  // the draws go to nacin and negativ, not to the preset fields
+        EXPECT_EQ(e->negat, 0);
+
+        // colour family fixed, variant open: only the variant is drawn, from family 3's range
+        auto p17 = engine_with_preset(17);
+        ASSERT_TRUE(p17->begin_picture());
+        EXPECT_EQ(p17->barve, 3);
+        EXPECT_GE(p17->tip, 1);
+        EXPECT_LE(p17->tip, 20);
+        EXPECT_EQ(p17->v1, 8);
+        EXPECT_EQ(p17->v2, 3);
+
+        // family fixed, variant open
+        auto p10 = engine_with_preset(10);
+        ASSERT_TRUE(p10->begin_picture());
+        EXPECT_EQ(p10->v1, 6);
+        EXPECT_GE(p10->v2, 1);
+        EXPECT_LE(p10->v2, 15);
+        EXPECT_EQ(p10->osx, 3);
+        EXPECT_EQ(p10->negativ, 1);
+        EXPECT_EQ(p10->nacin, 1);
+    }
+    // the model window drawn at random is not cut to a whole number
+    std::set<double> fractions;
+    for (unsigned n = 1; n <= 20; ++n) {
+        seed(n);
+        auto e = engine_with_preset(9);
+        e->begin_picture();
+        fractions.insert(e->osx - std::floor(e->osx));
+    }
+    EXPECT_GT(fractions.size(), 15u);
+}
+
+TEST(PictureSetUp, PerPictureTablesAndCentres) {
+    for (unsigned n = 1; n <= 30; ++n) {
+        seed(n);
+        auto e = engine_with_preset(6);
+        e->ba = 1234.5;
+        ASSERT_TRUE(e->begin_picture());
+        EXPECT_EQ(e->ba, 0);
+        EXPECT_EQ(e->qb_colour_picks[16], 0);
+        EXPECT_EQ(e->palette27_picks[27], 0);
+        EXPECT_EQ(e->palette64_picks[64], 0);
+        EXPECT_EQ(e->palette125_picks[125], 0);
+        EXPECT_EQ(e->palette216_picks[216], 0);
+        EXPECT_EQ(e->palette343_picks[16], 0);
+        int lo = 1000, hi = -1;
+        for (int k = 0; k < 16; ++k) {
+            lo = std::min<int>(lo, e->palette343_picks[k]);
+            hi = std::max<int>(hi, e->palette343_picks[k]);
+            ASSERT_LE(e->qb_colour_picks[k], 15);
+        }
+        EXPECT_LE(hi - lo, 15);
+        EXPECT_LE(hi, 341);
+        for (int k = 0; k < 216; ++k) ASSERT_LT(e->palette216_picks[k], 216);
+        EXPECT_EQ(e->nb1, 27);
+        EXPECT_EQ(e->nb3, 255);
+        EXPECT_EQ(e->nbx, 16);
+        EXPECT_GE(e->krgb, 1);
+        EXPECT_LE(e->krgb, 27);
+        EXPECT_GE(e->dre, -100);
+        EXPECT_LE(e->dre, 99);
+        for (int k = 3; k <= 8; ++k) {
+            const auto& c = e->centres[k];
+            ASSERT_GE(c.px, 0);
+            ASSERT_LT(c.px, 800);
+            ASSERT_GE(c.py, 0);
+            ASSERT_LT(c.py, 600);
+            EXPECT_DOUBLE_EQ(c.cx, c.px / (800 / e->osx) - e->osx / 2);
+            EXPECT_DOUBLE_EQ(c.cy, e->osy / 2 - c.py / (600 / e->osy));
+        }
+        EXPECT_DOUBLE_EQ(e->d67, std::hypot(e->centres[6].cx - e->centres[7].cx, e->centres[6].cy - e->centres[7].cy));
+        EXPECT_TRUE(e->second_pair.family >= 1 && e->second_pair.family <= 15);
+        EXPECT_EQ(e->saved_pair.family, e->v1);
+        EXPECT_EQ(e->saved_pair.variant, e->v2);
+    }
+}
+
+TEST(PictureSetUp, RepeatingTheTypeKeepsWhatTheLastPictureDrew) {
+    seed(3);
+    auto e = engine_with_preset(6);
+    e->options.choose = nullptr;  // veltoria's chooser
+    ASSERT_TRUE(e->begin_picture());
+    e->end_picture();
+    e->izbors = 1;
+    const int v1 = e->v1, v2 = e->v2, barve = e->barve, tip = e->tip;
+    const double osx = e->osx;
+    const int preset = e->izbor;
+    const auto centre = e->centres[3];
+    ASSERT_TRUE(e->begin_picture());
+    EXPECT_EQ(e->izbor, preset);
+    EXPECT_EQ(e->v1, v1);
+    EXPECT_EQ(e->v2, v2);
+    EXPECT_EQ(e->barve, barve);
+    EXPECT_EQ(e->tip, tip);
+    EXPECT_EQ(e->osx, osx);
+    EXPECT_EQ(e->nacin, e->nac);
+    EXPECT_FALSE(e->centres[3].px == centre.px && e->centres[3].py == centre.py);
+}
+
+TEST(PixelEvaluation, PixelOnACentresColumnKeepsThatCentresPreviousAngle) {
+    seed(11);
+    auto e = engine_with_preset(9);
+    ASSERT_TRUE(e->begin_picture());
+    e->pair_mode = 1;
+    auto& c3 = e->centres[3];
+    // a column that is not the column of any other centre
+    int other_row = c3.py == 10 ? 20 : 10;
+    e->i = c3.px == 0 ? 1 : c3.px - 1;
+    e->j = other_row;
+    e->set_model_xy();
+    e->evaluate_pixel(no_colour);
+    const double fi3_before = e->fi3, fi4_before = e->fi4;
+    EXPECT_GT(e->dx3, 0);
+
+    e->i = c3.px;
+    e->j = other_row;
+    e->set_model_xy();
+    e->evaluate_pixel(no_colour);
+    EXPECT_EQ(e->dx3, 0);
+    EXPECT_EQ(e->fi3, fi3_before);
+    EXPECT_EQ(e->r3, e->dy3);
+    EXPECT_NE(e->fi4, fi4_before);  // the other centres' angles are recomputed
+    EXPECT_DOUBLE_EQ(e->fi4, std::atan(e->dy4 / e->dx4));
+
+    // on the centre itself the distance is 0, and so is the nearest distance
+    e->j = c3.py;
+    e->set_model_xy();
+    e->evaluate_pixel(no_colour);
+    EXPECT_EQ(e->r3, 0);
+    EXPECT_EQ(e->rmin, 0);
+    EXPECT_EQ(e->fi3, fi3_before);
+
+    // nearest and farthest of the six distances, and the pair sum of 6 and 7
+    e->i = 400;
+    e->j = 300;
+    e->set_model_xy();
+    e->evaluate_pixel(no_colour);
+    const double r[] = {e->r3, e->r4, e->r5, e->r6, e->r7, e->r8};
+    EXPECT_EQ(e->rmin, *std::min_element(std::begin(r), std::end(r)));
+    EXPECT_EQ(e->rmax, *std::max_element(std::begin(r), std::end(r)));
+    EXPECT_EQ(e->ob67, e->r6 + e->r7 + e->d67);
+    EXPECT_DOUBLE_EQ(e->x, 400 / (800 / e->osx) - e->osx / 2);
+    EXPECT_DOUBLE_EQ(e->y, e->osy / 2 - 300 / (600 / e->osy));
+}
+
+TEST(PixelEvaluation, CoordinateOffsetKeepsPixelsOffTheCentres) {
+    // The hidden-image program's form: 0.001 added to coordinates, dx and distances.
+    seed(4);
+    auto e = engine_with_preset(9);
+    e->options.coordinate_offset = 0.001;
+    e->options.place = [](field_state& s) {
+        s.sir = 600;
+        s.vis = 450;
+    };
+    ASSERT_TRUE(e->begin_picture());
+    e->pair_mode = 1;
+    e->i = e->centres[5].px;
+    e->j = e->centres[5].py;
+    e->set_model_xy();
+    e->evaluate_pixel(no_colour);
+    EXPECT_NEAR(e->dx5, 0.002, 1e-9);
+    EXPECT_NEAR(e->dy5, 0.001, 1e-9);
+    EXPECT_NEAR(e->r5, std::sqrt(0.000005) + 0.001, 1e-9);
+    EXPECT_NEAR(e->fi5, std::atan(0.5), 1e-6);
+}
+
+TEST(PixelEvaluation, FormulaPairPerPixelOnlyInTwoFormulaMode) {
+    for (int preset : {33, 32}) {
+        SCOPED_TRACE(preset);
+        seed(8);
+        auto e = engine_with_preset(preset);
+        std::set<std::pair<int, int>> pairs;
+        long pixels = 0, first = 0;
+        field_pattern::formula_pair saved{}, second{};
+        e->options.finish = [&](field_state&) {};
+        auto colour = [&](colouring::colouring_state& s) {
+            if (pixels == 0) {
+                saved = e->saved_pair;
+                second = e->second_pair;
+            }
+            ++pixels;
+            pairs.insert({s.v1, s.v2});
+            first += s.v1 == saved.family && s.v2 == saved.variant;
+        };
+        e->draw_field_pattern(colour);
+        EXPECT_EQ(pixels, 801L * 601);
+        EXPECT_EQ(e->v1, e->saved_pair.family);
+        EXPECT_EQ(e->v2, e->saved_pair.variant);
+        if (preset == 33) {
+            EXPECT_EQ(e->pair_mode, 2);
+            EXPECT_EQ(pairs, (std::set<std::pair<int, int>>{{saved.family, saved.variant}, {second.family, second.variant}}));
+            EXPECT_NEAR(static_cast<double>(first) / pixels, 0.5, 0.01);
+        } else {
+            EXPECT_EQ(e->pair_mode, 1);
+            EXPECT_EQ(pairs.size(), 1u);
+        }
+    }
+}
+
+TEST(PixelEvaluation, OnePairModeDrawsNoRandomNumberPerPixel) {
+    // Same set-up, two scans over the same picture: the generator moves only by
+    // what the scan order itself draws (none in order 1).
+    seed(2);
+    auto e = engine_with_preset(9);
+    uint64_t at_first_pixel = 0, at_end = 1;
+    auto colour = [&](colouring::colouring_state& s) {
+        if (s.i == 0 && s.j == 0) at_first_pixel = rt::rng().state();
+    };
+    e->options.finish = [&](field_state&) { at_end = rt::rng().state(); };
+    e->draw_field_pattern(colour);
+    EXPECT_EQ(e->nacin, 1);
+    EXPECT_EQ(at_first_pixel, at_end);
+}
+
+TEST(EndOfPicture, StepsAndTheSwitchedOffCall) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("the user's text");
+
+    seed(6);
+    auto e = engine_with_preset(33);
+    e->change = 1;
+    std::vector<std::string> steps;
+    long pixels = 0;
+    e->options.finish = [&](field_state& s) {
+        steps.push_back("finish");
+        EXPECT_EQ(pixels, 801L * 601);
+        EXPECT_EQ(s.change, 1);  // reset only after the finishing step
+    };
+    e->draw_field_pattern([&](colouring::colouring_state&) { ++pixels; });
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_EQ(e->change, 0);
+    EXPECT_EQ(e->v1, e->saved_pair.family);
+    EXPECT_EQ(clipboard->text(), "the user's text");
+
+    // switched off: nothing chosen, drawn or painted, but the end steps run
+    e->click = 0;
+    e->change = 1;
+    e->izbor = 0;
+    const uint64_t before = rt::rng().state();
+    pixels = 0;
+    e->draw_field_pattern([&](colouring::colouring_state&) { ++pixels; });
+    EXPECT_EQ(pixels, 0);
+    EXPECT_EQ(e->izbor, 0);
+    EXPECT_EQ(rt::rng().state(), before);
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_EQ(e->change, 0);
+    EXPECT_EQ(clipboard->text(), "the user's text");
+
+    // a program that ends its pictures otherwise keeps its flag
+    e->click = 1;
+    e->change = 1;
+    e->options.end_resets = false;
+    e->options.finish = nullptr;
+    e->draw_field_pattern(no_colour);
+    EXPECT_EQ(e->change, 1);
+}
+
+TEST(EndOfPicture, PlaceHookSetsThePictureThePixelsSee) {
+    seed(12);
+    auto e = engine_with_preset(9);
+    e->options.place = [](field_state& s) {
+        s.sir = 150;
+        s.vis = 112;
+        s.zamikx = -75;
+        s.zamiky = -56;
+    };
+    int max_i = 0, max_j = 0;
+    long pixels = 0;
+    e->draw_field_pattern([&](colouring::colouring_state& s) {
+        ++pixels;
+        max_i = std::max(max_i, s.i);
+        max_j = std::max(max_j, s.j);
+        EXPECT_EQ(s.zamikx, -75);
+    });
+    EXPECT_EQ(pixels, 151L * 113);
+    EXPECT_EQ(max_i, 150);
+    EXPECT_EQ(max_j, 112);
+    // the whole model window spans the small picture
+    EXPECT_DOUBLE_EQ(e->x, 150 / (150 / e->osx) - e->osx / 2);
+}
