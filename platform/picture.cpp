@@ -32,6 +32,33 @@ Picture::Picture(int outer_w, int outer_h, bool border) : border_(border) {
     fill_all(to_argb(back_));
 }
 
+Picture::Picture(const Picture& other) { *this = other; }
+
+Picture& Picture::operator=(const Picture& other) {
+    if (this == &other) return *this;
+    fore_color = other.fore_color;
+    fill_color = other.fill_color;
+    fill_style = other.fill_style;
+    draw_width = other.draw_width;
+    current_x = other.current_x;
+    current_y = other.current_y;
+    font_name = other.font_name;
+    font_size = other.font_size;
+    font_bold = other.font_bold;
+    image_ = other.image_.copy();
+    background_ = other.background_;
+    w_ = other.w_;
+    h_ = other.h_;
+    border_ = other.border_;
+    sl_ = other.sl_;
+    st_ = other.st_;
+    sx_ = other.sx_;
+    sy_ = other.sy_;
+    back_ = other.back_;
+    attach();  // the pointer into the pixels is this copy's own
+    return *this;
+}
+
 void Picture::fill_all(uint32_t argb) {
     // not QImage::fill: see vector_state.h
     for (int y = 0; y < image_.height(); ++y) std::fill(bits_ + static_cast<size_t>(y) * stride_, bits_ + static_cast<size_t>(y) * stride_ + image_.width(), argb);

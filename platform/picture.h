@@ -37,6 +37,9 @@ public:
     // outer_w x outer_h is the size of the area; with a border (2 pixels each side)
     // the drawing area is 4 pixels smaller in each direction.
     explicit Picture(int outer_w = 0, int outer_h = 0, bool border = true);
+    // A copy owns its pixels (never draws into the original's image).
+    Picture(const Picture& other);
+    Picture& operator=(const Picture& other);
 
     void resize(int outer_w, int outer_h);  // keeps what fits
     int width() const { return w_; }        // drawing area, pixels
