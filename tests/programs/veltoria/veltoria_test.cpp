@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/numeric.h"
+#include "platform/random.h"
+#include "platform/testing/doubles.h"
+#include "programs/veltoria/veltoria.h"
+
+using veltoria::Form1;
+
+namespace {
+
+constexpr long kWhite = rt::rgb(255, 255, 255);
+constexpr long kBackground = rt::rgb(240, 240, 240);
+
+class Veltoria : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(drive.isValid());
+        setenv("RIDOR_DRIVE_C", drive.path().toStdString().c_str(), 1);
+        // 1 February 2026, 09:05:03.25, and a fixed counter: every run repeats.
+        rt::set_clock([] { return rt::DateTime{2026, 2, 1, 9, 5, 3, 0.25}; });
+        rt::set_ticks([] { return uint64_t{42}; });
+        rt::rng().reset();
+    }
+    void TearDown() override {
+        rt::set_clock(nullptr);
+        rt::set_ticks(nullptr);
+        unsetenv("RIDOR_DRIVE_C");
+    }
+    std::string ridor() const { return drive.path().toStdString() + "/ridor"; }
+
+    QTemporaryDir drive;
+    rt::doubles::ScriptedDialogs dialogs;
+};
+
+// FNV-1a over the drawing area's pixels.
+uint64_t picture_hash(const rt::Picture& p) {
+    uint64_t h = 1469598103934665603ULL;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const uint32_t v = p.get(x, y) & 0xffffffu;
+            for (int k = 0; k < 3; ++k) {
+                h ^= (v >> (8 * k)) & 0xffu;
+                h *= 1099511628211ULL;
+            }
+        }
+    return h;
+}
+
+long pixel(const rt::Picture& p, int x, int y) { return rt::from_argb(p.get(x, y)); }
+
+}  // namespace
+
+TEST_F(Veltoria, OpensItsLayout) {
+    auto w = std::make_unique<Form1>();
+    EXPECT_EQ(w->form.widget()->windowTitle().toStdString(), "veltoria");
+    struct Button {
+        QPushButton* b;
+        const char* caption;
+        QRect at;
+    };
+    const Button buttons[] = {
+        {w->Command5, "new image", {8, 8, 73, 17}},
+        {w->Command4, "repeat the same type", {96, 8, 121, 17}},
+        {w->Command8, "save on C:\\ridor", {232, 8, 121, 17}},
+        {w->Command6, "exit", {368, 8, 41, 17}},
+    };
+    for (const Button& b : buttons) {
+        EXPECT_EQ(b.b->text().toStdString(), b.caption);
+        EXPECT_EQ(b.b->geometry(), b.at) << b.caption;
+    }
+    EXPECT_EQ(w->Picture1->geometry(), QRect(8, 48, 800, 600));
+    EXPECT_EQ(w->canvas.width(), 796);
+    EXPECT_EQ(w->canvas.height(), 596);
+    // 800 x 600 units over the drawing area
+    EXPECT_NEAR(w->canvas.scale_width(), 801.34, 0.01);
+    EXPECT_NEAR(w->canvas.scale_height(), 601.35, 0.01);
+    EXPECT_EQ(w->save_copy.scale_width(), w->canvas.scale_width());
+    // the save copy is never shown
+    for (rt::PictureView* v : w->form.views()) EXPECT_NE(&v->picture(), &w->save_copy);
+    // keyboard order: new image, exit, repeat, save
+    EXPECT_EQ(w->Command5->nextInFocusChain(), w->Command6);
+    EXPECT_EQ(w->Command6->nextInFocusChain(), w->Command4);
+    EXPECT_EQ(w->Command4->nextInFocusChain(), w->Command8);
+}
+
+TEST_F(Veltoria, StartUpDrawsASignedAndNamedFirstPicture) {
+    auto w = std::make_unique<Form1>();
+    w->Form_Load();
+    EXPECT_TRUE(std::filesystem::is_directory(ridor()));
+    EXPECT_TRUE(w->form.widget()->isVisible());
+    EXPECT_EQ(w->click, 1);
+    EXPECT_EQ(w->izbors, 0);
+    EXPECT_EQ(w->sir0, 1030);
+    EXPECT_EQ(w->vis0, 770);
+    EXPECT_EQ(w->ib, 400);
+    EXPECT_EQ(w->palette343[343][1], 258);
+    EXPECT_EQ(w->grey_steps3[64], 256);
+    EXPECT_GE(w->izbor, 9);
+    EXPECT_LE(w->izbor, 66);
+    EXPECT_EQ(w->sir, 800);
+    EXPECT_EQ(w->vis, 600);
+    EXPECT_EQ(w->imeslike, "IMG-20260201090503.bmp");
+
+    // The two white bars: a column of each left of its text is white from row 560 to 585.
+    const rt::Picture& c = w->canvas;
+    for (double x : {12.0, 420.0, 577.0, 790.0})
+        for (double y = 560; y <= 585; y += 1) ASSERT_EQ(c.point(x, y), kWhite) << x << "," << y;
+    // the name is printed on the right bar: dark pixels there
+    int dark = 0;
+    for (double x = 580; x <= 790; x += 1)
+        for (double y = 563; y <= 580; y += 1) dark += c.point(x, y) != kWhite;
+    EXPECT_GT(dark, 100);
+    // a picture, not the background
+    int background = 0;
+    for (int y = 0; y < 540; y += 10)
+        for (int x = 0; x < 796; x += 10) background += pixel(c, x, y) == kBackground;
+    EXPECT_LT(background, 100);
+
+    // a second start with the folder in place starts normally
+    auto again = std::make_unique<Form1>();
+    again->Form_Load();
+    EXPECT_EQ(again->imeslike, "IMG-20260201090503.bmp");
+}
+
+TEST_F(Veltoria, RepeatKeepsTheTypeAndNewImageChoosesAgain) {
+    auto w = std::make_unique<Form1>();
+    w->Form_Load();
+    w->window_surface.pset(100, 35, 0);
+    const int v1 = w->v1, v2 = w->v2, barve = w->barve, tip = w->tip, izbor = w->izbor;
+    const double osx = w->osx;
+    const uint64_t first = picture_hash(w->canvas);
+
+    w->Command4_Click();
+    EXPECT_EQ(w->izbors, 1);
+    EXPECT_EQ(w->izbor, izbor);
+    EXPECT_EQ(w->v1, v1);
+    EXPECT_EQ(w->v2, v2);
+    EXPECT_EQ(w->barve, barve);
+    EXPECT_EQ(w->tip, tip);
+    EXPECT_EQ(w->osx, osx);
+    EXPECT_NE(picture_hash(w->canvas), first);  // new centres and colouring parameters
+    EXPECT_EQ(pixel(w->window_surface, 100, 35), 0);  // the window is not cleared
+
+    int same_type = 0;
+    for (int k = 0; k < 4; ++k) {
+        w->Command5_Click();
+        EXPECT_EQ(w->izbors, 0);
+        same_type += w->izbor == izbor;
+    }
+    EXPECT_LT(same_type, 4);
+    EXPECT_EQ(pixel(w->window_surface, 100, 35), kBackground);
+}
+
+TEST_F(Veltoria, SaveWritesThePictureUnderItsNameWithBmpTwice) {
+    auto w = std::make_unique<Form1>();
+    w->Form_Load();
+    w->Command8_Click();
+    const std::string path = ridor() + "/IMG-20260201090503.bmp.bmp";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    QImage saved;
+    ASSERT_TRUE(rt::load_picture(path, saved).ok);
+    ASSERT_EQ(saved.width(), 796);
+    ASSERT_EQ(saved.height(), 596);
+    // Everything but the first row and column comes from the canvas; those two
+    // keep the save copy's own background.
+    int differ = 0;
+    for (int y = 0; y < 596; ++y)
+        for (int x = 0; x < 796; ++x) {
+            const long s = rt::from_argb(saved.pixel(x, y));
+            const long expected = (x == 0 || y == 0) ? kBackground : pixel(w->canvas, x, y);
+            differ += s != expected;
+        }
+    EXPECT_EQ(differ, 0);
+    // the progress bar, one line per column
+    for (int x = 10; x <= 809; ++x) {
+        ASSERT_EQ(pixel(w->window_surface, x, 30), 0) << x;
+        ASSERT_EQ(pixel(w->window_surface, x, 40), 0) << x;
+    }
+    EXPECT_EQ(pixel(w->window_surface, 9, 35), kBackground);
+    EXPECT_EQ(pixel(w->window_surface, 810, 35), kBackground);
+
+    // "new image" clears the marks
+    w->Command5_Click();
+    EXPECT_EQ(pixel(w->window_surface, 100, 35), kBackground);
+}
+
+TEST_F(Veltoria, AFailingSaveIsReportedAndTheProgramGoesOn) {
+    auto w = std::make_unique<Form1>();
+    w->Form_Load();
+    // a folder where the file should go
+    const std::string path = ridor() + "/IMG-20260201090503.bmp.bmp";
+    std::filesystem::create_directories(path);
+    w->Command8_Click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find(path), std::string::npos);
+    w->Command5_Click();
+    EXPECT_EQ(w->imeslike, "IMG-20260201090503.bmp");
+}
+
+TEST_F(Veltoria, TheScreenShowsTheKeptPicture) {
+    auto w = std::make_unique<Form1>();
+    w->Form_Load();
+    w->form.widget()->hide();
+    w->form.widget()->show();
+    const QImage shown = w->Picture1->grab().toImage();
+    int differ = 0;
+    for (int y = 0; y < 596; y += 7)
+        for (int x = 0; x < 796; x += 7)
+            differ += (shown.pixel(x + 2, y + 2) & 0xffffffu) != (w->canvas.get(x, y) & 0xffffffu);
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(Veltoria, ExitEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto w = std::make_unique<Form1>();
+    EXPECT_EXIT(w->Command6_Click(), ::testing::ExitedWithCode(0), "");
+}
+
+// Guards against accidental change of the pictures: a fixed clock, counter and
+// generator give the same three pictures every run. An intended change of the
+// engine or the colourings updates these values.
+TEST_F(Veltoria, GoldenPictures) {
+    auto w = std::make_unique<Form1>();
+    w->Form_Load();
+    EXPECT_EQ(w->izbor, 13);
+    EXPECT_EQ(picture_hash(w->canvas), 638072945887949755ULL);
+    w->Command5_Click();
+    EXPECT_EQ(w->izbor, 20);
+    EXPECT_EQ(picture_hash(w->canvas), 14696051087631423178ULL);
+    w->Command4_Click();
+    EXPECT_EQ(w->izbor, 20);
+    EXPECT_EQ(picture_hash(w->canvas), 12127557118263591928ULL);
+}
