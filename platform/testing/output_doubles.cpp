@@ -134,11 +134,11 @@ std::string MailMessage::text() const {
     return "";
 }
 
-std::vector<const MailMessage::Part*> MailMessage::attachments() const {
-    std::vector<const Part*> out;
+std::vector<MailMessage::Part> MailMessage::attachments() const {
+    std::vector<Part> out;
     for (const Part& p : parts) {
         auto it = p.headers.find("content-disposition");
-        if (it != p.headers.end() && starts_with(it->second, "attachment")) out.push_back(&p);
+        if (it != p.headers.end() && starts_with(it->second, "attachment")) out.push_back(p);
     }
     return out;
 }

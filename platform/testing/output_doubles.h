@@ -33,8 +33,8 @@ struct MailMessage {
     std::vector<Part> parts;                     // of a multipart message, in order
     // The first text/plain part, decoded.
     std::string text() const;
-    // Parts with a Content-Disposition of attachment.
-    std::vector<const Part*> attachments() const;
+    // Parts with a Content-Disposition of attachment (copies).
+    std::vector<Part> attachments() const;
 };
 
 // Parses what the MailItem builds: headers, a multipart/mixed body, base64 parts.

@@ -334,8 +334,8 @@ TEST_F(Frame, SendMailsTheSavedPictureToTheTypedAddress) {
     EXPECT_EQ(m.text(), "Lep pozdrav");
     const auto att = m.attachments();
     ASSERT_EQ(att.size(), 1u);
-    EXPECT_EQ(att[0]->data, frame_test::file_bytes(ridor_file("IMG-20260201090503.bmp")));
-    EXPECT_EQ(rt::doubles::header_parameter(att[0]->headers.at("content-disposition"), "filename"),
+    EXPECT_EQ(att[0].data, frame_test::file_bytes(ridor_file("IMG-20260201090503.bmp")));
+    EXPECT_EQ(rt::doubles::header_parameter(att[0].headers.at("content-disposition"), "filename"),
               "IMG-20260201090503.bmp");
 }
 

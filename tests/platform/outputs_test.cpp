@@ -51,8 +51,8 @@ TEST(Mail, SendPipesAMimeMessageWithTheFileAttachedToTheMailProgram) {
     EXPECT_EQ(m.text(), "Lep pozdrav, čudovita slika!\nDruga vrstica.");
     const auto att = m.attachments();
     ASSERT_EQ(att.size(), 1u);
-    EXPECT_EQ(att[0]->data, bytes);
-    EXPECT_EQ(doubles::header_parameter(att[0]->headers.at("content-disposition"), "filename"),
+    EXPECT_EQ(att[0].data, bytes);
+    EXPECT_EQ(doubles::header_parameter(att[0].headers.at("content-disposition"), "filename"),
               "IMG-20260201090503.bmp");
 }
 
