@@ -1,0 +1,41 @@
+// One accordel picture headless, with its 20,000 yields dispatching events and with
+// the same drawing yielding to nothing: the difference is what staying responsive costs.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "platform/random.h"
+#include "programs/accordel/accordel.h"
+
+static void BM_accordel_picture(benchmark::State& state) {
+    accordel::Accordel w;
+    w.Form_Load();
+    for (auto _ : state) w.Command2_Click();
+}
+BENCHMARK(BM_accordel_picture)->Unit(benchmark::kMillisecond);
+
+static void BM_accordel_picture_without_dispatching(benchmark::State& state) {
+    accordel::Accordel w;
+    w.Form_Load();
+    for (auto _ : state) {
+        w.delaj = 1;
+        rt::randomize_timer();
+        w.draw_arms(w.canvas, [] {});
+        w.delaj = 0;
+        w.sign_image();
+    }
+}
+BENCHMARK(BM_accordel_picture_without_dispatching)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir drive;  // start-up makes C:\ridor
+    setenv("RIDOR_DRIVE_C", drive.path().toStdString().c_str(), 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
