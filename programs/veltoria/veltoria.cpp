@@ -40,6 +40,7 @@ Form1::Form1() {
     QWidget::setTabOrder(Command5, Command6);
     QWidget::setTabOrder(Command6, Command4);
     QWidget::setTabOrder(Command4, Command8);
+    form.set_on_close([this] { Command6_Click(); });
 }
 
 void Form1::Form_Load() {
