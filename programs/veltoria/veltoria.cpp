@@ -22,7 +22,6 @@ void set_units(rt::Picture& p) {
     p.set_scale(0, 0, p.width() * 15.0 / kUnitTwipsAcross, p.height() * 15.0 / kUnitTwipsDown);
 }
 
-constexpr long kWhite = rt::rgb(255, 255, 255);
 constexpr long kBlack = 0;
 }  // namespace
 
@@ -83,17 +82,8 @@ void Form1::draw_field_pattern() {
 }
 
 void Form1::sign_and_name_image() {
-    rt::for_loop(x, 10, 420, [&] { canvas.line(x, vis - 15, x, vis - 40, kWhite); });
-    canvas.font_size = 12;
-    canvas.current_x = 15;
-    canvas.current_y = vis - 37;
-    canvas.print(frame::signature_text());
-    rt::for_loop(x, 575, 790, [&] { canvas.line(x, vis - 15, x, vis - 40, kWhite); });
-    canvas.font_size = 12;
-    canvas.current_x = 580;
-    canvas.current_y = vis - 37;
-    imeslike = frame::image_name();
-    canvas.print(imeslike);
+    // The frame's band, placed by this picture's height.
+    frame::sign_image(canvas, vis, imeslike);
 }
 
 void Form1::save_field_image() {

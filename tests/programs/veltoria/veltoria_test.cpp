@@ -116,7 +116,7 @@ TEST_F(Veltoria, StartUpDrawsASignedAndNamedFirstPicture) {
 
     // The two white bars: a column of each left of its text is white from row 560 to 585.
     const rt::Picture& c = w->canvas;
-    for (double x : {12.0, 420.0, 577.0, 790.0})
+    for (double x : {11.0, 12.0, 576.0, 577.0, 790.0})
         for (double y = 560; y <= 585; y += 1) ASSERT_EQ(c.point(x, y), kWhite) << x << "," << y;
     // the name is printed on the right bar: dark pixels there
     int dark = 0;
@@ -238,11 +238,11 @@ TEST_F(Veltoria, GoldenPictures) {
     auto w = std::make_unique<Form1>();
     w->Form_Load();
     EXPECT_EQ(w->izbor, 13);
-    EXPECT_EQ(picture_hash(w->canvas), 638072945887949755ULL);
+    EXPECT_EQ(picture_hash(w->canvas), 17882938245198300338ULL);
     w->Command5_Click();
     EXPECT_EQ(w->izbor, 20);
-    EXPECT_EQ(picture_hash(w->canvas), 14696051087631423178ULL);
+    EXPECT_EQ(picture_hash(w->canvas), 10081193879535135408ULL);
     w->Command4_Click();
     EXPECT_EQ(w->izbor, 20);
-    EXPECT_EQ(picture_hash(w->canvas), 12127557118263591928ULL);
+    EXPECT_EQ(picture_hash(w->canvas), 4515923168298356814ULL);
 }
