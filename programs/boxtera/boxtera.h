@@ -11,7 +11,7 @@ public:
     void generate_image() override { draw_rectangles(); }
     void draw_rectangles();
 
-    // The figure of the last picture (1..4), for whoever wants to know.
+    // The figure (1..4) that the latest "new" chose; tests and benchmarks read it.
     int mode = 0;
 
 private:
