@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "programs/mirrane/mirrane.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    mirrane::Mirrane window;
+    window.Form_Load();
+    return app.exec();
+}

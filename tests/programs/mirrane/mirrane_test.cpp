@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "frame_test_support.h"
+#include "platform/form.h"
+#include "platform/numeric.h"
+#include "platform/testing/doubles.h"
+#include "programs/mirrane/mirrane.h"
+#include "tests/programs/tilmora/frame_program_check.h"
+
+using frame_test::pixel;
+using mirrane::Lookup;
+using mirrane::Mirrane;
+
+namespace {
+
+// Every colour-field pixel holds its own position, x + 1024 y, so a canvas pixel
+// tells which column and row of the field it was painted from (black: none).
+void mark_positions(rt::Picture& field) {
+    for (int y = 0; y < field.height(); ++y)
+        for (int x = 0; x < field.width(); ++x) field.put(x, y, rt::to_argb(x + 1024L * y));
+}
+long column_read(const rt::Picture& canvas, int x, int y) { return pixel(canvas, x, y) % 1024; }
+long row_read(const rt::Picture& canvas, int x, int y) { return pixel(canvas, x, y) / 1024; }
+
+long nearest(double v) { return std::lrint(v); }
+
+Lookup values(int mode, int variant, double q, double g = 0, double m = 0) {
+    Lookup v;
+    v.mode = mode;
+    v.variant = variant;
+    v.q = q;
+    v.g = g;
+    v.m = m;
+    return v;
+}
+
+}  // namespace
+
+class MirraneTest : public frame_test::FrameTest {
+protected:
+    // A window with the start-up sizes and a position-marked colour field.
+    void open(Mirrane& w) {
+        w.Form_Load();
+        mark_positions(w.colour_field);
+        w.clear_canvas();
+    }
+};
+
+TEST_F(MirraneTest, OpensDrawsSignsSavesPrintsAndMails) {
+    frame_program_check::opens_draws_and_outputs<Mirrane>(drive_c() + "/ridor", 1);  // delaj stays 1
+}
+
+TEST_F(MirraneTest, ExitWhileDrawingEndsAtOnce) {
+    frame_program_check::exit_while_drawing_ends_at_once<Mirrane>(200);
+}
+
+TEST_F(MirraneTest, EveryPixelTakesColumnQAtItsRowMirroredAboutBothCentreLines) {
+    const double stale = std::atan(300.0);  // column 400 keeps the angle of pixel (399, 600)
+    const Lookup cases[] = {values(1, 1, 123), values(2, 1, 1, 4), values(2, 1, 795, 15), values(3, 1, 400, 0, 1.0),
+                            values(3, 1, 50, 0, 1.99)};
+    for (Lookup v : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << v.mode << " g " << v.g << " m " << v.m);
+        Mirrane w;
+        open(w);
+        w.scan(v);
+        for (int y = 0; y < 596; ++y)
+            for (int x = 0; x < 796; ++x) ASSERT_EQ(column_read(w.canvas, x, y), v.q) << x << "," << y;
+        for (int y = 5; y < 596; ++y)
+            for (int x = 5; x < 796; ++x) {
+                ASSERT_EQ(pixel(w.canvas, x, y), pixel(w.canvas, 800 - x, y)) << x << "," << y;
+                ASSERT_EQ(pixel(w.canvas, x, y), pixel(w.canvas, x, 600 - y)) << x << "," << y;
+            }
+        long deepest = 0;
+        for (int y = 0; y < 596; ++y)
+            for (int x = 0; x < 796; ++x) deepest = std::max(deepest, row_read(w.canvas, x, y));
+        switch (v.mode) {
+            case 1:  // rings: the distance, row 0 at the centre, 500 in the corners
+                for (int y = 0; y < 596; y += 7)
+                    for (int x = 0; x < 796; x += 5)
+                        ASSERT_EQ(row_read(w.canvas, x, y), nearest(std::hypot(x - 400, y - 300))) << x << "," << y;
+                EXPECT_EQ(row_read(w.canvas, 400, 300), 0);
+                EXPECT_EQ(row_read(w.canvas, 0, 0), 500);
+                break;
+            case 2:
+                EXPECT_LE(deepest, 500);
+                for (int x = 0; x < 796; ++x) ASSERT_EQ(row_read(w.canvas, x, 300), 0) << x;
+                for (int y = 0; y < 596; ++y) {
+                    const double r = std::fabs(y - 300.0);
+                    ASSERT_EQ(row_read(w.canvas, 400, y), nearest(r * std::fabs(std::sin(v.g * stale)))) << y;
+                }
+                break;
+            case 3: {
+                long least = 1000;
+                for (int y = 0; y < 596; ++y)
+                    for (int x = 0; x < 796; ++x) least = std::min(least, row_read(w.canvas, x, y));
+                EXPECT_GE(least, 5);
+                EXPECT_LE(deepest, 595);
+                EXPECT_EQ(row_read(w.canvas, 400, 300), 20);
+                // Along the centre row the row cannot be computed: the pixel above's stays.
+                for (int x = 0; x < 796; ++x) ASSERT_EQ(pixel(w.canvas, x, 300), pixel(w.canvas, x, 299)) << x;
+                for (int y = 0; y < 596; ++y) {
+                    const double r = 0.6 * std::fabs(y - 300.0);
+                    double row = v.m * r + r / stale;
+                    if (row < 5 || row > 595) row = 20;
+                    ASSERT_EQ(row_read(w.canvas, 400, y), nearest(row)) << y;
+                }
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(MirraneTest, VariantTwoLandsEachColourUpToTwoPixelsRightAndBelow) {
+    for (int mode : {1, 2}) {
+        Mirrane w;
+        open(w);
+        Lookup v = values(mode, 2, 321, 6);
+        w.scan(v);
+        int shifted = 0, black = 0;
+        for (int y = 2; y < 596; ++y)
+            for (int x = 2; x < 796; ++x) {
+                if (pixel(w.canvas, x, y) == 0) {
+                    ++black;
+                    continue;
+                }
+                ASSERT_EQ(column_read(w.canvas, x, y), 321);
+                if (mode == 2) continue;
+                bool found = false;
+                for (int a = 0; a <= 2 && !found; ++a)
+                    for (int b = 0; b <= 2 && !found; ++b)
+                        found = row_read(w.canvas, x, y) == nearest(std::hypot(x - a - 400, y - b - 300));
+                ASSERT_TRUE(found) << x << "," << y;
+                shifted += row_read(w.canvas, x, y) != nearest(std::hypot(x - 400, y - 300));
+            }
+        if (mode == 1) {
+            EXPECT_GT(shifted, 10000);
+        }
+        EXPECT_GT(black, 0);  // where no shifted colour landed, the black stays
+        EXPECT_LT(black, 796 * 596 / 2);
+    }
+}
+
+TEST_F(MirraneTest, AColumnBeyondTheColourFieldPaintsNothing) {
+    for (Lookup v : {values(1, 1, 796), values(3, 2, 800)}) {
+        Mirrane w;
+        open(w);
+        w.scan(v);
+        EXPECT_EQ(frame_test::colours_of(w.canvas), std::set<long>{0}) << "q " << v.q;
+    }
+}
+
+TEST_F(MirraneTest, ChangePaletteInAYieldMovesTheScanToItsLastEllipseColumn) {
+    Mirrane w;
+    w.Form_Load();
+    double resumed_at = -1;
+    Lookup before;
+    rt::doubles::RunAtYield press_change(1, [&] {
+        before = w.values;
+        w.Command6_Click();
+        resumed_at = w.i;
+    });
+    const long yields = rt::do_events_count();
+    w.Command2_Click();
+    ASSERT_GE(resumed_at, 5);
+    ASSERT_LE(resumed_at, 794);
+    const int c = static_cast<int>(resumed_at);
+    // column 0's yield, the palette's 300, then one per column c + 1 .. 800
+    EXPECT_EQ(rt::do_events_count() - yields, 1 + 300 + (800 - c));
+    EXPECT_EQ(w.values.q, before.q);
+    for (int x = 0; x < c; ++x)
+        for (int y = 0; y < 560; ++y) ASSERT_EQ(pixel(w.canvas, x, y), 0) << "jumped-over column " << x;
+    int painted = 0;
+    for (int x = c; x < 796; ++x) painted += pixel(w.canvas, x, 100) != 0;
+    EXPECT_GT(painted, (796 - c) / 2);
+}
+
+TEST_F(MirraneTest, NewInAYieldLeavesTheNestedPictureSignedAgainAtTheOuterEnd) {
+    Mirrane w;
+    open(w);
+    Lookup outer, inner;
+    rt::doubles::RunAtYield press_new(100, [&] {
+        outer = w.values;
+        w.Command2_Click();
+        inner = w.values;
+        frame_test::test_time().second = 4;
+    });
+    const long yields = rt::do_events_count();
+    w.Command2_Click();
+    // 100 columns, the nested run's 801, then column 801 outside the canvas and no more
+    EXPECT_EQ(rt::do_events_count() - yields, 100 + 801);
+    EXPECT_EQ(w.i, 802);
+    ASSERT_LT(inner.q, 796);
+    ASSERT_NE(outer.q, inner.q);
+    for (int y = 0; y < 560; ++y)
+        for (int x = 0; x < 796; ++x)
+            if (pixel(w.canvas, x, y) != 0) {
+                ASSERT_EQ(column_read(w.canvas, x, y), inner.q) << x << "," << y;
+            }
+    EXPECT_EQ(w.imeslike, "IMG-20260201090504.bmp");
+    EXPECT_EQ(w.delaj, 1);
+}
