@@ -2,9 +2,6 @@
 // (200 ellipses), headless, yields included.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
-
 #include "frame/frame_window.h"
 
 namespace {
@@ -42,12 +39,3 @@ void BM_StartUpPainting(benchmark::State& state) {
 BENCHMARK(BM_StartUpPainting)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,18 +2,11 @@
 // the same drawing yielding to nothing: the difference is what staying responsive costs.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <cstdlib>
-
 #include "platform/random.h"
+#include "program_bench.h"
 #include "programs/accordel/accordel.h"
 
-static void BM_accordel_picture(benchmark::State& state) {
-    accordel::Accordel w;
-    w.Form_Load();
-    for (auto _ : state) w.Command2_Click();
-}
+static void BM_accordel_picture(benchmark::State& state) { ridor_bench::time_new_picture<accordel::Accordel>(state); }
 BENCHMARK(BM_accordel_picture)->Unit(benchmark::kMillisecond);
 
 static void BM_accordel_picture_without_dispatching(benchmark::State& state) {
@@ -28,14 +21,3 @@ static void BM_accordel_picture_without_dispatching(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_accordel_picture_without_dispatching)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir drive;  // start-up makes C:\ridor
-    setenv("RIDOR_DRIVE_C", drive.path().toStdString().c_str(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

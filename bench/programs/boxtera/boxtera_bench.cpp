@@ -1,13 +1,11 @@
 // One boxtera picture per figure, headless: clear, draw, sign.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "program_bench.h"
 #include "programs/boxtera/boxtera.h"
 
 namespace {
@@ -26,19 +24,8 @@ void clock_for_mode(int m) {
     }
 }
 
-boxtera::Boxtera& window() {
-    static QTemporaryDir drive;
-    static boxtera::Boxtera* w = [] {
-        setenv("RIDOR_DRIVE_C", drive.path().toUtf8().constData(), 1);
-        auto* b = new boxtera::Boxtera;
-        b->Form_Load();
-        return b;
-    }();
-    return *w;
-}
-
 void BM_BoxteraPicture(benchmark::State& state) {
-    boxtera::Boxtera& w = window();
+    boxtera::Boxtera& w = ridor_bench::kept_window<boxtera::Boxtera>();
     const int m = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -51,12 +38,3 @@ void BM_BoxteraPicture(benchmark::State& state) {
 BENCHMARK(BM_BoxteraPicture)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

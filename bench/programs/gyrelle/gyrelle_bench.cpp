@@ -1,17 +1,10 @@
 // One gyrelle picture headless, and its layers per stroke kind.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <cstdlib>
-
+#include "program_bench.h"
 #include "programs/gyrelle/gyrelle.h"
 
-static void BM_gyrelle_picture(benchmark::State& state) {
-    gyrelle::Gyrelle w;
-    w.Form_Load();
-    for (auto _ : state) w.Command2_Click();
-}
+static void BM_gyrelle_picture(benchmark::State& state) { ridor_bench::time_new_picture<gyrelle::Gyrelle>(state); }
 BENCHMARK(BM_gyrelle_picture)->Unit(benchmark::kMillisecond);
 
 static void BM_gyrelle_layers_of_kind(benchmark::State& state) {
@@ -25,14 +18,3 @@ static void BM_gyrelle_layers_of_kind(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_gyrelle_layers_of_kind)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir drive;  // start-up makes C:\ridor
-    setenv("RIDOR_DRIVE_C", drive.path().toStdString().c_str(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,26 +1,8 @@
 // One strialo picture headless: ten passes of 567 strokes.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <cstdlib>
-
+#include "program_bench.h"
 #include "programs/strialo/strialo.h"
 
-static void BM_strialo_picture(benchmark::State& state) {
-    strialo::Strialo w;
-    w.Form_Load();
-    for (auto _ : state) w.Command2_Click();
-}
+static void BM_strialo_picture(benchmark::State& state) { ridor_bench::time_new_picture<strialo::Strialo>(state); }
 BENCHMARK(BM_strialo_picture)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir drive;  // start-up makes C:\\ridor
-    setenv("RIDOR_DRIVE_C", drive.path().toStdString().c_str(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,17 +1,10 @@
 // One tilmora picture headless (50 fans of 6283 lines), and 50 fans of each curve family.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <cstdlib>
-
+#include "program_bench.h"
 #include "programs/tilmora/tilmora.h"
 
-static void BM_tilmora_picture(benchmark::State& state) {
-    tilmora::Tilmora w;
-    w.Form_Load();
-    for (auto _ : state) w.Command2_Click();
-}
+static void BM_tilmora_picture(benchmark::State& state) { ridor_bench::time_new_picture<tilmora::Tilmora>(state); }
 BENCHMARK(BM_tilmora_picture)->Unit(benchmark::kMillisecond);
 
 static void BM_tilmora_fifty_fans_of_mode(benchmark::State& state) {
@@ -32,14 +25,3 @@ static void BM_tilmora_fifty_fans_of_mode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_tilmora_fifty_fans_of_mode)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir drive;  // start-up makes C:\\ridor
-    setenv("RIDOR_DRIVE_C", drive.path().toStdString().c_str(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,28 +3,16 @@
 // "new image" chooses them.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <cstdlib>
-
 #include "field_pattern/presets.h"
 #include "platform/random.h"
+#include "program_bench.h"
 #include "programs/veltoria/veltoria.h"
 
 namespace {
 
-veltoria::Form1& window() {
-    static veltoria::Form1* w = [] {
-        auto* f = new veltoria::Form1;
-        f->Form_Load();
-        return f;
-    }();
-    return *w;
-}
-
 // Scan order 1, 3, 12, 13 and 17 through presets 9, 32, 30, 42 and 50.
 void BM_PictureOfPreset(benchmark::State& state) {
-    veltoria::Form1& w = window();
+    veltoria::Form1& w = ridor_bench::kept_window<veltoria::Form1>();
     const int preset = static_cast<int>(state.range(0));
     w.options.choose = [preset](field_pattern::field_state& s) {
         s.izbor = preset;
@@ -37,7 +25,7 @@ void BM_PictureOfPreset(benchmark::State& state) {
 BENCHMARK(BM_PictureOfPreset)->Arg(9)->Arg(32)->Arg(30)->Arg(42)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_NewImage(benchmark::State& state) {
-    veltoria::Form1& w = window();
+    veltoria::Form1& w = ridor_bench::kept_window<veltoria::Form1>();
     rt::rng().reset();
     rt::randomize(1);
     for (auto _ : state) w.Command5_Click();
@@ -45,14 +33,3 @@ void BM_NewImage(benchmark::State& state) {
 BENCHMARK(BM_NewImage)->Unit(benchmark::kMillisecond)->Iterations(58);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir drive;
-    setenv("RIDOR_DRIVE_C", drive.path().toStdString().c_str(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
