@@ -107,9 +107,9 @@ void prepare(colouring::colouring_state& s) {
     s.baza = 350, s.dre = -40, s.dgr = 30, s.dbl = 70, s.krgb = 23;
 }
 
-void BM_ColourFamily(benchmark::State& state) {
-    const int family = static_cast<int>(state.range(0));
-    const int variants[] = {0, 18, 13, 21, 91, 91};
+// The whole picture an iteration in colour family `family`, row j in variant tip(j).
+template <class Tip>
+void colour_pictures(benchmark::State& state, int family, Tip tip) {
     auto s = std::make_unique<colouring::colouring_state>();
     prepare(*s);
     s->barve = family;
@@ -119,7 +119,7 @@ void BM_ColourFamily(benchmark::State& state) {
     for (auto _ : state) {
         const Pixel* p = grid.data();
         for (int j = 0; j < kHeight; ++j) {
-            s->tip = 1 + j % variants[family];
+            s->tip = tip(j);
             for (int i = 0; i < kWidth; ++i, ++p) {
                 load(*s, *p, i, j);
                 colouring::barvanivo2(*s, sink);
@@ -130,25 +130,16 @@ void BM_ColourFamily(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
+void BM_ColourFamily(benchmark::State& state) {
+    const int family = static_cast<int>(state.range(0));
+    const int variants[] = {0, 18, 13, 21, 91, 91};
+    colour_pictures(state, family, [&](int j) { return 1 + j % variants[family]; });
+}
+
 // One channel-family variant over the whole picture.
 void BM_ChannelVariant(benchmark::State& state) {
-    auto s = std::make_unique<colouring::colouring_state>();
-    prepare(*s);
-    s->barve = 3;
-    s->tip = static_cast<int>(state.range(0));
-    rt::Picture canvas(804, 604);
-    colouring::canvas_sink sink{&canvas};
-    const std::vector<Pixel>& grid = pixels();
-    for (auto _ : state) {
-        const Pixel* p = grid.data();
-        for (int j = 0; j < kHeight; ++j)
-            for (int i = 0; i < kWidth; ++i, ++p) {
-                load(*s, *p, i, j);
-                colouring::barvanivo2(*s, sink);
-            }
-        benchmark::DoNotOptimize(canvas.get(400, 300));
-    }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+    const int variant = static_cast<int>(state.range(0));
+    colour_pictures(state, 3, [variant](int) { return variant; });
 }
 
 void BM_ColourLoadOnly(benchmark::State& state) {
