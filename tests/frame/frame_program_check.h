@@ -7,8 +7,12 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMetaObject>
+#include <QPushButton>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "frame_test_support.h"
 #include "platform/numeric.h"
@@ -41,19 +45,26 @@ void opens_draws_and_outputs(const std::string& ridor_folder, double delaj_after
 
     w.Command4_Click();
     const std::string file = ridor_folder + "/" + w.imeslike;
-    const QImage saved(QString::fromStdString(file));
-    ASSERT_FALSE(saved.isNull()) << file;
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(file), "BMP")) << file;
+    EXPECT_EQ(saved.size(), QSize(796, 596));
+    EXPECT_EQ(saved.pixel(10, 570) & 0xffffff, 0xffffffu);
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
               w.canvas.image().copy(0, 0, w.canvas.width(), w.canvas.height()));
 
     w.Command3_Click();
+    EXPECT_TRUE(pdf.exists());
     const auto placed = pdf.placement();
     ASSERT_TRUE(placed.has_value());
     EXPECT_EQ(placed->image_width, 796);
     EXPECT_NEAR(placed->width, 11250 / 20.0, 0.01);
+    EXPECT_EQ(w.sir2, 800);
 
     w.Command5_Click();
     ASSERT_EQ(mail.count(), 1);
+    const std::string sent = mail.raw(0);
+    for (const std::string& part : {std::string("friend@example.org"), std::string("slika"), w.imeslike})
+        EXPECT_NE(sent.find(part), std::string::npos) << part;
     const auto message = mail.message(0);
     EXPECT_EQ(message.headers.at("to"), "friend@example.org");
     ASSERT_EQ(message.attachments().size(), 1u);
@@ -61,8 +72,9 @@ void opens_draws_and_outputs(const std::string& ridor_folder, double delaj_after
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
 }
 
-// "exit" pressed at the given yield of a picture (counted from "new") ends the
-// program there and then.
+// "exit" at the given yield of a picture (counted from "new") ends the program
+// there and then: pressed from a handler in that yield, and clicked for real, the
+// click queued in that yield and dispatched by the program's own yield.
 template <class Window>
 void exit_while_drawing_ends_at_once(long yield) {
     EXPECT_EXIT(
@@ -72,6 +84,20 @@ void exit_while_drawing_ends_at_once(long yield) {
             rt::doubles::RunAtYield press_exit(yield, [&] { w.Command1_Click(); });
             w.Command2_Click();
             std::_Exit(3);  // not reached
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            Window w;
+            w.Form_Load();
+            rt::doubles::RunAtYield click_exit(yield, [&] {
+                QMetaObject::invokeMethod(w.Command1, "click", Qt::QueuedConnection);
+                // do_events dispatches at most every 2 ms; a short picture could end
+                // before then, so let this very yield dispatch the click
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            });
+            w.Command2_Click();
+            std::_Exit(3);  // the picture finished: the click was never dispatched
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/picture.h"
 #include "platform/random.h"
+#include "platform/testing/doubles.h"
 #include "platform/testing/output_doubles.h"
 
 namespace frame_test {
@@ -23,14 +26,17 @@ inline rt::DateTime& test_time() {
 }
 
 // C: is a temporary folder; the clock reads test_time(), the counter is fixed, so
-// a picture seeded from the clock repeats.
+// a picture seeded from the clock repeats. A suite may pick its own fraction of the
+// second and counter, to keep the pictures its checks were written against.
 class FrameTest : public ::testing::Test {
 protected:
+    explicit FrameTest(double fraction = 0.5, uint64_t ticks = 42) : fraction_(fraction), ticks_(ticks) {}
     void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
         drive_.emplace("RIDOR_DRIVE_C", dir_.path().toStdString());
-        test_time() = rt::DateTime{2026, 2, 1, 9, 5, 3, 0.5};
+        test_time() = rt::DateTime{2026, 2, 1, 9, 5, 3, fraction_};
         rt::set_clock([] { return test_time(); });
-        rt::set_ticks([] { return uint64_t{42}; });
+        rt::set_ticks([ticks = ticks_] { return ticks; });
         rt::rng().reset();
     }
     void TearDown() override {
@@ -42,6 +48,25 @@ protected:
 
     QTemporaryDir dir_;
     std::optional<rt::doubles::ScopedEnv> drive_;
+
+private:
+    double fraction_;
+    uint64_t ticks_;
+};
+
+// A FrameTest with one window of the program opened, and dialogs answered from a
+// script rather than shown.
+template <class Window>
+class ProgramTest : public FrameTest {
+protected:
+    using FrameTest::FrameTest;
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
+        w.Form_Load();
+    }
+
+    rt::doubles::ScriptedDialogs dialogs;
+    Window w;
 };
 
 inline long pixel(const rt::Picture& p, int x, int y) { return rt::from_argb(p.get(x, y)); }
@@ -61,6 +86,23 @@ inline QByteArray file_bytes(const std::string& path) {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+// Every colour-field pixel holds its own position, x + 1024 y, so a canvas pixel
+// tells which column and row of the field it was painted from (black: none).
+inline void mark_positions(rt::Picture& field) {
+    for (int y = 0; y < field.height(); ++y)
+        for (int x = 0; x < field.width(); ++x) field.put(x, y, rt::to_argb(x + 1024L * y));
+}
+inline long column_read(const rt::Picture& canvas, int x, int y) { return pixel(canvas, x, y) % 1024; }
+inline long row_read(const rt::Picture& canvas, int x, int y) { return pixel(canvas, x, y) / 1024; }
+
+// A window with the start-up sizes, a position-marked colour field and a cleared canvas.
+template <class Window>
+void open_with_marked_field(Window& w) {
+    w.Form_Load();
+    mark_positions(w.colour_field);
+    w.clear_canvas();
 }
 
 }  // namespace frame_test

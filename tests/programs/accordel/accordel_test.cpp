@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QImage>
-#include <QMetaObject>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "frame_program_check.h"
+#include "frame_test_support.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
@@ -32,26 +29,14 @@ struct RecordingCanvas {
 
 const auto no_yield = [] {};
 
-class AccordelTest : public ::testing::Test {
+class AccordelTest : public frame_test::ProgramTest<Accordel> {
 protected:
+    AccordelTest() : ProgramTest(0.25, 777) {}
     void SetUp() override {
-        ASSERT_TRUE(drive.isValid());
-        setenv("RIDOR_DRIVE_C", drive.path().toStdString().c_str(), 1);
-        rt::set_clock([] { return rt::DateTime{2026, 2, 1, 9, 5, 3, 0.25}; });
-        rt::set_ticks([] { return uint64_t{777}; });
-        rt::rng().reset();
-        w.Form_Load();
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
         w.delaj = 1;  // as "new" leaves it
     }
-    void TearDown() override {
-        rt::set_clock(nullptr);
-        rt::set_ticks(nullptr);
-    }
     long field_at(double x, double y) const { return w.colour_field.point(x, y); }
-
-    QTemporaryDir drive;
-    rt::doubles::ScriptedDialogs dialogs;
-    Accordel w;
 };
 
 TEST_F(AccordelTest, LightBackgroundThen20000StrokesOfFiveLines) {
@@ -182,16 +167,7 @@ TEST_F(AccordelTest, ChangePaletteMidRunRecoloursTheRestOfTheStrokes) {
 }
 
 TEST_F(AccordelTest, ExitClickedWhileDrawingEndsTheProgramAtOnce) {
-    EXPECT_EXIT(
-        {
-            // a real click on "exit", queued while the picture is being drawn
-            rt::doubles::RunAtYield at(5, [&] {
-                QMetaObject::invokeMethod(w.Command1, "click", Qt::QueuedConnection);
-            });
-            w.Command2_Click();
-            std::_Exit(3);  // the picture finished: the click was never dispatched
-        },
-        ::testing::ExitedWithCode(0), "");
+    frame_program_check::exit_while_drawing_ends_at_once<Accordel>(5);
 }
 
 TEST_F(AccordelTest, StartsWithTransparentFillAndChangesPaletteWithTheDarkStrip) {
@@ -214,36 +190,7 @@ TEST_F(AccordelTest, StartsWithTransparentFillAndChangesPaletteWithTheDarkStrip)
 }
 
 TEST_F(AccordelTest, SavesPrintsAndMailsThePicture) {
-    w.Command2_Click();
-    w.Command4_Click();
-    QImage img;
-    ASSERT_TRUE(img.load(drive.path() + "/ridor/" + QString::fromStdString(w.imeslike), "BMP"));
-    EXPECT_EQ(img.size(), QSize(796, 596));
-
-    const QString pdf = drive.path() + "/print.pdf";
-    setenv("RIDOR_PRINT_FILE", pdf.toStdString().c_str(), 1);
-    w.Command3_Click();
-    unsetenv("RIDOR_PRINT_FILE");
-    EXPECT_TRUE(QFile::exists(pdf));
-
-    const QString mail = drive.path() + "/mail.txt";
-    const QString script = drive.path() + "/sendmail.sh";
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\ncat > '" + mail + "'\n").toUtf8());
-    }
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    setenv("RIDOR_SENDMAIL", script.toStdString().c_str(), 1);
-    dialogs.answers = {"friend@example.org", "a harmonograph"};
-    w.Command5_Click();
-    unsetenv("RIDOR_SENDMAIL");
-    QFile sent(mail);
-    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
-    const QByteArray text = sent.readAll();
-    EXPECT_TRUE(text.contains("friend@example.org"));
-    EXPECT_TRUE(text.contains(QByteArray::fromStdString(w.imeslike)));
-    EXPECT_TRUE(dialogs.messages.empty());
+    frame_program_check::opens_draws_and_outputs<Accordel>(drive_c() + "/ridor", 0);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
 #include <set>
 #include <vector>
 
+#include "frame_program_check.h"
+#include "frame_test_support.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -36,30 +36,15 @@ struct RecordingCanvas {
     }
 };
 
-class GyrelleTest : public ::testing::Test {
+class GyrelleTest : public frame_test::ProgramTest<Gyrelle> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(drive.isValid());
-        setenv("RIDOR_DRIVE_C", drive.path().toStdString().c_str(), 1);
-        rt::set_clock([] { return rt::DateTime{2026, 2, 1, 9, 5, 3, 0.25}; });
-        rt::set_ticks([] { return uint64_t{1234}; });
-        rt::rng().reset();
-        w.Form_Load();
-    }
-    void TearDown() override {
-        rt::set_clock(nullptr);
-        rt::set_ticks(nullptr);
-    }
+    GyrelleTest() : ProgramTest(0.25, 1234) {}
     // The colours of the palette strip's column that the strokes read.
     std::set<long> strip_colours() const {
         std::set<long> s;
         for (int y = 0; y < w.palette_strip.height(); ++y) s.insert(w.palette_strip.point(20, y));
         return s;
     }
-
-    QTemporaryDir drive;
-    rt::doubles::ScriptedDialogs dialogs;
-    Gyrelle w;
 };
 
 TEST_F(GyrelleTest, EveryKindDrawsFiveLayersOf20000StrokesInStripColours) {
@@ -212,40 +197,11 @@ TEST_F(GyrelleTest, StartsWithSolidFillAndABlankCanvas) {
 }
 
 TEST_F(GyrelleTest, SavesPrintsAndMailsThePicture) {
-    w.Command2_Click();
-    w.Command4_Click();
-    const QString saved = drive.path() + "/ridor/" + QString::fromStdString(w.imeslike);
-    QImage img;
-    ASSERT_TRUE(img.load(saved, "BMP"));
-    EXPECT_EQ(img.size(), QSize(796, 596));
-    EXPECT_EQ(img.pixel(10, 570) & 0xffffff, 0xffffffu);
+    frame_program_check::opens_draws_and_outputs<Gyrelle>(drive_c() + "/ridor", 1);  // delaj stays 1
+}
 
-    const QString pdf = drive.path() + "/print.pdf";
-    setenv("RIDOR_PRINT_FILE", pdf.toStdString().c_str(), 1);
-    w.Command3_Click();
-    unsetenv("RIDOR_PRINT_FILE");
-    EXPECT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(w.sir2, 800);
-
-    const QString mail = drive.path() + "/mail.txt";
-    const QString script = drive.path() + "/sendmail.sh";
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\ncat > '" + mail + "'\n").toUtf8());
-    }
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    setenv("RIDOR_SENDMAIL", script.toStdString().c_str(), 1);
-    dialogs.answers = {"friend@example.org", "a picture for you"};
-    w.Command5_Click();
-    unsetenv("RIDOR_SENDMAIL");
-    QFile sent(mail);
-    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
-    const QByteArray text = sent.readAll();
-    EXPECT_TRUE(text.contains("friend@example.org"));
-    EXPECT_TRUE(text.contains("slika"));
-    EXPECT_TRUE(text.contains(QByteArray::fromStdString(w.imeslike)));
-    EXPECT_TRUE(dialogs.messages.empty());
+TEST_F(GyrelleTest, ExitWhileDrawingEndsAtOnce) {
+    frame_program_check::exit_while_drawing_ends_at_once<Gyrelle>(2);
 }
 
 }  // namespace

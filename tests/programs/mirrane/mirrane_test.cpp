@@ -3,27 +3,18 @@
 #include <cmath>
 #include <string>
 
+#include "column_scan_check.h"
+#include "frame_program_check.h"
 #include "frame_test_support.h"
-#include "platform/form.h"
-#include "platform/numeric.h"
-#include "platform/testing/doubles.h"
 #include "programs/mirrane/mirrane.h"
-#include "tests/programs/tilmora/frame_program_check.h"
 
+using frame_test::column_read;
 using frame_test::pixel;
+using frame_test::row_read;
 using mirrane::Lookup;
 using mirrane::Mirrane;
 
 namespace {
-
-// Every colour-field pixel holds its own position, x + 1024 y, so a canvas pixel
-// tells which column and row of the field it was painted from (black: none).
-void mark_positions(rt::Picture& field) {
-    for (int y = 0; y < field.height(); ++y)
-        for (int x = 0; x < field.width(); ++x) field.put(x, y, rt::to_argb(x + 1024L * y));
-}
-long column_read(const rt::Picture& canvas, int x, int y) { return pixel(canvas, x, y) % 1024; }
-long row_read(const rt::Picture& canvas, int x, int y) { return pixel(canvas, x, y) / 1024; }
 
 long nearest(double v) { return std::lrint(v); }
 
@@ -39,15 +30,7 @@ Lookup values(int mode, int variant, double q, double g = 0, double m = 0) {
 
 }  // namespace
 
-class MirraneTest : public frame_test::FrameTest {
-protected:
-    // A window with the start-up sizes and a position-marked colour field.
-    void open(Mirrane& w) {
-        w.Form_Load();
-        mark_positions(w.colour_field);
-        w.clear_canvas();
-    }
-};
+class MirraneTest : public frame_test::FrameTest {};
 
 TEST_F(MirraneTest, OpensDrawsSignsSavesPrintsAndMails) {
     frame_program_check::opens_draws_and_outputs<Mirrane>(drive_c() + "/ridor", 1);  // delaj stays 1
@@ -64,7 +47,7 @@ TEST_F(MirraneTest, EveryPixelTakesColumnQAtItsRowMirroredAboutBothCentreLines) 
     for (Lookup v : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << v.mode << " g " << v.g << " m " << v.m);
         Mirrane w;
-        open(w);
+        frame_test::open_with_marked_field(w);
         w.scan(v);
         for (int y = 0; y < 596; ++y)
             for (int x = 0; x < 796; ++x) ASSERT_EQ(column_read(w.canvas, x, y), v.q) << x << "," << y;
@@ -116,7 +99,7 @@ TEST_F(MirraneTest, EveryPixelTakesColumnQAtItsRowMirroredAboutBothCentreLines) 
 TEST_F(MirraneTest, VariantTwoLandsEachColourUpToTwoPixelsRightAndBelow) {
     for (int mode : {1, 2}) {
         Mirrane w;
-        open(w);
+        frame_test::open_with_marked_field(w);
         Lookup v = values(mode, 2, 321, 6);
         w.scan(v);
         int shifted = 0, black = 0;
@@ -146,7 +129,7 @@ TEST_F(MirraneTest, VariantTwoLandsEachColourUpToTwoPixelsRightAndBelow) {
 TEST_F(MirraneTest, AColumnBeyondTheColourFieldPaintsNothing) {
     for (Lookup v : {values(1, 1, 796), values(3, 2, 800)}) {
         Mirrane w;
-        open(w);
+        frame_test::open_with_marked_field(w);
         w.scan(v);
         EXPECT_EQ(frame_test::colours_of(w.canvas), std::set<long>{0}) << "q " << v.q;
     }
@@ -155,23 +138,10 @@ TEST_F(MirraneTest, AColumnBeyondTheColourFieldPaintsNothing) {
 TEST_F(MirraneTest, ChangePaletteInAYieldMovesTheScanToItsLastEllipseColumn) {
     Mirrane w;
     w.Form_Load();
-    double resumed_at = -1;
     Lookup before;
-    rt::doubles::RunAtYield press_change(1, [&] {
-        before = w.values;
-        w.Command6_Click();
-        resumed_at = w.i;
-    });
-    const long yields = rt::do_events_count();
-    w.Command2_Click();
-    ASSERT_GE(resumed_at, 5);
-    ASSERT_LE(resumed_at, 794);
-    const int c = static_cast<int>(resumed_at);
-    // column 0's yield, the palette's 300, then one per column c + 1 .. 800
-    EXPECT_EQ(rt::do_events_count() - yields, 1 + 300 + (800 - c));
+    int c = 0;
+    ASSERT_NO_FATAL_FAILURE(column_scan_check::change_palette_in_column_0(w, c, [&] { before = w.values; }));
     EXPECT_EQ(w.values.q, before.q);
-    for (int x = 0; x < c; ++x)
-        for (int y = 0; y < 560; ++y) ASSERT_EQ(pixel(w.canvas, x, y), 0) << "jumped-over column " << x;
     int painted = 0;
     for (int x = c; x < 796; ++x) painted += pixel(w.canvas, x, 100) != 0;
     EXPECT_GT(painted, (796 - c) / 2);
@@ -179,26 +149,13 @@ TEST_F(MirraneTest, ChangePaletteInAYieldMovesTheScanToItsLastEllipseColumn) {
 
 TEST_F(MirraneTest, NewInAYieldLeavesTheNestedPictureSignedAgainAtTheOuterEnd) {
     Mirrane w;
-    open(w);
+    frame_test::open_with_marked_field(w);
     Lookup outer, inner;
-    rt::doubles::RunAtYield press_new(100, [&] {
-        outer = w.values;
-        w.Command2_Click();
-        inner = w.values;
-        frame_test::test_time().second = 4;
-    });
-    const long yields = rt::do_events_count();
-    w.Command2_Click();
-    // 100 columns, the nested run's 801, then column 801 outside the canvas and no more
-    EXPECT_EQ(rt::do_events_count() - yields, 100 + 801);
-    EXPECT_EQ(w.i, 802);
+    ASSERT_NO_FATAL_FAILURE(column_scan_check::new_in_column_100(w, outer, inner));
     ASSERT_LT(inner.q, 796);
-    ASSERT_NE(outer.q, inner.q);
     for (int y = 0; y < 560; ++y)
         for (int x = 0; x < 796; ++x)
             if (pixel(w.canvas, x, y) != 0) {
                 ASSERT_EQ(column_read(w.canvas, x, y), inner.q) << x << "," << y;
             }
-    EXPECT_EQ(w.imeslike, "IMG-20260201090504.bmp");
-    EXPECT_EQ(w.delaj, 1);
 }

@@ -3,27 +3,18 @@
 #include <cmath>
 #include <string>
 
+#include "column_scan_check.h"
+#include "frame_program_check.h"
 #include "frame_test_support.h"
-#include "platform/form.h"
-#include "platform/numeric.h"
-#include "platform/testing/doubles.h"
 #include "programs/mirrelo/mirrelo.h"
-#include "tests/programs/tilmora/frame_program_check.h"
 
+using frame_test::column_read;
 using frame_test::pixel;
+using frame_test::row_read;
 using mirrelo::Field;
 using mirrelo::Mirrelo;
 
 namespace {
-
-// Every colour-field pixel holds its own position, x + 1024 y, so a canvas pixel
-// tells which column and row of the field it was painted from.
-void mark_positions(rt::Picture& field) {
-    for (int y = 0; y < field.height(); ++y)
-        for (int x = 0; x < field.width(); ++x) field.put(x, y, rt::to_argb(x + 1024L * y));
-}
-long column_read(const rt::Picture& canvas, int x, int y) { return pixel(canvas, x, y) % 1024; }
-long row_read(const rt::Picture& canvas, int x, int y) { return pixel(canvas, x, y) / 1024; }
 
 Field field(double a, double k, double m, int mode, double q = 333) {
     Field f;
@@ -39,14 +30,7 @@ bool whole_in(double v, double lo, double hi) { return v == std::floor(v) && v >
 
 }  // namespace
 
-class MirreloTest : public frame_test::FrameTest {
-protected:
-    void open(Mirrelo& w) {
-        w.Form_Load();
-        mark_positions(w.colour_field);
-        w.clear_canvas();
-    }
-};
+class MirreloTest : public frame_test::FrameTest {};
 
 TEST_F(MirreloTest, OpensDrawsSignsSavesPrintsAndMails) {
     frame_program_check::opens_draws_and_outputs<Mirrelo>(drive_c() + "/ridor", 1);  // delaj stays 1
@@ -91,7 +75,7 @@ TEST_F(MirreloTest, OneColumnOfTheFieldMirroredThroughTheCentreWithTheCentreColu
     for (int mode : {2, 4}) {
         SCOPED_TRACE(mode);
         Mirrelo w;
-        open(w);
+        frame_test::open_with_marked_field(w);
         Field f = field(6.5, 5, 200, mode, 640);
         w.scan(f);
         for (int y = 0; y < 596; ++y)
@@ -127,40 +111,17 @@ TEST_F(MirreloTest, OneColumnOfTheFieldMirroredThroughTheCentreWithTheCentreColu
 
 TEST_F(MirreloTest, NewInAYieldLeavesTheNestedPictureSignedAgainAtTheOuterEnd) {
     Mirrelo w;
-    open(w);
+    frame_test::open_with_marked_field(w);
     Field outer, inner;
-    rt::doubles::RunAtYield press_new(100, [&] {
-        outer = w.values;
-        w.Command2_Click();
-        inner = w.values;
-        frame_test::test_time().second = 4;
-    });
-    const long yields = rt::do_events_count();
-    w.Command2_Click();
-    EXPECT_EQ(rt::do_events_count() - yields, 100 + 801);  // then column 801, off the canvas, and no more
-    EXPECT_EQ(w.i, 802);
-    ASSERT_NE(outer.q, inner.q);
+    ASSERT_NO_FATAL_FAILURE(column_scan_check::new_in_column_100(w, outer, inner));
     for (int y = 0; y < 560; ++y)
         for (int x = 0; x < 796; ++x) ASSERT_EQ(column_read(w.canvas, x, y), inner.q) << x << "," << y;
-    EXPECT_EQ(w.imeslike, "IMG-20260201090504.bmp");
-    EXPECT_EQ(w.delaj, 1);
 }
 
 TEST_F(MirreloTest, ChangePaletteInAYieldMovesTheScanToItsLastEllipseColumn) {
     Mirrelo w;
-    open(w);
-    double resumed_at = -1;
-    rt::doubles::RunAtYield press_change(1, [&] {
-        w.Command6_Click();
-        resumed_at = w.i;
-    });
-    const long yields = rt::do_events_count();
-    w.Command2_Click();
-    ASSERT_GE(resumed_at, 5);
-    ASSERT_LE(resumed_at, 794);
-    const int c = static_cast<int>(resumed_at);
-    EXPECT_EQ(rt::do_events_count() - yields, 1 + 300 + (800 - c));
-    for (int x = 0; x < c; ++x)
-        for (int y = 0; y < 560; ++y) ASSERT_EQ(pixel(w.canvas, x, y), 0) << "jumped-over column " << x;
+    frame_test::open_with_marked_field(w);
+    int c = 0;
+    ASSERT_NO_FATAL_FAILURE(column_scan_check::change_palette_in_column_0(w, c));
     for (int x = c; x < 796; ++x) ASSERT_NE(pixel(w.canvas, x, 100), 0) << x;
 }

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QImage>
-#include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -10,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "frame_program_check.h"
+#include "frame_test_support.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
@@ -32,20 +31,9 @@ struct RecordingCanvas {
     void circle(double x, double y, double r, long c) { dots.push_back({x, y, r, c, fill_color}); }
 };
 
-class PunctelTest : public ::testing::Test {
+class PunctelTest : public frame_test::ProgramTest<Punctel> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(drive.isValid());
-        setenv("RIDOR_DRIVE_C", drive.path().toStdString().c_str(), 1);
-        rt::set_clock([] { return rt::DateTime{2026, 2, 1, 9, 5, 3, 0.25}; });
-        rt::set_ticks([] { return uint64_t{4321}; });
-        rt::rng().reset();
-        w.Form_Load();
-    }
-    void TearDown() override {
-        rt::set_clock(nullptr);
-        rt::set_ticks(nullptr);
-    }
+    PunctelTest() : ProgramTest(0.25, 4321) {}
     // The colours a cloud may take: the colour field's own, read at 50..749 x 50..549.
     std::unordered_set<long> field_colours() const {
         std::unordered_set<long> s;
@@ -53,10 +41,6 @@ protected:
             for (int x = 50; x <= 749; ++x) s.insert(w.colour_field.point(x, y));
         return s;
     }
-
-    QTemporaryDir drive;
-    rt::doubles::ScriptedDialogs dialogs;
-    Punctel w;
 };
 
 // The point every dot circle of a cloud passes through: the dots of radius 0 all
@@ -171,36 +155,11 @@ TEST_F(PunctelTest, StartUpSizesFieldAndCanvasAlikeWithSolidFill) {
 }
 
 TEST_F(PunctelTest, SavesPrintsAndMailsThePicture) {
-    w.Command2_Click();
-    w.Command4_Click();
-    QImage img;
-    ASSERT_TRUE(img.load(drive.path() + "/ridor/" + QString::fromStdString(w.imeslike), "BMP"));
-    EXPECT_EQ(img.size(), QSize(796, 596));
+    frame_program_check::opens_draws_and_outputs<Punctel>(drive_c() + "/ridor", 0);
+}
 
-    const QString pdf = drive.path() + "/print.pdf";
-    setenv("RIDOR_PRINT_FILE", pdf.toStdString().c_str(), 1);
-    w.Command3_Click();
-    unsetenv("RIDOR_PRINT_FILE");
-    EXPECT_TRUE(QFile::exists(pdf));
-
-    const QString mail = drive.path() + "/mail.txt";
-    const QString script = drive.path() + "/sendmail.sh";
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\ncat > '" + mail + "'\n").toUtf8());
-    }
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    setenv("RIDOR_SENDMAIL", script.toStdString().c_str(), 1);
-    dialogs.answers = {"friend@example.org", "dots"};
-    w.Command5_Click();
-    unsetenv("RIDOR_SENDMAIL");
-    QFile sent(mail);
-    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
-    const QByteArray text = sent.readAll();
-    EXPECT_TRUE(text.contains("friend@example.org"));
-    EXPECT_TRUE(text.contains(QByteArray::fromStdString(w.imeslike)));
-    EXPECT_TRUE(dialogs.messages.empty());
+TEST_F(PunctelTest, ExitWhileDrawingEndsAtOnce) {
+    frame_program_check::exit_while_drawing_ends_at_once<Punctel>(5);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "frame_program_check.h"
 #include "frame_test_support.h"
 #include "platform/form.h"
 #include "platform/testing/doubles.h"
 #include "programs/strialo/strialo.h"
-#include "tests/programs/tilmora/frame_program_check.h"
 
 using strialo::Strialo;
 using strialo::Stroke;

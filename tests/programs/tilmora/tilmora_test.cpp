@@ -4,12 +4,12 @@
 #include <set>
 #include <vector>
 
+#include "frame_program_check.h"
 #include "frame_test_support.h"
 #include "platform/clock.h"
 #include "platform/form.h"
 #include "platform/testing/doubles.h"
 #include "programs/tilmora/tilmora.h"
-#include "tests/programs/tilmora/frame_program_check.h"
 
 using tilmora::Curve;
 using tilmora::Stroke;
