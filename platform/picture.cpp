@@ -61,7 +61,10 @@ Picture& Picture::operator=(const Picture& other) {
 
 void Picture::fill_all(uint32_t argb) {
     // not QImage::fill: see vector_state.h
-    for (int y = 0; y < image_.height(); ++y) std::fill(bits_ + static_cast<size_t>(y) * stride_, bits_ + static_cast<size_t>(y) * stride_ + image_.width(), argb);
+    for (int y = 0; y < image_.height(); ++y) {
+        uint32_t* r = bits_ + static_cast<size_t>(y) * stride_;
+        std::fill(r, r + image_.width(), argb);
+    }
     dirty_ = true;
 }
 
