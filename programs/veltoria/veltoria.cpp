@@ -88,7 +88,7 @@ void Form1::sign_and_name_image() {
 
 void Form1::save_field_image() {
     if (imeslike.empty()) {
-        rt::message_box("There is no picture to save yet.", "veltoria");
+        rt::message_box("no picture yet", "veltoria");
         return;
     }
     rt::for_loop(i, 1, 800, [&] {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -197,6 +198,13 @@ TEST_F(Veltoria, SaveWritesThePictureUnderItsNameWithBmpTwice) {
     // "new image" clears the marks
     w->Command5_Click();
     EXPECT_EQ(pixel(w->window_surface, 100, 35), kBackground);
+}
+
+TEST_F(Veltoria, SaveBeforeAnyPictureWritesNothing) {
+    auto w = std::make_unique<Form1>();
+    w->Command8_Click();
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"no picture yet"});
+    EXPECT_FALSE(std::filesystem::exists(ridor()));
 }
 
 TEST_F(Veltoria, AFailingSaveIsReportedAndTheProgramGoesOn) {
