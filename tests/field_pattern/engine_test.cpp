@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "field_pattern/engine.h"
 #include "field_pattern/lattice_palettes.h"
 #include "field_pattern/presets.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 
 using field_pattern::field_engine;
@@ -186,6 +188,89 @@ TEST(PictureSetUp, PerPictureTablesAndCentres) {
         EXPECT_EQ(e->saved_pair.family, e->v1);
         EXPECT_EQ(e->saved_pair.variant, e->v2);
     }
+}
+
+TEST(PictureSetUp, DrawsInTheirOwnOrderFromTheReseededGenerator) {
+    // A fixed clock and counter make the reseed repeatable, so a twin generator
+    // seeded the same way replays every draw of the set-up in turn.
+    rt::set_clock([] { return rt::DateTime{2026, 3, 4, 5, 6, 7, 0.5}; });
+    rt::set_ticks([] { return uint64_t{99}; });
+    seed(21);
+    auto e = engine_with_preset(6);
+    rt::Random twin;
+    e->options.choose = [&](field_state& s) {
+        // everything left open, the formula-pair mode too
+        s.v1 = s.v2 = s.barve = s.tip = 0;
+        s.osx = 0;
+        s.nac = s.negat = s.kriz = 0;
+        twin = rt::rng();
+    };
+    const bool began = e->begin_picture();
+    twin.randomize_timer();
+    rt::set_clock(nullptr);
+    rt::set_ticks(nullptr);
+    ASSERT_TRUE(began);
+
+    auto r = [&] { return static_cast<double>(twin.rnd()); };
+    auto whole = [&](double n, double k = 0) { return static_cast<int>(std::floor(r() * n + k)); };
+    EXPECT_EQ(e->v1, whole(15, 1));
+    EXPECT_EQ(e->v2, whole(15, 1));
+    EXPECT_EQ(e->barve, whole(5, 1));
+    const int variants[] = {0, 18, 13, 20, 91, 91};
+    EXPECT_EQ(e->tip, whole(variants[e->barve], 1));
+    EXPECT_EQ(e->osx, 5 * r() + 5);
+    EXPECT_EQ(e->nacin, whole(13, 1));
+    EXPECT_EQ(e->negativ, whole(2, 1));
+    EXPECT_EQ(e->pair_mode, whole(2, 1));
+    EXPECT_EQ(e->osy, e->osx);
+    EXPECT_EQ(e->second_pair.family, whole(15, 1));
+    EXPECT_EQ(e->second_pair.variant, whole(15, 1));
+    EXPECT_EQ(e->ba1, 100 * r() + 100);
+    EXPECT_EQ(e->f1, 10 * r());
+    EXPECT_EQ(e->f2, 10 * r());
+    EXPECT_EQ(e->f3, 10 * r());
+    for (int k = 0; k < 16; ++k) ASSERT_EQ(e->qb_colour_picks[k], whole(16)) << k;
+    for (int k = 0; k < 27; ++k) ASSERT_EQ(e->palette27_picks[k], whole(27)) << k;
+    for (int k = 0; k < 64; ++k) ASSERT_EQ(e->palette64_picks[k], whole(64)) << k;
+    for (int k = 0; k < 125; ++k) ASSERT_EQ(e->palette125_picks[k], whole(125)) << k;
+    for (int k = 0; k < 216; ++k) ASSERT_EQ(e->palette216_picks[k], whole(216)) << k;
+    const int base = whole(327);
+    for (int k = 0; k < 16; ++k) ASSERT_EQ(e->palette343_picks[k], whole(16, base)) << k;
+    EXPECT_EQ(e->rex, whole(256));
+    EXPECT_EQ(e->grx, whole(256));
+    EXPECT_EQ(e->blx, whole(256));
+    EXPECT_EQ(e->fba2, 10 * r() - 5);
+    EXPECT_EQ(e->fak, whole(30));
+    EXPECT_EQ(e->fak1, whole(150, 50));
+    EXPECT_EQ(e->fak2, whole(20));
+    EXPECT_EQ(e->frgb02, whole(3, 1));
+    EXPECT_EQ(e->frgb03, whole(3, 1));
+    EXPECT_EQ(e->f06, 1000 * r() + 200);
+    EXPECT_EQ(e->f09, 55 * r() + 200);
+    EXPECT_EQ(e->remin, 5 * r() + 2);
+    EXPECT_EQ(e->remax, 300 * r() + 100);
+    EXPECT_EQ(e->grmin, 5 * r() + 2);
+    EXPECT_EQ(e->grmax, 300 * r() + 100);
+    EXPECT_EQ(e->blmin, 5 * r() + 2);
+    EXPECT_EQ(e->blmax, 300 * r() + 100);
+    EXPECT_EQ(e->bamax, 10000 * r() + 10000);
+    EXPECT_EQ(e->fre, 50 * r() + 50);
+    EXPECT_EQ(e->fgr, 50 * r() + 50);
+    EXPECT_EQ(e->fbl, 50 * r() + 50);
+    EXPECT_EQ(e->m1, 40 * r() + 180);
+    EXPECT_EQ(e->m2, 60 * r() + 270);
+    EXPECT_EQ(e->re0, whole(300));
+    EXPECT_EQ(e->gr0, whole(300));
+    EXPECT_EQ(e->bl0, whole(300));
+    EXPECT_EQ(e->baza, whole(200, 250));
+    EXPECT_EQ(e->dre, whole(200, -100));
+    EXPECT_EQ(e->dgr, whole(200, -100));
+    EXPECT_EQ(e->dbl, whole(200, -100));
+    EXPECT_EQ(e->krgb, whole(27, 1));
+    for (int k = 3; k <= 8; ++k) ASSERT_EQ(e->centres[k].px, whole(800)) << k;
+    for (int k = 3; k <= 8; ++k) ASSERT_EQ(e->centres[k].py, whole(600)) << k;
+    EXPECT_EQ(e->i, 16);  // the pick loops count in i
+    EXPECT_EQ(rt::rng().state(), twin.state());  // and nothing else was drawn
 }
 
 TEST(PictureSetUp, RepeatingTheTypeKeepsWhatTheLastPictureDrew) {
