@@ -193,4 +193,40 @@ TEST_F(AccordelTest, SavesPrintsAndMailsThePicture) {
     frame_program_check::opens_draws_and_outputs<Accordel>(drive_c() + "/ridor", 0);
 }
 
+// The random numbers go: the background's sample point; fi1..fi3, r1..r3,
+// dfi1..dfi3, m1..m3. Each stroke runs from the three-arm tip to the two-arm tip.
+TEST_F(AccordelTest, DrawsBackgroundPointThenArmsInOrderAndJoinsTheTwoTips) {
+    RecordingCanvas rec;
+    rt::Random replay = rt::rng();
+    w.draw_arms(rec, no_yield);
+    ASSERT_EQ(rec.lines.size(), kBackgroundLines + 5u * Accordel::kSteps);
+    const auto rnd = [&] { return static_cast<double>(replay.rnd()); };
+
+    const double bx = std::floor(790 * rnd() + 5), by = std::floor(590 * rnd() + 5);
+    const long sampled = field_at(bx, by);
+    const auto light = [](long channel) { return std::min<long>(channel + 120, 255); };
+    EXPECT_EQ(rec.lines[0].colour, light(sampled & 255) + 256 * light((sampled >> 8) & 255) +
+                                       65536 * light((sampled >> 16) & 255));
+
+    double fi[3], len[3], dfi[3], m[3];
+    for (double& v : fi) v = rnd() * 6.283;
+    for (double& v : len) v = std::floor(rnd() * 50 + 50);
+    for (double& v : dfi) v = (rnd() * 2 + 2) / 3000;
+    for (double& v : m) v = rnd() * 5 + 1;
+    for (size_t step = 0; step < Accordel::kSteps; ++step) {
+        double x[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            fi[k] += dfi[k];
+            const double arm = (1 + std::sin(m[k] * fi[k])) * len[k];
+            x[k] = arm * std::cos(fi[k]) * 1.3;
+            y[k] = arm * std::sin(fi[k]);
+        }
+        const auto& l = rec.lines[kBackgroundLines + 5 * step];
+        ASSERT_NEAR(l.x1, 400 + x[0] + x[1] + x[2], 1e-9) << step;
+        ASSERT_NEAR(l.y1, 300 + y[0] + y[1] + y[2], 1e-9) << step;
+        ASSERT_NEAR(l.x2, 400 + x[0] + x[1], 1e-9) << step;
+        ASSERT_NEAR(l.y2, 300 + y[0] + y[1], 1e-9) << step;
+    }
+}
+
 }  // namespace

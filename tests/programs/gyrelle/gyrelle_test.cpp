@@ -204,4 +204,41 @@ TEST_F(GyrelleTest, ExitWhileDrawingEndsAtOnce) {
     frame_program_check::exit_while_drawing_ends_at_once<Gyrelle>(2);
 }
 
+// Per layer the random numbers go p, c, b, db, fi1, r1; then per stroke dx, dy. The
+// strokes follow the curve point, the offsets (kind 4) and the arm (kind 5).
+TEST_F(GyrelleTest, DrawsEachLayersValuesThenEachStrokesOffsetsInOrder) {
+    for (int kind : {4, 5}) {
+        SCOPED_TRACE(kind);
+        RecordingCanvas rec;
+        rt::Random replay = rt::rng();
+        w.draw_layers(rec, kind);
+        ASSERT_EQ(rec.strokes.size(), 100000u);
+        const auto rnd = [&] { return static_cast<double>(replay.rnd()); };
+        for (size_t layer = 0; layer < 5; ++layer) {
+            double p = std::floor(rnd() * 300 + 10);
+            const double c = rnd() * 1.2 + 1.8;
+            double b = rnd() * 6.28;
+            const double db = (rnd() * 1.5 + 1.5) / 100000;
+            double fi = rnd() * 6.28;
+            const double arm = std::floor(rnd() * 50 + 20);
+            double a = 5;
+            for (size_t step = 0; step < 20000; ++step) {
+                b += db;
+                a += 0.9;
+                const double x = (c * std::cos(b + std::sin(a)) + 4) * 100;
+                const double y = (3 - c * std::sin(b + std::cos(a))) * 100;
+                const double dx = std::floor(rnd() * 60 - 30), dy = std::floor(rnd() * 60 - 30);
+                fi += 0.01;
+                p += 0.003;
+                const auto& s = rec.strokes[layer * 20000 + step];
+                ASSERT_EQ(s.colour, w.palette_strip.point(20, p)) << layer << " " << step;
+                ASSERT_NEAR(s.x, x, 1e-9) << layer << " " << step;
+                ASSERT_NEAR(s.y, y, 1e-9) << layer << " " << step;
+                ASSERT_NEAR(s.x2, x + (kind == 4 ? dx : arm * std::cos(fi)), 1e-9) << layer << " " << step;
+                ASSERT_NEAR(s.y2, y + (kind == 4 ? dy : arm * std::sin(fi)), 1e-9) << layer << " " << step;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "column_scan_check.h"
@@ -158,4 +159,48 @@ TEST_F(MirraneTest, NewInAYieldLeavesTheNestedPictureSignedAgainAtTheOuterEnd) {
             if (pixel(w.canvas, x, y) != 0) {
                 ASSERT_EQ(column_read(w.canvas, x, y), inner.q) << x << "," << y;
             }
+}
+
+// A picture draws mode, variant, q, then g (mode 2) or m (mode 3); a pixel of
+// variant 2 draws its shift u, then v (modes 1 and 2) or its factor t (mode 3).
+TEST_F(MirraneTest, DrawsModeVariantColumnAndTheModesValueThenEachPixelsOwn) {
+    Mirrane w;
+    frame_test::open_with_marked_field(w);
+    std::set<int> modes;
+    for (int picture = 0; picture < 12; ++picture) {
+        rt::Random replay = rt::rng();
+        const auto rnd = [&] { return static_cast<double>(replay.rnd()); };
+        const Lookup v = w.draw_values();
+        const int mode = static_cast<int>(std::floor(rnd() * 3 + 1));
+        modes.insert(mode);
+        EXPECT_EQ(v.mode, mode);
+        EXPECT_EQ(v.variant, std::floor(2 * rnd() + 1));
+        EXPECT_EQ(v.q, std::floor(800 * rnd() + 1));
+        if (mode == 2) {
+            EXPECT_EQ(v.g, std::floor(rnd() * 12 + 4));
+        }
+        if (mode == 3) {
+            EXPECT_EQ(v.m, rnd() + 1);
+        }
+    }
+    EXPECT_EQ(modes.size(), 3u);
+
+    for (int k = 0; k < 20; ++k) {
+        const int x = 30 + 35 * k, y = 20 + 25 * k;
+        Lookup shifted = values(1, 2, 321);
+        rt::Random replay = rt::rng();
+        w.i = x, w.j = y;
+        w.lookup_pixel(shifted);
+        const double u = replay.rnd(), v = replay.rnd();
+        const int at_x = static_cast<int>(std::lrint(x + 2 * u)), at_y = static_cast<int>(std::lrint(y + 2 * v));
+        ASSERT_EQ(column_read(w.canvas, at_x, at_y), 321) << x << "," << y;
+        ASSERT_EQ(row_read(w.canvas, at_x, at_y), nearest(std::hypot(x - 400, y - 300))) << x << "," << y;
+
+        Lookup factor = values(3, 2, 123);
+        replay = rt::rng();
+        w.i = 500, w.j = 100;
+        w.lookup_pixel(factor);
+        const double r = 0.6 * std::hypot(100, 200), t = replay.rnd() + 1.0;
+        ASSERT_EQ(row_read(w.canvas, 500, 100), nearest(t * r + r / std::atan(2.0)));
+    }
 }

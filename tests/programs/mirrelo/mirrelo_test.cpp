@@ -125,3 +125,46 @@ TEST_F(MirreloTest, ChangePaletteInAYieldMovesTheScanToItsLastEllipseColumn) {
     ASSERT_NO_FATAL_FAILURE(column_scan_check::change_palette_in_column_0(w, c));
     for (int x = c; x < 796; ++x) ASSERT_NE(pixel(w.canvas, x, 100), 0) << x;
 }
+
+// The values of a picture are drawn a1, a2, a3, k1, k2, k3, m1, m2, m3, q, mode.
+TEST_F(MirreloTest, DrawsThePicturesValuesInTableOrder) {
+    Mirrelo w;
+    w.Form_Load();
+    for (int picture = 0; picture < 3; ++picture) {
+        rt::Random replay = rt::rng();
+        const auto rnd = [&] { return static_cast<double>(replay.rnd()); };
+        const Field f = w.draw_values();
+        for (double a : {f.a1, f.a2, f.a3}) EXPECT_EQ(a, rnd() * 5 + 5);
+        for (double k : {f.k1, f.k2, f.k3}) EXPECT_EQ(k, std::floor(rnd() * 10 + 2));
+        for (double m : {f.m1, f.m2, f.m3}) EXPECT_EQ(m, rnd() * 256);
+        EXPECT_EQ(f.q, std::floor(rnd() * 790 + 5));
+        EXPECT_EQ(f.mode, std::floor(rnd() * 6 + 1));
+    }
+}
+
+// Pixel (600, 100) lies at x = 1, y = 1 of the model plane: r = sqrt 2, phi = pi / 4.
+TEST_F(MirreloTest, ChannelsOfOnePixelByHand) {
+    Mirrelo w;
+    Field f;
+    f.a1 = 6, f.a2 = 7, f.a3 = 8;
+    f.k1 = 2, f.k2 = 3, f.k3 = 5;
+    f.m1 = 10, f.m2 = 20, f.m3 = 30;
+    const double r = std::sqrt(2.0);
+    // re = 10 (6 + sin 6r + 7 + cos pi) = 128.07, gr = 20 (7 + cos 7r + 8 + sin(3 pi / 2))
+    // = 262.21, bl = 30 (8 + sin 8r + 6 + cos(5 pi / 2)) = 391.51; Mod 256 after rounding
+    ASSERT_NEAR(10 * (12 + std::sin(6 * r)), 128.07, 0.01);
+    ASSERT_NEAR(20 * (14 + std::cos(7 * r)), 262.21, 0.01);
+    ASSERT_NEAR(30 * (14 + std::sin(8 * r)), 391.51, 0.01);
+    const double shape = std::sin(M_PI / 4) + 1;
+    const double rows[7] = {0, 138, 16, 146, shape * 128 + 10, shape * 6 + 10, shape * 136 + 10};
+    for (int mode = 1; mode <= 6; ++mode) {
+        f.mode = mode;
+        w.i = 600, w.j = 100;
+        w.field_pixel(f);
+        EXPECT_NEAR(f.phi, M_PI / 4, 1e-12);
+        EXPECT_EQ(w.re, 128);
+        EXPECT_EQ(w.gr, 6);
+        EXPECT_EQ(w.bl, 136);
+        EXPECT_NEAR(f.row, rows[mode], 1e-9) << mode;
+    }
+}

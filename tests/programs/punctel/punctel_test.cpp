@@ -162,4 +162,33 @@ TEST_F(PunctelTest, ExitWhileDrawingEndsAtOnce) {
     frame_program_check::exit_while_drawing_ends_at_once<Punctel>(5);
 }
 
+// Per cloud the random numbers go: the colour's sample point, the centre, R, (the
+// second cloud's m), then per dot rho and alpha.
+TEST_F(PunctelTest, DrawsEachCloudsSamplePointCentreRadiusAndDotsInOrder) {
+    RecordingCanvas rec;
+    rt::Random replay = rt::rng();
+    w.draw_clouds(rec);
+    ASSERT_EQ(rec.dots.size(), 120000u);
+    const auto rnd = [&] { return static_cast<double>(replay.rnd()); };
+    const auto draw = [&](double n, double k) { return std::floor(rnd() * n + k); };
+    for (size_t cloud = 0; cloud < 40; ++cloud) {
+        SCOPED_TRACE(cloud);
+        const double sample_x = draw(700, 50), sample_y = draw(500, 50);
+        const long colour = w.colour_field.point(sample_x, sample_y);
+        const double x = draw(700, 50), y = draw(500, 50);
+        const double bound = draw(50, 70);
+        const bool petals = cloud % 2 == 1;
+        const double m = petals ? draw(6, 2) : 0;
+        for (size_t k = 0; k < kCloud; ++k) {
+            double rho = std::floor(rnd() * bound);
+            const double alpha = rnd() * 6.28;
+            if (petals) rho *= std::sin(m * alpha);
+            const RecordingCanvas::Dot& d = rec.dots[cloud * kCloud + k];
+            ASSERT_EQ(d.colour, colour);
+            ASSERT_NEAR(d.x, x + rho * std::cos(alpha), 1e-9) << k;
+            ASSERT_NEAR(d.y, y + rho * std::sin(alpha) + rho - 100, 1e-9) << k;
+        }
+    }
+}
+
 }  // namespace

@@ -136,3 +136,52 @@ TEST_F(StrialoTest, NewDuringAPassRunsAWholePictureThenTheOuterRunDrawsItsRemain
     EXPECT_EQ(w.imeslike, "IMG-20260201090504.bmp");
     EXPECT_EQ(w.delaj, 0);
 }
+
+// Per figure the random numbers go: the colour's sample point, the centre, then
+// the figure's own values (a0, r, sx, sy; A, B, m; r1, r2, fi3), in that order.
+TEST_F(StrialoTest, DrawsEachFiguresSamplePointCentreAndValuesInOrder) {
+    Strialo w;
+    w.Form_Load();
+    std::vector<Stroke> strokes;
+    w.trace = &strokes;
+    rt::Random replay = rt::rng();
+    replay.randomize_timer();  // the generator's reseed, at the same moment
+    const auto rnd = [&] { return static_cast<double>(replay.rnd()); };
+    const auto draw = [&](double n, double k) { return std::floor(rnd() * n + k); };
+    w.Command2_Click();
+    ASSERT_EQ(strokes.size(), Strialo::kPasses * kPass);
+
+    double x = 0, y = 0;
+    long colour = 0;
+    const auto start_figure = [&] {
+        const double sample_x = draw(700, 50), sample_y = draw(500, 50);
+        colour = w.colour_field.point(sample_x, sample_y);
+        x = draw(700, 50);
+        y = draw(500, 50);
+    };
+    const auto expect_stroke = [&](const Stroke& s, double x1, double y1, double x2, double y2) {
+        EXPECT_EQ(s.colour, colour);
+        EXPECT_NEAR(s.x1, x1, 1e-9);
+        EXPECT_NEAR(s.y1, y1, 1e-9);
+        EXPECT_NEAR(s.x2, x2, 1e-9);
+        EXPECT_NEAR(s.y2, y2, 1e-9);
+    };
+    for (int pass = 0; pass < Strialo::kPasses; ++pass) {
+        SCOPED_TRACE(pass);
+        const Stroke* spiral = &strokes[pass * kPass];
+        start_figure();
+        const double a0 = rnd() * 6.28, r = draw(10, 20) + 0.5;
+        const double sx = draw(2, 1) == 1 ? 1 : -1, sy = draw(2, 1) == 1 ? 1 : -1;
+        expect_stroke(spiral[0], x + r * sx, y + r * sy, x + r * std::cos(a0), y + r * std::sin(a0));
+
+        start_figure();
+        const double a = draw(50, 50), b = draw(50, 20), m = draw(5, 3);
+        const double r1 = a + b * std::sin(m * 0.05);
+        expect_stroke(spiral[kSpiral + 1], x, y, x + r1 * std::cos(0.05), y + r1 * std::sin(0.05));
+
+        start_figure();
+        const double arm1 = draw(40, 50), arm2 = draw(30, 40), fi3 = rnd() * 6.28;
+        const double px = x + arm1 * std::cos(fi3), py = y + arm1 * std::sin(fi3);
+        expect_stroke(spiral[kSpiral + kRose], px, py, px + arm2 * std::cos(0.05), py + arm2 * std::sin(0.05));
+    }
+}

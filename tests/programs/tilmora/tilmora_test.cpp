@@ -180,3 +180,48 @@ TEST_F(TilmoraTest, NewDuringAFanRunsAWholePictureThenTheOuterRunGoesOnInItsOwnM
     }
     FAIL() << "no counter value gave two modes";
 }
+
+// The random numbers go, in this order: mode, variant; then per fan the colour's
+// sample point, the centre, A, n and (by mode) p and m.
+TEST_F(TilmoraTest, DrawsModeVariantThenPerFanSamplePointCentreAndCurveValues) {
+    std::set<int> modes;
+    for (uint64_t counter : {1, 2, 3, 4, 5, 6}) {
+        rt::set_ticks([counter] { return counter; });
+        Tilmora w;
+        w.Form_Load();
+        std::vector<Stroke> lines;
+        w.trace = &lines;
+        rt::Random replay = rt::rng();
+        replay.randomize_timer();  // the generator's reseed, at the same moment
+        const auto draw = [&](double n, double k) { return std::floor(static_cast<double>(replay.rnd()) * n + k); };
+        w.Command2_Click();
+        ASSERT_EQ(lines.size(), Tilmora::kFans * kLinesPerFan);
+
+        Curve c;
+        c.mode = static_cast<int>(draw(3, 1));
+        c.variant = static_cast<int>(draw(2, 1));
+        modes.insert(c.mode);
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " variant " << c.variant);
+        for (size_t fan = 0; fan < Tilmora::kFans; ++fan) {
+            const double sample_x = draw(700, 50), sample_y = draw(500, 50);
+            const bool star = c.mode == 2;
+            const double x = star ? draw(700, 50) : draw(750, -20), y = star ? draw(500, 50) : draw(550, -20);
+            c.a = star ? draw(30, 50) : draw(30, 70);
+            const double n = draw(10, 3);
+            if (c.mode != 1) c.p = star ? draw(10, 5) : draw(20, 20);
+            if (star) c.m = draw(15, 5);
+            double e = 0;
+            for (size_t k = 0; k < kLinesPerFan; ++k, e += 0.001) {
+                const Stroke& s = lines[fan * kLinesPerFan + k];
+                ASSERT_EQ(s.x1, x) << "fan " << fan;
+                ASSERT_EQ(s.y1, y) << "fan " << fan;
+                ASSERT_EQ(s.colour, w.colour_field.point(sample_x, sample_y)) << "fan " << fan;
+                double r = curve_radius(c, n, e);
+                if (star && std::fabs(r) > 2 * c.a) r = 2 * c.a;
+                ASSERT_NEAR(s.x2, x + r * std::cos(e), 1e-6) << "fan " << fan << " e " << e;
+                ASSERT_NEAR(s.y2, y + r * std::sin(e), 1e-6) << "fan " << fan << " e " << e;
+            }
+        }
+    }
+    EXPECT_EQ(modes.size(), 3u);
+}
