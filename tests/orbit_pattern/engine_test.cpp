@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "orbit_pattern/engine.h"
+#include "platform/clock.h"
+#include "platform/form.h"
+#include "platform/random.h"
+
+using orbit_pattern::orbit_engine;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// An engine with a glyphora-sized window and hand-picked parameters.
+orbit_engine crafted(int tip1, int tip2, int tip3) {
+    orbit_engine e;
+    e.set_size(700, 525);
+    e.tip1 = static_cast<float>(tip1);
+    e.tip2 = static_cast<float>(tip2);
+    e.tip3 = static_cast<float>(tip3);
+    e.fak1 = 11.5f;
+    e.fak2 = 12.25f;
+    e.fak3 = 17.75f;
+    e.r0 = 2.5f;
+    e.korakfi1 = 2E-05;
+    return e;
+}
+
+}  // namespace
+
+TEST(OrbitPipeline, RingsOfTheFirstFormulas) {
+    // ba = r^2, channels fak x ba, index their sum: rings about the centre.
+    orbit_engine e = crafted(1, 1, 1);
+    const double points[][2] = {{-6, 4.5}, {0.3, -1.7}, {5.9, 0.01}};
+    for (const auto& p : points) {
+        e.x = p[0];
+        e.y = p[1];
+        e.evaluate_position();
+        const double cx = 2.5 * std::cos(e.fit), cy = 2.5 * std::sin(e.fit);
+        const double r = std::hypot(cx - p[0], cy - p[1]);
+        EXPECT_NEAR(e.r, r, 1e-12);
+        EXPECT_NEAR(e.barva, (11.5 + 12.25 + 17.75) * r * r, 1e-9 * r * r);
+    }
+}
+
+TEST(OrbitPipeline, AValueThatCannotBeComputedKeepsThePreviousOne) {
+    using orbit_pattern::orbit_state;
+    struct Case {
+        const char* what;
+        int tip1, tip3;
+        double x, y;  // model point; the centre stands still at (2, 0)
+        double orbit_state::*field;
+    };
+    const Case cases[] = {
+        {"fi straight above the centre", 1, 1, 2, 3, &orbit_state::fi},
+        {"ba of 11 level with the centre", 11, 1, -3, 0, &orbit_state::ba},
+        {"ba of 13 level with the centre", 13, 1, 4, 0, &orbit_state::ba},
+        {"ba of 14 level with the centre", 14, 1, 5, 0, &orbit_state::ba},
+        {"ba of 15 at x = 0", 15, 1, 0, -2, &orbit_state::ba},
+        {"barva of index 3 on the centre", 1, 3, 2, 0, &orbit_state::barva},
+    };
+    for (const Case& c : cases) {
+        orbit_engine e = crafted(c.tip1, 1, c.tip3);
+        e.r0 = 2;
+        e.fi0 = 0;
+        e.korakfi1 = 0;
+        e.fi = 0.7;
+        e.ba = -3.25;
+        e.barva = 42.5;
+        const double before = e.*c.field;
+        e.x = c.x;
+        e.y = c.y;
+        e.evaluate_position();
+        EXPECT_EQ(e.*c.field, before) << c.what;
+        // the steps after it went on with the kept value
+        if (c.field == &orbit_state::ba) {
+            EXPECT_DOUBLE_EQ(e.re, 11.5 * 3.25) << c.what;
+        }
+    }
+}
+
+TEST(OrbitPipeline, NegativeValuesGiveTheirSizeAsChannels) {
+    orbit_engine e = crafted(4, 2, 1);  // ba = r x, negative left of the centre
+    e.x = -5;
+    e.y = 0.5;
+    e.evaluate_position();
+    ASSERT_LT(e.ba, 0);
+    EXPECT_DOUBLE_EQ(e.re, (std::sin(e.r) + 10) * -e.ba);
+    EXPECT_DOUBLE_EQ(e.gr, (std::cos(e.r) + 10) * -e.ba);
+    EXPECT_DOUBLE_EQ(e.bl, (std::sin(e.fit) + 10) * -e.ba);
+}
+
+TEST(OrbitLookup, ClampsRoundsAndFoldsTheIndex) {
+    struct Case {
+        double barva;
+        float pozic0;
+        int entry;
+        double clamped;
+    };
+    const Case cases[] = {
+        {0.3, 5, 6, 1},      {1000, 5, 120, 675}, {2.5, 5, 7, 2.5},
+        {3.5, 5, 9, 3.5},    {279, 304, 583, 279}, {280, 304, 304, 280},
+        {-7, 100, 101, 1},   {560.5, 10, 10, 560.5},
+    };
+    for (const Case& c : cases) {
+        orbit_engine e;
+        for (int k = 0; k < orbit_pattern::kPaletteEntries; ++k) e.orbit_palette[k][1] = k;
+        e.barva = c.barva;
+        e.pozic0 = c.pozic0;
+        e.r = kPi / 2;  // sin r + 1 = 2
+        e.palette_lookup();
+        EXPECT_EQ(e.barva, c.clamped) << c.barva;
+        EXPECT_DOUBLE_EQ(e.ret, 2.0 * c.entry) << c.barva;
+    }
+}
+
+TEST(OrbitLookup, ScalesTheEntryByTheGeometryAndCapsTheColour) {
+    orbit_engine e;
+    e.orbit_palette[105][1] = 200;
+    e.orbit_palette[105][2] = 100;
+    e.orbit_palette[105][3] = 60;
+    e.pozic0 = 100;
+    struct Case {
+        double r, fit;
+        double ret, grt, blt;
+    };
+    const Case cases[] = {
+        {3 * kPi / 2, kPi / 2, 0, 200, 60},    // red gone whatever the palette holds
+        {kPi / 2, -kPi / 2, 400, 0, 60},      // red 400 shows as 255
+        {0, 0, 200, 100, 120},
+    };
+    for (const Case& c : cases) {
+        e.barva = 5;
+        e.r = c.r;
+        e.fit = c.fit;
+        const long colour = e.palette_lookup();
+        EXPECT_NEAR(e.ret, c.ret, 1e-9);
+        EXPECT_NEAR(e.grt, c.grt, 1e-9);
+        EXPECT_NEAR(e.blt, c.blt, 1e-9);
+        auto channel = [](double v) { return std::min(255L, std::lround(v)); };
+        EXPECT_EQ(colour, channel(c.ret) + 256 * channel(c.grt) + 65536 * channel(c.blt));
+    }
+}
+
+TEST(OrbitParameters, DrawnInOrderFromTheGenerator) {
+    rt::set_clock([] { return rt::DateTime{2024, 1, 31, 23, 59, 59, 0.5}; });
+    struct Case {
+        const char* prefix;
+        const char* suffix;
+        double turn;
+        const char* name;
+    };
+    const Case cases[] = {{"T", "", 2E-05, "T20240131235959"},
+                          {"IMG-", ".bmp", 3E-05, "IMG-20240131235959.bmp"}};
+    for (const Case& c : cases) {
+        for (double seed : {1.0, 4396645.0, 77.0}) {
+            orbit_engine e;
+            e.options = {c.turn, c.prefix, c.suffix};
+            e.fi1 = 9;
+            rt::rng().reset();
+            rt::randomize(seed);
+            e.pick_orbit_parameters();
+            rt::Random twin;
+            twin.randomize(seed);
+            const double d[11] = {twin.rnd(), twin.rnd(), twin.rnd(), twin.rnd(), twin.rnd(), twin.rnd(),
+                                  twin.rnd(), twin.rnd(), twin.rnd(), twin.rnd(), twin.rnd()};
+            EXPECT_EQ(e.imeslike, c.name);
+            EXPECT_EQ(e.tip1, std::floor(d[0] * 15 + 1));
+            EXPECT_EQ(e.tip2, std::floor(d[1] * 3 + 1));
+            EXPECT_EQ(e.tip3, std::floor(d[2] * 4 + 1));
+            EXPECT_EQ(e.pozic0, std::floor(d[3] * 300 + 5));
+            EXPECT_EQ(e.fi0, d[4] * 6.283);
+            EXPECT_EQ(e.fi1, 0);
+            EXPECT_EQ(e.r0, static_cast<float>(d[5] * 3 + 1));
+            EXPECT_EQ(e.korakfi1, c.turn);
+            EXPECT_EQ(e.fak1, static_cast<float>(d[6] * 10 + 10));
+            EXPECT_EQ(e.fak2, static_cast<float>(d[7] * 10 + 10));
+            EXPECT_EQ(e.fak3, static_cast<float>(d[8] * 10 + 10));
+            // nothing more was drawn
+            EXPECT_EQ(rt::rnd(), static_cast<float>(d[9]));
+        }
+    }
+    rt::set_clock(nullptr);
+}
+
+TEST(OrbitScan, VisitsEveryPositionRowByRowAndYieldsPerRow) {
+    struct Case {
+        double sir, vis, turn;
+        int zero_row;  // the row whose y is 0, -1 when none is
+    };
+    const Case cases[] = {{700, 525, 2E-05, -1}, {800, 600, 3E-05, 300}};
+    for (const Case& c : cases) {
+        orbit_engine e;
+        e.set_size(c.sir, c.vis);
+        e.korakfi1 = c.turn;
+        e.tip1 = 15;
+        e.tip2 = 1;
+        e.tip3 = 1;
+        e.fak1 = e.fak2 = e.fak3 = 1;
+        e.r0 = 2;
+        rt::Picture canvas(static_cast<int>(c.sir), static_cast<int>(c.vis), false);
+        long positions = 0, set_ups = 0;
+        std::vector<int> zero_rows;
+        double first_x = 0, first_y = 0, first_turn = 0, left_of_axis = 0, on_axis = 0;
+        const long yields = rt::do_events_count();
+        const int axis = static_cast<int>(c.sir / 2), row = 7;
+        e.draw_orbit_pattern(
+            canvas, [&] { ++set_ups; },
+            [&] {
+                if (positions++ == 0) {
+                    first_x = e.x;
+                    first_y = e.y;
+                    first_turn = e.fi1;
+                    EXPECT_EQ(canvas.get(5, 5) & 0xffffffu, 0u);  // cleared to black
+                }
+                if (e.i == 0 && e.y == 0) zero_rows.push_back(static_cast<int>(e.j));
+                if (e.j == row && e.i == axis - 1) left_of_axis = e.ba;
+                if (e.j == row && e.i == axis) on_axis = e.ba;
+            });
+        EXPECT_EQ(set_ups, 1);
+        EXPECT_EQ(positions, static_cast<long>((c.sir + 1) * (c.vis + 1)));
+        EXPECT_EQ(rt::do_events_count() - yields, static_cast<long>(c.vis + 1));
+        EXPECT_EQ(first_x, -6);
+        EXPECT_EQ(first_y, 4.5);
+        EXPECT_EQ(first_turn, c.turn);
+        EXPECT_NEAR(e.fi1, positions * c.turn, 1e-9);
+        EXPECT_EQ(zero_rows, c.zero_row < 0 ? std::vector<int>{} : std::vector<int>{c.zero_row});
+        // formula 15 fails on x = 0 and repeats the value on its left
+        EXPECT_EQ(on_axis, left_of_axis);
+        // the counters stand one step past their ends
+        EXPECT_EQ(e.i, c.sir + 1);
+        EXPECT_EQ(e.j, c.vis + 1);
+    }
+}
