@@ -1,0 +1,177 @@
+// The two-pass displacement warp: every pixel takes the colour of a source point
+// displaced by up to three turning offset vectors.
+#include <cmath>
+
+#include "platform/form.h"
+#include "platform/numeric.h"
+#include "platform/random.h"
+#include "programs/morvalo/morvalo.h"
+
+namespace morvalo {
+
+using rt::Int;
+using rt::Real;
+using rt::set;
+
+namespace {
+double rnd_d() { return static_cast<double>(rt::rnd()); }
+
+// A quotient whose divisor is 0 fails, and the amplitude it feeds stays 0.
+double ratio(double a, double b) { return b == 0 ? 0.0 : a / b; }
+}  // namespace
+
+double Form1::fold(double v, double size) {
+    if (v < 5) v = std::fabs(v) + 5;
+    if (v > size - 5) v = (size - 5) - (v - (size - 5));
+    return v;
+}
+
+void Form1::deform_composition() {
+    fi1 = rnd_d() * 6.283;
+    fi2 = rnd_d() * 6.283;
+    fi3 = rnd_d() * 6.283;
+    set(r1, Int(Real(rt::rnd()) * 100 + 50));
+    set(r2, Int(Real(rt::rnd()) * 100 + 50));
+    set(r3, Int(Real(rt::rnd()) * 100 + 50));
+    auto step = [] {
+        const double top = rnd_d() * 9 + 5;
+        return top / ((rnd_d() * 10 + 1) * 500000);
+    };
+    dfi1 = step();
+    dfi2 = step();
+    dfi3 = step();
+    run_warp_passes();
+}
+
+void Form1::run_warp_passes() {
+    deform_source.copy_from(work_canvas);
+    cikel = 1;
+    rt::for_loop(i, 0, sir, [&] {
+        rt::do_events();
+        rt::for_loop(j, 0, vis, [&] { deform_composition_pixel(); });
+        canvas.fore_color = 0;
+        if (rt::when(rt::Mod(i, 30) == 0)) window_surface.print("#", true);
+    });
+    cikel = 2;
+    deform_source.copy_from(work_canvas);
+    rt::for_loop(j, 0, vis, [&] {
+        rt::do_events();
+        rt::for_loop(i, 0, sir, [&] { deform_composition_pixel(); });
+    });
+}
+
+void Form1::centre_distances() {
+    d1 = std::floor(std::sqrt((i - i1) * (i - i1) + (j - j1) * (j - j1)));
+    d2 = std::floor(std::sqrt((i - i2) * (i - i2) + (j - j2) * (j - j2)));
+    d3 = std::floor(std::sqrt((i - i3) * (i - i3) + (j - j3) * (j - j3)));
+}
+
+void Form1::deform_composition_pixel() {
+    fi1 += dfi1;
+    fi2 += dfi2;
+    fi3 += dfi3;
+    barvap = static_cast<double>(deform_source.point(i, j));
+    split_pixel_colour();
+
+    double a1 = 0, a2 = 0, a3 = 0;
+    const int formula = (f >= 1 && f <= 13 && f == std::floor(f)) ? static_cast<int>(f) : 1;
+    switch (formula) {
+        case 2:
+            a1 = r1;
+            a2 = r2;
+            a3 = r3;
+            break;
+        case 3: {
+            auto factor = [] {
+                const double u = rnd_d();
+                const double v = rnd_d();
+                return u / (50 * v + 5) + 1;
+            };
+            a1 = r1 * factor();
+            a2 = r2 * factor();
+            a3 = r3 * factor();
+            break;
+        }
+        case 4:
+            a1 = r1 * (0.04 * fi3 + 1);
+            a2 = r2 * (0.04 * fi2 + 1);
+            a3 = r3 * (0.04 * fi1 + 1);
+            break;
+        case 5:
+            a1 = r1 * ratio(re1, bb1);
+            a2 = r2 * ratio(gr1, bb2);
+            a3 = r3 * ratio(bl1, bb3);
+            break;
+        case 6:
+            a1 = r1 * std::sin(2.1 * fi1);
+            a2 = r2 * std::sin(1.8 * fi2);
+            a3 = r3 * std::sin(1.5 * fi3);
+            break;
+        case 7:
+            a1 = r1 * std::sin(ratio(re1, bb4));
+            a2 = r2 * std::sin(ratio(gr1, bb4));
+            a3 = r3 * std::sin(ratio(bl1, bb4));
+            break;
+        case 8:
+        case 9:
+        case 10: {
+            const double c = formula == 8 ? re1 : (formula == 9 ? gr1 : bl1);
+            const double s = bb5 == 0 ? 0.0 : std::sin(c / bb5);
+            a1 = r1 * s;
+            a2 = r2 * s;
+            a3 = r3 * s;
+            break;
+        }
+        case 11: {
+            const double s = bb6 == 0 ? 0.0 : std::sin((re1 + gr1 + bl1) / bb6);
+            a1 = r1 * s;
+            a2 = r2 * s;
+            a3 = r3 * s;
+            break;
+        }
+        case 12:
+            centre_distances();
+            a1 = r1 * std::sin(d1 / 100);
+            a2 = r2 * std::sin(d2 / 100);
+            a3 = r3 * std::sin(d3 / 100);
+            break;
+        case 13:
+            centre_distances();
+            a1 = std::cos(fi1) * (std::sin(fi1) + 1) * ratio(d1, bb7);
+            a2 = std::cos(fi2) * (std::sin(fi2) + 1) * ratio(d2, bb7);
+            a3 = std::cos(fi3) * (std::sin(fi3) + 1) * ratio(d3, bb7);
+            break;
+        default:
+            a1 = r1 * (std::sin(fi1 * i / 500) + 1);
+            a2 = r2 * (std::sin(fi2 * j / 500) + 1);
+            a3 = r3 * (std::sin(fi3 * (i + j) / 500) + 1);
+            break;
+    }
+
+    di1 = a1 * std::cos(fi1);
+    dj1 = a1 * std::sin(fi1);
+    di2 = a2 * std::cos(fi2);
+    dj2 = a2 * std::sin(fi2);
+    const double combiner = (d >= 1 && d <= 3 && d == std::floor(d)) ? d : 1;
+    if (combiner == 3) {
+        id = i + di1 + d2 / 10;
+        jd = j + dj2 + d3 / 10;
+    } else {
+        const double di3 = a3 * std::cos(fi3), dj3 = a3 * std::sin(fi3);
+        id = i + di1 + di2 + di3;
+        jd = j + dj1 + dj2 + dj3;
+        if (combiner == 2) {
+            id += d1 / 10;
+            jd += d2 / 10;
+        }
+    }
+    id = fold(id, sir);
+    jd = fold(jd, vis);
+
+    barva = static_cast<double>(deform_source.point(id, jd));
+    if (barva < 0) return;  // no colour: the target pixel stays
+    rt::Picture& target = cikel == 1 ? work_canvas : canvas;
+    target.put(static_cast<int>(i), static_cast<int>(j), rt::to_argb(static_cast<long>(barva)));
+}
+
+}  // namespace morvalo
