@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "platform/download.h"
+#include "platform/files.h"
+#include "platform/testing/http_server.h"
+
+using namespace rt;
+using rt::testing::LoopbackHttpServer;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> names_in(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// Binary content with zeros and every byte value, so a text-mode slip would show.
+std::string new_picture_bytes() {
+    std::string s;
+    for (int k = 0; k < 70000; ++k) s.push_back(static_cast<char>((k * 7) & 0xff));
+    return s;
+}
+
+LoopbackHttpServer::Response answer(const std::string& path, int port) {
+    LoopbackHttpServer::Response r;
+    if (path == "/pic") {
+        r.body = new_picture_bytes();
+    } else if (path == "/missing") {
+        r.status = 404;
+        r.body = "no such picture";
+    } else if (path == "/big-unannounced" || path == "/big-announced") {
+        r.body.assign(4000, 'x');
+        r.send_length = path == "/big-announced";
+    } else if (path == "/stall") {
+        r.body.assign(200, 's');
+        r.stall_after = 10;
+        r.stall_ms = 1500;
+    } else if (path.rfind("/hop/", 0) == 0) {
+        const int left = std::stoi(path.substr(5));
+        r.status = 302;
+        r.headers = {{"Location", left > 1 ? "/hop/" + std::to_string(left - 1) : "/pic"}};
+    } else if (path == "/to-file") {
+        r.status = 302;
+        r.headers = {{"Location", "file:///etc/hostname"}};
+    } else if (path == "/to-ftp") {
+        r.status = 301;
+        r.headers = {{"Location", "ftp://127.0.0.1:" + std::to_string(port) + "/pic"}};
+    } else if (path == "/moved-nowhere") {
+        r.status = 302;  // no Location: a redirect that cannot be followed
+    } else {
+        r.status = 404;
+    }
+    return r;
+}
+
+class Download : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(v);
+        setenv("RIDOR_DRIVE_C", dir.path().toStdString().c_str(), 1);
+        folder = dir.path().toStdString() + "/ridor";
+        fs::create_directories(folder);
+        std::ofstream(folder + "/slika.jpg", std::ios::binary) << "the old picture";
+    }
+    std::string old_file() const { return read_file(folder + "/slika.jpg"); }
+
+    QTemporaryDir dir;
+    std::string folder;
+    const std::string target = "C:\\ridor\\slika.jpg";
+    LoopbackHttpServer server{[this](const std::string& path) { return answer(path, port); }};
+    int port = server.port();
+};
+
+}  // namespace
+
+TEST_F(Download, ReplacesTheFileOnSuccessAlsoAfterFiveRedirects) {
+    for (const char* path : {"/pic", "/hop/5"}) {
+        std::ofstream(folder + "/slika.jpg", std::ios::binary) << "the old picture";
+        const DownloadResult r = download_file(server.url(path), target);
+        EXPECT_TRUE(r.ok) << path << ": " << r.error;
+        EXPECT_EQ(old_file(), new_picture_bytes()) << path;
+        EXPECT_EQ(names_in(folder), std::set<std::string>{"slika.jpg"}) << path;
+    }
+}
+
+TEST_F(Download, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    LoopbackHttpServer closed([](const std::string&) { return LoopbackHttpServer::Response{}; });
+    closed.refuse();
+    int calls = 0;
+    const DownloadProgress abandon_third = [&calls](long long) { return ++calls < 3; };
+    DownloadLimits small_cap;
+    small_cap.max_bytes = 1000;
+    DownloadLimits short_time;
+    short_time.total_timeout_ms = 300;
+
+    struct Case {
+        std::string what, url, target;
+        DownloadLimits limits;
+        DownloadProgress progress;
+        std::string reason;  // part of the reported reason
+    };
+    const Case cases[] = {
+        {"404", server.url("/missing"), target, {}, {}, "404"},
+        {"refused connection", closed.url("/pic"), target, {}, {}, "connect"},
+        {"over the cap, no length", server.url("/big-unannounced"), target, small_cap, {}, "larger than 1000"},
+        {"over the cap, announced", server.url("/big-announced"), target, small_cap, {}, "larger than 1000"},
+        {"stall past the timeout", server.url("/stall"), target, short_time, {}, "timed out"},
+        {"six redirects", server.url("/hop/6"), target, {}, {}, "redirects"},
+        {"redirect to file:", server.url("/to-file"), target, {}, {}, "not http or https"},
+        {"redirect to ftp:", server.url("/to-ftp"), target, {}, {}, "not http or https"},
+        {"redirect without a place", server.url("/moved-nowhere"), target, {}, {}, "302"},
+        {"ftp address", "ftp://127.0.0.1:" + std::to_string(port) + "/pic", target, {}, {}, "http and https"},
+        {"file address", "file:///etc/hostname", target, {}, {}, "http and https"},
+        {"missing folder", server.url("/pic"), "C:\\nowhere\\slika.jpg", {}, {}, "cannot be written"},
+        {"target is a folder", server.url("/pic"), "C:\\ridor", {}, {}, "folder"},
+        {"abandoned by the callback", server.url("/stall"), target, {}, abandon_third, "abandoned"},
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const DownloadResult r = download_file(c.url, c.target, c.limits, c.progress);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.error.rfind(c.url + ": ", 0), 0u) << c.what << ": " << r.error;
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.what << ": " << r.error;
+        EXPECT_EQ(old_file(), "the old picture") << c.what;
+        EXPECT_EQ(names_in(folder), std::set<std::string>{"slika.jpg"}) << c.what;
+        EXPECT_LT(took, std::chrono::milliseconds(1400)) << c.what << " waited out the stall";
+    }
+    EXPECT_FALSE(fs::exists(dir.path().toStdString() + "/nowhere"));
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(Download, ProgressRunsWhileTheServerStalls) {
+    std::vector<std::chrono::steady_clock::time_point> at;
+    std::vector<long long> bytes;
+    const DownloadResult r = download_file(server.url("/stall"), target, {}, [&](long long b) {
+        at.push_back(std::chrono::steady_clock::now());
+        bytes.push_back(b);
+        return true;
+    });
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(old_file(), std::string(200, 's'));
+    // 1.5 s of stall: a call every 100 ms at least, with the bytes that had arrived.
+    EXPECT_GE(at.size(), 12u);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), 10);
+    EXPECT_TRUE(std::is_sorted(bytes.begin(), bytes.end()));
+}
