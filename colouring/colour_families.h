@@ -10,9 +10,13 @@
 // A sink is any type with
 //   void colour(const colouring_state& s, int32_t c);   // a colour number 0..16777215
 //   void channels(const colouring_state& s, rt::Real red, rt::Real green, rt::Real blue);
+//   void complements(const colouring_state& s, rt::Real red, rt::Real green, rt::Real blue);
 // `colour` gets the palette and number families, `channels` the channel families
 // with the three values that go to RGB; each of those may be a failure (a division
 // inside the painting statement), which the sink must treat as a failed paint.
+// Channel variant 16 calls `complements` instead, with 255 - channel taken before
+// clamp_and_invert, while s.re, s.gr, s.bl hold the channels clamp_and_invert left:
+// the canvas paints the complements, a sink that keeps channels may keep those.
 #pragma once
 
 #include <array>
@@ -38,6 +42,9 @@ struct canvas_sink {
     void channels(const colouring_state& s, rt::Real red, rt::Real green, rt::Real blue) {
         const rt::Real c = rt::RGB(red, green, blue);
         if (c.ok()) colour(s, static_cast<int32_t>(c.v));
+    }
+    void complements(const colouring_state& s, rt::Real red, rt::Real green, rt::Real blue) {
+        channels(s, red, green, blue);
     }
 };
 
@@ -437,7 +444,7 @@ void channel_variant(colouring_state& s, int variant, Sink& sink) {
             set(s.grr, 255 - R(s.gr));
             set(s.bll, 255 - R(s.bl));
             clamp_and_invert(s);
-            sink.channels(s, R(s.ree), R(s.grr), R(s.bll));
+            sink.complements(s, R(s.ree), R(s.grr), R(s.bll));
             return;
         case 17: {
             set(s.ba, ab(R(s.ba)));

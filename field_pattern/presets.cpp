@@ -90,6 +90,31 @@ const preset_rows preset_table = {{
 }};
 // clang-format on
 
+namespace {
+preset_rows make_spray_rows() {
+    preset_rows rows = preset_table;
+    // clang-format off
+    //                  v1  v2 barve tip osx nac negat kriz
+    rows[1]  = P(  0,  0, 3,  0,  0,  1, 0, 1);
+    rows[2]  = P(  1,  0, 3,  0,  0,  1, 0, 1);
+    rows[3]  = P(  2,  0, 3,  0,  0,  1, 0, 1);
+    rows[4]  = P(  3,  0, 3,  0,  0,  1, 0, 1);
+    rows[5]  = P(  4,  0, 3,  0,  0,  1, 0, 1);
+    rows[6]  = P(  5,  0, 3,  0,  0,  0, 0, 1);
+    rows[7]  = P(  6,  0, 3,  0,  0,  1, 0, 2);
+    rows[8]  = P(  7,  0, 3,  0,  0,  1, 0, 1);
+    rows[23] = P(  8,  0, 3,  2,  0,  1, 0, 1);
+    rows[24] = P(  9,  0, 3,  3,  0,  1, 0, 1);
+    rows[25] = P( 10,  0, 3, 62,  3,  1, 1, 1);
+    // clang-format on
+    return rows;
+}
+
+int32_t draw_row(double count) { return static_cast<int32_t>(std::floor(rt::rnd() * count + 1)); }
+}  // namespace
+
+const preset_rows spray_preset_table = make_spray_rows();
+
 void apply_preset(field_state& s, const preset& p) {
     s.v1 = p.v1;
     s.v2 = p.v2;
@@ -113,9 +138,20 @@ void izborslike(field_state& s) {
     if (s.izbors == 1) return;
     // Presets 1 to 8 belong to the other field-pattern programs.
     do {
-        s.izbor = static_cast<int32_t>(std::floor(rt::rnd() * 66.0 + 1));
+        s.izbor = draw_row(66);
     } while (s.izbor < 9);
     apply_preset(s, preset_table[s.izbor]);
+}
+
+void izborslike_collage(field_state& s) {
+    s.izbor = draw_row(80);
+    if (s.izbor > 66) s.izbor = 6;
+    apply_preset(s, preset_table[s.izbor]);
+}
+
+void izborslike_spray(field_state& s) {
+    s.izbor = draw_row(66);
+    apply_preset(s, spray_preset_table[s.izbor]);
 }
 
 }  // namespace field_pattern

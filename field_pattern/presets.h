@@ -33,4 +33,14 @@ void apply_preset(field_state& s, const preset& p);
 // presets 9..66, each equally likely, and applies it.
 void izborslike(field_state& s);
 
+// veltoria-one's chooser: one of 1..80, where 67..80 stand for preset 6 (the
+// wholly random type), so about one picture in five is of a random type.
+void izborslike_collage(field_state& s);
+
+// spray's table: the shared one with rows 1..8 and 23..25 replaced, so that every
+// row colours with channel family 3, the only one spray stores.
+extern const preset_rows spray_preset_table;
+// spray's chooser: one of its 66 rows, each equally likely.
+void izborslike_spray(field_state& s);
+
 }  // namespace field_pattern

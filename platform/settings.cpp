@@ -11,4 +11,6 @@ std::string setting(const char* env_name, const std::string& fallback) {
 
 std::string web_address() { return setting("RIDOR_WEB_ADDRESS", "www.orvikdrevan.example"); }
 
+std::string author_email() { return setting("RIDOR_AUTHOR_EMAIL", "orvik@orvikdrevan.example"); }
+
 }  // namespace rt

@@ -7,6 +7,8 @@ namespace rt {
 
 // The author's web address (RIDOR_WEB_ADDRESS), default www.orvikdrevan.example.
 std::string web_address();
+// The author's e-mail address (RIDOR_AUTHOR_EMAIL), default orvik@orvikdrevan.example.
+std::string author_email();
 // Any setting: the environment variable if set, else the fallback.
 std::string setting(const char* env_name, const std::string& fallback);
 

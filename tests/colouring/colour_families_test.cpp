@@ -42,6 +42,7 @@ struct recording_sink {
             last = static_cast<long>(c.v);
         }
     }
+    void complements(const colouring_state& s, Real r, Real g, Real b) { channels(s, r, g, b); }
 };
 
 // A fresh window state with the start-up values that the colourings rely on.

@@ -12,6 +12,7 @@ using field_pattern::apply_preset;
 using field_pattern::field_state;
 using field_pattern::izborslike;
 using field_pattern::preset_table;
+using field_pattern::spray_preset_table;
 
 namespace {
 std::unique_ptr<field_state> fresh() { return std::make_unique<field_state>(); }
@@ -77,6 +78,8 @@ TEST(PresetTable, FixedRows) {
         int nac, negat, kriz;
     };
     const Row rows[] = {
+        {1, 0, 0, 1, 0, 0, 1, 0, 1},       {2, 0, 0, 2, 0, 0, 1, 0, 1},       {3, 0, 0, 3, 0, 0, 1, 0, 1},
+        {4, 0, 0, 4, 0, 0, 1, 0, 1},       {5, 0, 0, 5, 0, 0, 1, 0, 1},       {7, 0, 0, 3, 0, 0, 1, 0, 2},
         {6, 0, 0, 0, 0, 0, 0, 0, 1},       {9, 0, 0, 3, 7, 0, 1, 0, 1},       {10, 6, 0, 3, 8, 3, 1, 1, 1},
         {17, 8, 3, 3, 0, 0, 1, 0, 1},      {18, 10, 0, 3, 19, 10, 1, 2, 1},   {25, 0, 0, 5, 62, 3, 1, 1, 1},
         {38, 12, 11, 3, 13, 13, 12, 1, 1}, {39, 12, 13, 3, 13, 4, 12, 1, 1},  {50, 14, 9, 3, 4, 0, 17, 1, 1},
@@ -163,4 +166,88 @@ TEST(PresetTable, TypesOfThePresetsThatVeltoriaChooses) {
     EXPECT_EQ(two_formulas, (std::set<int>{33}));
     EXPECT_EQ(preset_table[7].kriz, 2);
     for (int n = 1; n <= 66; ++n) EXPECT_EQ(preset_table[n].v1 == 16, n >= 61 && n <= 65) << n;
+}
+
+namespace {
+bool same_row(const field_pattern::preset& a, const field_pattern::preset& b) {
+    return a.v1 == b.v1 && a.v2 == b.v2 && a.barve == b.barve && a.tip == b.tip && a.osx == b.osx && a.nac == b.nac &&
+           a.negat == b.negat && a.kriz == b.kriz && a.drawn == b.drawn && a.low == b.low && a.high == b.high;
+}
+
+// Runs a chooser from seeds 1..n; for each, a twin generator predicts the one
+// selection draw and the row's own draw, and `expected_row` maps the draw to a row.
+template <class Choose, class ExpectedRow>
+std::set<int> replay_chooser(Choose choose, const field_pattern::preset_rows& rows, double count,
+                             ExpectedRow expected_row, std::set<int>& draws) {
+    std::set<int> chosen;
+    for (unsigned n = 1; n <= 4000; ++n) {
+        seed(n);
+        rt::Random replay = rt::rng();
+        const int drawn = static_cast<int>(std::floor(replay.rnd() * count + 1));
+        const int row = expected_row(drawn);
+        if (rows[row].drawn != field_pattern::drawn_field::none) replay.rnd();
+        auto s = fresh();
+        choose(*s);
+        EXPECT_EQ(s->izbor, row) << "seed " << n;
+        EXPECT_EQ(rt::rng().state(), replay.state()) << "seed " << n;
+        EXPECT_EQ(s->barve, rows[row].barve);
+        EXPECT_EQ(s->kriz, rows[row].kriz);
+        draws.insert(drawn);
+        chosen.insert(row);
+    }
+    return chosen;
+}
+}  // namespace
+
+TEST(PresetChooser, CollageDrawsOneOfEightyAndTheTopFourteenGiveTheRandomType) {
+    std::set<int> draws;
+    const auto chosen = replay_chooser(field_pattern::izborslike_collage, preset_table, 80,
+                                       [](int d) { return d > 66 ? 6 : d; }, draws);
+    // the edge draws came up: 1, 66, 67 and 80 select 1, 66, 6 and 6
+    for (int d : {1, 66, 67, 80}) EXPECT_TRUE(draws.count(d)) << d;
+    EXPECT_EQ(chosen.size(), 66u);
+    EXPECT_EQ(*draws.rbegin(), 80);
+}
+
+TEST(PresetChooser, SprayDrawsOneOfItsSixtySixRows) {
+    std::set<int> draws;
+    const auto chosen = replay_chooser(field_pattern::izborslike_spray, spray_preset_table, 66,
+                                       [](int d) { return d; }, draws);
+    EXPECT_EQ(chosen.size(), 66u);
+}
+
+TEST(PresetTable, SprayRowsAllColourWithChannelFamilyThree) {
+    struct Row {
+        int n, v1, v2, barve, tip;
+        double osx;
+        int nac, negat, kriz;
+    };
+    const Row own[] = {
+        {1, 0, 0, 3, 0, 0, 1, 0, 1},  {2, 1, 0, 3, 0, 0, 1, 0, 1},  {3, 2, 0, 3, 0, 0, 1, 0, 1},
+        {4, 3, 0, 3, 0, 0, 1, 0, 1},  {5, 4, 0, 3, 0, 0, 1, 0, 1},  {6, 5, 0, 3, 0, 0, 0, 0, 1},
+        {7, 6, 0, 3, 0, 0, 1, 0, 2},  {8, 7, 0, 3, 0, 0, 1, 0, 1},  {23, 8, 0, 3, 2, 0, 1, 0, 1},
+        {24, 9, 0, 3, 3, 0, 1, 0, 1}, {25, 10, 0, 3, 62, 3, 1, 1, 1},
+    };
+    std::set<int> replaced;
+    for (const Row& r : own) {
+        SCOPED_TRACE(r.n);
+        replaced.insert(r.n);
+        auto s = fresh();
+        seed(1);
+        const uint64_t before = rt::rng().state();
+        apply_preset(*s, spray_preset_table[r.n]);
+        EXPECT_EQ(rt::rng().state(), before);  // row 8 draws no variant here
+        EXPECT_EQ(s->v1, r.v1);
+        EXPECT_EQ(s->v2, r.v2);
+        EXPECT_EQ(s->barve, r.barve);
+        EXPECT_EQ(s->tip, r.tip);
+        EXPECT_EQ(s->osx, r.osx);
+        EXPECT_EQ(s->nac, r.nac);
+        EXPECT_EQ(s->negat, r.negat);
+        EXPECT_EQ(s->kriz, r.kriz);
+    }
+    for (int n = 1; n <= 66; ++n) {
+        EXPECT_EQ(spray_preset_table[n].barve, 3) << n;
+        if (!replaced.count(n)) EXPECT_TRUE(same_row(spray_preset_table[n], preset_table[n])) << n;
+    }
 }
