@@ -1,4 +1,6 @@
 // The 26 palettes, the palette strip and the colour split.
+#include <cmath>
+
 #include "frame/palette.h"
 #include "platform/form.h"
 #include "platform/numeric.h"
@@ -108,6 +110,17 @@ void Form1::paint_palette_strip_26() {
 }
 
 void Form1::split_pixel_colour() {
+    // A whole colour value (all a picture read gives) splits without the checked
+    // steps; anything else takes the general split.
+    if (barvap >= -1 && barvap <= 16777215 && barvap == std::floor(barvap)) {
+        const long c = static_cast<long>(barvap);
+        const long red = c % 256;  // -1 for no colour: the sign of the dividend
+        re1 = static_cast<double>(red < 0 ? 0 : red);
+        barvap = static_cast<double>(c - red);
+        bl1 = static_cast<double>((c - red) / 65536);
+        gr1 = static_cast<double>(((c - red) % 65536) / 256);
+        return;
+    }
     frame::split_rgb(barvap, re1, gr1, bl1);
     if (re1 < 0) re1 = 0;
     if (gr1 < 0) gr1 = 0;

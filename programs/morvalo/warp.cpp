@@ -16,6 +16,21 @@ using rt::set;
 namespace {
 double rnd_d() { return static_cast<double>(rt::rnd()); }
 
+// The colour at the nearest pixel (halves to even), -1 outside: the picture's own
+// read, kept inline for the 962,802 steps of a warp.
+// Adding and taking away 1.5 x 2^52 rounds to the nearest whole number, halves to
+// even, in the default rounding mode, without a library call.
+inline int nearest(double v) {
+    constexpr double kShift = 6755399441055744.0;
+    return static_cast<int>((v + kShift) - kShift);
+}
+
+inline double read_pixel(const rt::Picture& p, double x, double y) {
+    if (!(x > -1e9 && x < 1e9 && y > -1e9 && y < 1e9)) return -1;
+    const int px = nearest(x), py = nearest(y);
+    return p.inside(px, py) ? static_cast<double>(rt::from_argb(p.get(px, py))) : -1.0;
+}
+
 // A quotient whose divisor is 0 fails, and the amplitude it feeds stays 0.
 double ratio(double a, double b) { return b == 0 ? 0.0 : a / b; }
 }  // namespace
@@ -70,7 +85,7 @@ void Form1::deform_composition_pixel() {
     fi1 += dfi1;
     fi2 += dfi2;
     fi3 += dfi3;
-    barvap = static_cast<double>(deform_source.point(i, j));
+    barvap = read_pixel(deform_source, i, j);
     split_pixel_colour();
 
     double a1 = 0, a2 = 0, a3 = 0;
@@ -168,7 +183,7 @@ void Form1::deform_composition_pixel() {
     id = fold(id, sir);
     jd = fold(jd, vis);
 
-    barva = static_cast<double>(deform_source.point(id, jd));
+    barva = read_pixel(deform_source, id, jd);
     if (barva < 0) return;  // no colour: the target pixel stays
     rt::Picture& target = cikel == 1 ? work_canvas : canvas;
     target.put(static_cast<int>(i), static_cast<int>(j), rt::to_argb(static_cast<long>(barva)));

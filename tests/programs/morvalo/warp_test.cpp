@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "frame_test_support.h"
+#include "platform/form.h"
+#include "platform/numeric.h"
+#include "platform/random.h"
+#include "platform/testing/doubles.h"
+#include "programs/morvalo/morvalo.h"
+
+using morvalo::Form1;
+
+namespace {
+
+class MorvaloWarp : public frame_test::ProgramTest<Form1> {
+protected:
+    // Work canvas colour x + 800 y names the source of every pixel; fixed warp values.
+    void position_coded(double f, double d) {
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) w.work_canvas.put(x, y, rt::to_argb(x + 800L * y));
+        w.canvas.set_back_color(kUnset);
+        w.f = f;
+        w.d = d;
+        w.r1 = 120;
+        w.r2 = 75;
+        w.r3 = 140;
+        w.d1 = 31;
+        w.d2 = 47;
+        w.d3 = -13;
+        w.fi1 = 0.3;
+        w.fi2 = 2.2;
+        w.fi3 = 4.4;
+        w.dfi1 = 2.1e-6;
+        w.dfi2 = 1.7e-5;
+        w.dfi3 = 9e-6;
+    }
+    static constexpr long kUnset = 0xFFFFFF;
+};
+
+struct Point {
+    int x, y;
+};
+
+// Nearest pixel of the folded source point of step (i, j) with formula 2.
+Point source_of(const Form1& w, double i, double j, double fi1, double fi2, double fi3) {
+    const double di1 = w.r1 * std::cos(fi1), dj1 = w.r1 * std::sin(fi1);
+    const double di2 = w.r2 * std::cos(fi2), dj2 = w.r2 * std::sin(fi2);
+    const double di3 = w.r3 * std::cos(fi3), dj3 = w.r3 * std::sin(fi3);
+    double id = 0, jd = 0;
+    if (w.d == 3) {
+        id = i + di1 + w.d2 / 10;
+        jd = j + dj2 + w.d3 / 10;
+    } else {
+        id = i + di1 + di2 + di3 + (w.d == 2 ? w.d1 / 10 : 0);
+        jd = j + dj1 + dj2 + dj3 + (w.d == 2 ? w.d2 / 10 : 0);
+    }
+    return {static_cast<int>(std::nearbyint(Form1::fold(id, 800))),
+            static_cast<int>(std::nearbyint(Form1::fold(jd, 600)))};
+}
+
+bool inside(Point p) { return p.x >= 0 && p.x < 800 && p.y >= 0 && p.y < 600; }
+
+}  // namespace
+
+// Sampled pixels of both passes name the source that the phases (advanced before
+// each step, on through pass 2), the combiner and the fold predict; a source
+// outside leaves the pixel as it was.
+TEST_F(MorvaloWarp, EachPixelTakesTheColourOfItsDisplacedFoldedSource) {
+    for (double d : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(d);
+        position_coded(2, d);
+        double fi1 = w.fi1, fi2 = w.fi2, fi3 = w.fi3;
+        const double s1 = w.dfi1, s2 = w.dfi2, s3 = w.dfi3;
+        w.run_warp_passes();
+
+        int checked = 0;
+        for (int i = 0; i <= 800; ++i)
+            for (int j = 0; j <= 600; ++j) {
+                fi1 += s1;
+                fi2 += s2;
+                fi3 += s3;
+                if ((i * 7 + j * 13) % 997 != 0 || i == 800 || j == 600) continue;
+                const Point p = source_of(w, i, j, fi1, fi2, fi3);
+                const long expected = inside(p) ? p.x + 800L * p.y : i + 800L * j;
+                ASSERT_EQ(frame_test::pixel(w.work_canvas, i, j), expected) << i << "," << j;
+                ++checked;
+            }
+        for (int j = 0; j <= 600; ++j)
+            for (int i = 0; i <= 800; ++i) {
+                fi1 += s1;
+                fi2 += s2;
+                fi3 += s3;
+                if ((i * 11 + j * 5) % 499 != 0 || i == 800 || j == 600) continue;
+                const Point p = source_of(w, i, j, fi1, fi2, fi3);
+                const long expected = inside(p) ? frame_test::pixel(w.work_canvas, p.x, p.y) : kUnset;
+                ASSERT_EQ(frame_test::pixel(w.canvas, i, j), expected) << i << "," << j;
+                ++checked;
+            }
+        EXPECT_GT(checked, 1000);
+        EXPECT_DOUBLE_EQ(w.fi1, fi1);
+        EXPECT_EQ(w.i, 801);
+        EXPECT_EQ(w.j, 601);
+        EXPECT_EQ(w.cikel, 2);
+    }
+}
+
+// f outside 1..13 runs formula 1, d outside 1..3 combiner 1; formula 5 with a zero
+// divisor keeps that amplitude 0, as a zero base amplitude would.
+TEST_F(MorvaloWarp, FallbacksMatchTheirDefaultRuns) {
+    struct Case {
+        const char* name;
+        double f, d, f_same, d_same;
+        double bb2, r2_same;
+    };
+    const Case cases[] = {
+        {"f 0", 0, 1, 1, 1, 1, 75},     {"f 14", 14, 1, 1, 1, 1, 75},      {"d 0", 6, 0, 6, 1, 1, 75},
+        {"d 4", 6, 4, 6, 1, 1, 75},     {"bb2 0", 5, 1, 5, 1, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        position_coded(k.f, k.d);
+        w.bb1 = 300;
+        w.bb2 = k.bb2;
+        w.bb3 = 1000;
+        w.run_warp_passes();
+        const QImage got = w.canvas.snapshot();
+        position_coded(k.f_same, k.d_same);
+        w.bb1 = 300;
+        w.bb2 = 1;
+        w.bb3 = 1000;
+        w.r2 = k.r2_same;
+        w.run_warp_passes();
+        EXPECT_TRUE(got == w.canvas.snapshot());
+        EXPECT_NE(frame_test::pixel(w.canvas, 10, 10), kUnset);
+    }
+}
+
+TEST_F(MorvaloWarp, FormulaThreeDrawsSixNumbersAStepAndOthersNone) {
+    for (double f : {3.0, 12.0}) {
+        position_coded(f, 1);
+        rt::Random twin = rt::rng();
+        w.run_warp_passes();
+        const long steps = 2L * 801 * 601;
+        for (long k = 0; k < (f == 3 ? 6 * steps : 0); ++k) twin.rnd();
+        EXPECT_EQ(twin.state(), rt::rng().state()) << f;
+    }
+}
+
+// "def +" during a warp: the nested warp leaves i and j one past, so the
+// interrupted pass 1 ends after one more column; its pass 2 runs whole.
+TEST_F(MorvaloWarp, ANestedWarpEndsTheInterruptedPass) {
+    position_coded(2, 1);
+    const long start = rt::do_events_count();
+    rt::doubles::RunAtYield nested(1, [this] { w.Command7_Click(); });
+    w.run_warp_passes();
+    ASSERT_TRUE(nested.ran());
+    EXPECT_EQ(rt::do_events_count() - start, 1 + (801 + 601) + 601);
+}
+
+// Before any picture "def +" warps the blank work canvas: formula 1, combiner 1.
+TEST_F(MorvaloWarp, DefPlusBeforeAPictureWarpsTheBlankWorkCanvas) {
+    w.canvas.set_back_color(kUnset);
+    w.Command7_Click();
+    EXPECT_EQ(w.f, 0);
+    EXPECT_EQ(frame_test::colours_of(w.canvas), std::set<long>{rt::kDefaultBackColor});
+}
