@@ -4,11 +4,7 @@
 #include "platform/numeric.h"
 #include "platform/random.h"
 #include "programs/morvalo/morvalo.h"
-
-#if __has_include("programs/morvalo/object_kinds.h")
 #include "programs/morvalo/object_kinds.h"
-#define MORVALO_OBJECT_KINDS 1
-#endif
 
 namespace morvalo {
 
@@ -35,7 +31,6 @@ void Form1::draw_kind(int k) {
         on_kind(k);
         return;
     }
-#ifdef MORVALO_OBJECT_KINDS
     switch (k) {
         case 1: kind_1(*this, work); break;
         case 2: kind_2(*this, work); break;
@@ -62,7 +57,6 @@ void Form1::draw_kind(int k) {
         case 23: kind_23(*this, work); break;
         default: break;
     }
-#endif
 }
 
 void Form1::compose_objects() {
