@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/picture.h"
+#include "platform/picture_loader.h"
 #include "platform/vector_state.h"
 
 namespace rt {
@@ -166,43 +167,8 @@ FileResult save_bmp(const Picture& picture, const std::string& drive_path) {
 }
 
 FileResult load_picture(const std::string& drive_path, QImage& out) {
-    FileResult r;
-    const std::string path = map_path(drive_path);
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = path + ": cannot be opened";
-        return r;
-    }
-    if (f.size() > kMaxPictureFileBytes) {
-        r.error = path + ": file too large";
-        return r;
-    }
-    QByteArray bytes = f.readAll();
-    const char* format = nullptr;
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') format = "BMP";
-    else if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xff &&
-             static_cast<unsigned char>(bytes[1]) == 0xd8 && static_cast<unsigned char>(bytes[2]) == 0xff)
-        format = "JPEG";
-    if (!format) {
-        r.error = path + ": not a BMP or JPEG picture";
-        return r;
-    }
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf, format);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
-        r.error = path + ": picture too large or unreadable";
-        return r;
-    }
-    QImage img;
-    if (!reader.read(&img) || img.isNull()) {
-        r.error = path + ": " + reader.errorString().toStdString();
-        return r;
-    }
-    out = img.convertToFormat(QImage::Format_RGB32);
-    clear_vector_state();
-    r.ok = true;
+    FileResult r = read_picture_file(map_path(drive_path), out);
+    if (r.ok) clear_vector_state();
     return r;
 }
 
