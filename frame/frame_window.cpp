@@ -1,6 +1,7 @@
 #include "frame/frame_window.h"
 
 #include "frame/commands.h"
+#include "frame/disc_strip.h"
 #include "frame/signature.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
@@ -12,7 +13,6 @@ using rt::Int;
 using rt::Real;
 using rt::rnd;
 using rt::set;
-using rt::when;
 
 FrameWindow::FrameWindow(const std::string& caption_text, Variant v)
     : caption(caption_text), variant(v), form(caption_text) {
@@ -78,38 +78,14 @@ void FrameWindow::Command6_Click() {
 void FrameWindow::load_palette_table() { frame::load_palette_table(palette_table); }
 
 void FrameWindow::shaded_disc(rt::Picture& area, double step, double rings, double aspect) {
-    rt::for_loop(nn, 0, rings, 1, [&] {
-        set(re, Real(re) - step);
-        if (when(Real(re) < 0)) re = 0;
-        set(gr, Real(gr) - step);
-        if (when(Real(gr) < 0)) gr = 0;
-        set(bl, Real(bl) - step);
-        if (when(Real(bl) < 0)) bl = 0;
-        const Real c = rt::RGB(re, gr, bl);
-        if (c.failed()) return;
-        const long colour = static_cast<long>(c.v);
-        area.circle(i, j, nn, colour, aspect);
-        area.circle(i + 1, j, nn, colour, aspect);
-        area.circle(i, j + 1, nn, colour, aspect);
-    });
+    frame::shaded_disc(area, step, rings, aspect, DiscRefs{i, j, re, gr, bl, nn});
 }
 
 void FrameWindow::paint_strip(double step) {
-    double palette = 0;
-    set(palette, Int(Real(rnd()) * 7 + 1));
-    for (int disc = 0; disc < 100; ++disc) {
-        rt::do_events();
-        double colour = 0, rings = 0, aspect = 0;
-        set(colour, Int(Real(rnd()) * 10 + 1));
-        set(re, palette_table.at(palette, colour, 1) + 50);
-        set(gr, palette_table.at(palette, colour, 2) + 50);
-        set(bl, palette_table.at(palette, colour, 3) + 50);
-        i = 12;
-        set(j, Int(Real(rnd()) * 655 + 10));
-        set(rings, Int(Real(rnd()) * 30 + 40));
-        set(aspect, Real(rnd()) + 0.5);
-        shaded_disc(palette_strip, step, rings, aspect);
-    }
+    DiscStripParams params;
+    params.step = step;
+    paint_disc_strip(palette_strip, palette_table, params,
+                     DiscStripFields{.re = &re, .gr = &gr, .bl = &bl, .x = &i, .y = &j, .ring = &nn});
 }
 
 void FrameWindow::paint_palette_strip() { paint_strip(2.5); }

@@ -46,24 +46,37 @@ void print_on_bar(rt::Picture& canvas, const std::string& text, int x0, int x1, 
 
 }  // namespace
 
-void sign_image(rt::Picture& canvas, double vis2, std::string& imeslike) {
+namespace {
+
+// The band of both signing routines; a new name is made between the two bars, as
+// the clock is read after the signature is drawn.
+void sign_band(rt::Picture& canvas, double h, std::string& imeslike, bool new_name) {
     constexpr long white = rt::rgb(255, 255, 255);
     const std::string face = canvas.font_name;
     if (face.empty()) canvas.font_name = kBandFace;
-    const int y0 = canvas.py(vis2 - 40), y1 = canvas.py(vis2 - 15);
+    const int y0 = canvas.py(h - 40), y1 = canvas.py(h - 15);
     double x = 0;
-    rt::for_loop(x, 10, 420, 1, [&] { canvas.line(x, vis2 - 15, x, vis2 - 40, white); });
+    rt::for_loop(x, 10, 420, 1, [&] { canvas.line(x, h - 15, x, h - 40, white); });
     canvas.font_size = 12;
     canvas.current_x = 15;
-    canvas.current_y = vis2 - 37;
+    canvas.current_y = h - 37;
     print_on_bar(canvas, signature_text(), canvas.px(10), canvas.px(420), y0, y1);
-    rt::for_loop(x, 575, 790, 1, [&] { canvas.line(x, vis2 - 15, x, vis2 - 40, white); });
+    rt::for_loop(x, 575, 790, 1, [&] { canvas.line(x, h - 15, x, h - 40, white); });
     canvas.font_size = 12;
     canvas.current_x = 580;
-    canvas.current_y = vis2 - 37;
-    make_image_name(imeslike);
+    canvas.current_y = h - 37;
+    if (new_name) make_image_name(imeslike);
     print_on_bar(canvas, imeslike, canvas.px(575), canvas.px(790), y0, y1);
     canvas.font_name = face;
+}
+
+}  // namespace
+
+void sign_image(rt::Picture& canvas, double vis2, std::string& imeslike) { sign_band(canvas, vis2, imeslike, true); }
+
+void sign_image_current_name(rt::Picture& canvas, double height, const std::string& imeslike) {
+    std::string name = imeslike;
+    sign_band(canvas, height, name, false);
 }
 
 }  // namespace frame

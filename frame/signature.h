@@ -22,5 +22,8 @@ std::string signature_text();
 // signature on the left one, then a new image name in imeslike, printed on the
 // right one; both at font size 12 in the canvas's text colour and face.
 void sign_image(rt::Picture& canvas, double vis2, std::string& imeslike);
+// The same band at rows height - 40 .. height - 15 with the current name; makes
+// no new name.
+void sign_image_current_name(rt::Picture& canvas, double height, const std::string& imeslike);
 
 }  // namespace frame

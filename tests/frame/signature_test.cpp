@@ -50,35 +50,58 @@ TEST_F(Signature, ANameMadeAtMidnightReadsTheClockOnce) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(Signature, TheBandCoversRows560To585OnTheBarsOnly) {
-    rt::Picture canvas(800, 600);
-    canvas.set_back_color(kRed);
-    std::string imeslike = "old";
-    sign_image(canvas, 600, imeslike);
-    EXPECT_EQ(imeslike, "IMG-20260201090503.bmp");
+// Both signing routines at two heights: bars at rows height - 40 .. height - 15,
+// the gap between the bars and everything else untouched.
+TEST_F(Signature, TheBandCoversItsRowsOnTheBarsOnly) {
+    struct Case {
+        bool current_name;
+        int height;
+    };
+    for (const Case c : {Case{false, 600}, Case{true, 600}, Case{true, 450}}) {
+        SCOPED_TRACE(testing::Message() << c.current_name << " " << c.height);
+        rt::Picture canvas(800, c.height);
+        canvas.set_back_color(kRed);
+        std::string imeslike = "IMG-20991231235959.bmp";
+        if (c.current_name) sign_image_current_name(canvas, c.height, imeslike);
+        else sign_image(canvas, c.height, imeslike);
+        EXPECT_EQ(imeslike, c.current_name ? "IMG-20991231235959.bmp" : "IMG-20260201090503.bmp");
 
-    int text_left = 0, text_right = 0;
-    for (int y = 0; y < canvas.height(); ++y) {
-        for (int x = 0; x < canvas.width(); ++x) {
-            const long c = pixel(canvas, x, y);
-            const bool on_bar = y >= 560 && y <= 585 && ((x >= 10 && x <= 420) || (x >= 575 && x <= 790));
-            if (!on_bar) {
-                ASSERT_EQ(c, kRed) << x << "," << y;  // the gap 421..574 and all else untouched
-                continue;
-            }
-            ASSERT_TRUE(c == kWhite || c == kBlack) << x << "," << y;
-            if (c == kBlack) {
-                ASSERT_GE(y, 563) << "texts start at row 563";
-                (x < 500 ? text_left : text_right)++;
+        const int top = c.height - 40, bottom = c.height - 15;
+        int text_left = 0, text_right = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                const long colour = pixel(canvas, x, y);
+                const bool on_bar = y >= top && y <= bottom && ((x >= 10 && x <= 420) || (x >= 575 && x <= 790));
+                if (!on_bar) {
+                    ASSERT_EQ(colour, kRed) << x << "," << y;  // the gap 421..574 and all else untouched
+                    continue;
+                }
+                ASSERT_TRUE(colour == kWhite || colour == kBlack) << x << "," << y;
+                if (colour == kBlack) {
+                    ASSERT_GE(y, top + 3) << "texts start 37 rows above the height";
+                    (x < 500 ? text_left : text_right)++;
+                }
             }
         }
+        for (int x : {10, 420, 575, 790}) {
+            EXPECT_EQ(pixel(canvas, x, top), kWhite);
+            EXPECT_EQ(pixel(canvas, x, bottom), kWhite);
+        }
+        EXPECT_GT(text_left, 300);   // the signature was printed
+        EXPECT_GT(text_right, 150);  // and the name
     }
-    for (int x : {10, 420, 575, 790}) {
-        EXPECT_EQ(pixel(canvas, x, 560), kWhite);
-        EXPECT_EQ(pixel(canvas, x, 585), kWhite);
-    }
-    EXPECT_GT(text_left, 300);  // the signature was printed
-    EXPECT_GT(text_right, 150);  // and the name
+}
+
+// Given the name sign_image would make, the current-name band is the same picture.
+TEST_F(Signature, TheCurrentNameBandIsTheSignBandWithTheNameKept) {
+    rt::Picture made(800, 600), kept(800, 600);
+    std::string imeslike;
+    sign_image(made, 600, imeslike);
+    sign_image_current_name(kept, 600, imeslike);
+    EXPECT_TRUE(frame_test::same_pixels(made, kept));
+    rt::Picture other(800, 600);
+    sign_image_current_name(other, 600, "IMG-19990101000000.bmp");
+    EXPECT_FALSE(frame_test::same_pixels(made, other));  // and it prints the name it is given
 }
 
 TEST_F(Signature, TheNameIsPrintedWhole) {
