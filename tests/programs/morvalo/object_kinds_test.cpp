@@ -490,4 +490,174 @@ TEST_F(ObjectKindsTest, EachKindMakesItsCallsAndYieldsAsReplayedFromATwinGenerat
     }
 }
 
+// Seeds the generator so that its draw number `index` (0: the first) is at least
+// `at_least`, to reach the edges that only high draws give.
+void seed_for_draw(int index, double at_least) {
+    for (int seed = 1;; ++seed) {
+        rt::Random g;
+        g.randomize(seed);
+        for (int k = 0; k < index; ++k) g.rnd();
+        if (g.rnd() >= at_least) {
+            rt::rng().reset();
+            rt::randomize(seed);
+            return;
+        }
+    }
+}
+
+void paint_strip_colour(Window& w, long colour) {
+    for (int y = 0; y < 600; ++y) w.palette_strip.pset(10, y, colour);
+}
+
+long grey(int v) { return rt::rgb(v, v, v); }
+
+TEST(LetterCode, RoundsHalvesToEvenFromAToTheBracket) {
+    const struct {
+        double rnd;
+        char code;
+    } cases[] = {{0, 65}, {0.25, 72}, {0.75, 84}, {1 - 1.0 / 16777216, 91}, {0.5, 78}, {1.0 / 52, 66}};
+    for (const auto& c : cases) EXPECT_EQ(morvalo::letter_code(c.rnd), c.code) << c.rnd;
+}
+
+TEST_F(ObjectKindsTest, KindOnesWalkFromRow500ReadsOnTo590AndStaysThere) {
+    seed_for_draw(2, 499.0 / 500);  // i, j, then the start row 500
+    Recorder rec;
+    morvalo::kind_1(w, rec);
+    ASSERT_EQ(rec.ops.size(), 604u);
+    for (int pair = 0; pair < 151; ++pair) {
+        const long want = row_code(std::min(501 + pair, 590));
+        ASSERT_EQ(rec.ops[2 * pair].colour, want) << pair;
+        ASSERT_EQ(rec.ops[2 * pair + 1].colour, want) << pair;
+    }
+}
+
+// Rows past the strip read -1: those rays (10) and squares (13) draw nothing. The
+// kind drawn on a canvas equals the same calls without them.
+TEST_F(ObjectKindsTest, RosetteAndSquaresPastTheStripDrawNothing) {
+    const struct {
+        int kind, base_draw;
+    } cases[] = {{10, 1}, {13, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        seed_for_draw(c.base_draw, 0.99);
+        const rt::Random start = rt::rng();
+        Recorder rec;
+        run_kind(c.kind, w, rec);
+        size_t past = 0;
+        for (const Op& op : rec.ops) past += op.colour == -1;
+        EXPECT_GT(past, 0u);
+
+        rt::rng() = start;
+        rt::Picture drawn(800, 600, false), without(800, 600, false);
+        morvalo::WorkCanvas on_drawn{drawn}, on_without{without};
+        switch (c.kind) {
+            case 10: morvalo::kind_10(w, on_drawn); break;
+            default: morvalo::kind_13(w, on_drawn); break;
+        }
+        on_without.set_fill_style(rt::FillStyle::Solid);
+        for (const Op& op : rec.ops) {
+            if (op.colour == -1) continue;
+            on_without.set_fill_color(op.fill);
+            if (op.what == 'L') on_without.line(op.x1, op.y1, op.x2, op.y2, op.colour);
+            if (op.what == 'B') on_without.box(op.x1, op.y1, op.x2, op.y2, op.colour);
+        }
+        EXPECT_TRUE(frame_test::same_pixels(drawn, without));
+    }
+}
+
+// Splits a kind's calls into its figures: a new figure starts where `starts` says.
+std::vector<std::vector<Op>> figures(const Recorder& rec, const std::function<bool(const Op&, const Op&)>& starts) {
+    std::vector<std::vector<Op>> out;
+    for (size_t k = 0; k < rec.ops.size(); ++k) {
+        if (k == 0 || starts(rec.ops[k - 1], rec.ops[k])) out.emplace_back();
+        out.back().push_back(rec.ops[k]);
+    }
+    return out;
+}
+
+// Squares from a reading of 250: 320 at first, 317 at the centre outline, 3 darker
+// each outline out; drawn as 255 until the outline 21 pixels out (254).
+TEST_F(ObjectKindsTest, SquaresFromALightReadingStayWhiteUntil21PixelsOut) {
+    paint_strip_colour(w, grey(250));
+    Recorder rec;
+    morvalo::kind_20(w, rec);
+    const auto squares = figures(rec, [](const Op&, const Op& op) { return op.x1 == op.x2; });
+    ASSERT_EQ(squares.size(), 20u);
+    int light = 0;
+    for (const auto& sq : squares) {
+        const bool from_250 = sq[0].colour == grey(255);  // else the reading was past the strip: black
+        light += from_250;
+        for (const Op& box : sq) {
+            const int r3 = static_cast<int>(std::lround((box.x1 - box.x2) / 2));
+            const int v = from_250 ? 320 - 3 * (r3 + 1) : std::max(0, 70 - 3 * (r3 + 1));
+            ASSERT_EQ(box.colour, grey(std::min(v, 255))) << r3;
+        }
+        if (from_250) {
+            EXPECT_EQ(sq[21].colour, grey(254));
+        }
+    }
+    EXPECT_GT(light, 0);
+}
+
+// A pyramid's shade climbs 0.7 a line over two faces (past 255 where it starts
+// light) and falls back over the other two, so without floors it ends where it began.
+TEST_F(ObjectKindsTest, PyramidsEndOnTheirStartShade) {
+    const struct {
+        double x, y, r1, start;
+    } cases[] = {{100.25, 150.5, 40, 150}, {380.75, 400.125, 69, 0}, {600.5, 350.5, 55, 230}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        w.x = c.x, w.y = c.y, w.r1 = c.r1;
+        w.re1 = w.gr1 = w.bl1 = c.start;
+        Recorder rec;
+        morvalo::pyramid(w, rec);
+        const size_t side = static_cast<size_t>(2 * c.r1 + 1);
+        ASSERT_EQ(rec.ops.size(), 4 * side);
+        EXPECT_EQ(rec.ops.front().colour, grey(static_cast<int>(std::nearbyint(c.start + 0.7))));
+        EXPECT_EQ(rec.ops[2 * side - 1].colour, grey(static_cast<int>(std::min(255.0, std::nearbyint(c.start + 0.7 * 2 * side)))));
+        EXPECT_EQ(rec.ops.back().colour, grey(static_cast<int>(c.start)));
+        EXPECT_NEAR(w.re1, c.start, 1e-9);
+        for (const Op& op : rec.ops) ASSERT_TRUE(op.x1 == c.x && op.y1 == c.y);
+    }
+}
+
+TEST_F(ObjectKindsTest, RodsFromADarkReadingAreBlack) {
+    paint_strip_colour(w, rt::rgb(7, 3, 5));
+    Recorder rec;
+    morvalo::kind_18(w, rec);
+    ASSERT_EQ(rec.ops.size(), 880u);
+    for (const Op& op : rec.ops) ASSERT_EQ(op.colour, 0);
+}
+
+// "new palette" at a kind's first yield repaints the strip and leaves nn past 2,
+// the painter's last centre in i, j (i = 12) and its radius in rr: the kind ends its
+// first pass there and draws no second one.
+TEST_F(ObjectKindsTest, NewPaletteAtAYieldEndsTheKindAfterItsPassAroundThePaintersCentre) {
+    const struct {
+        int kind;
+        size_t calls;
+        double reach;  // how far from the centre a call starts (-1: the rods' and cones' rr)
+    } cases[] = {{2, 900, 5 * std::sqrt(2.0)}, {10, 6300 * 3, 0}, {18, 20 * 22, -1}, {22, 10 * 3 * 788, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Recorder rec;
+        {
+            rt::doubles::RunAtYield at(1, [&] { w.Command10_Click(); });
+            run_kind(c.kind, w, rec);
+            ASSERT_TRUE(at.ran());
+        }
+        EXPECT_GT(w.nn, 2);
+        EXPECT_EQ(w.i, 12);
+        ASSERT_EQ(rec.ops.size(), c.calls);
+        const double reach = c.reach >= 0 ? c.reach : w.rr + 1e-9;
+        for (size_t k = 0; k < rec.ops.size(); k += c.kind == 18 ? 2 : 1) {
+            const Op& op = rec.ops[k];
+            // a rod's centre is the middle of its axis line
+            const double x = c.kind == 18 ? (op.x1 + op.x2) / 2 : op.x1, y = c.kind == 18 ? (op.y1 + op.y2) / 2 : op.y1;
+            if (c.kind == 18 && k % 22 != 0) continue;
+            ASSERT_LE(std::hypot(x - 12, y - w.j), reach) << k;
+        }
+    }
+}
+
 }  // namespace
