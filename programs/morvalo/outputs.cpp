@@ -1,6 +1,4 @@
 // The band, and the commands that write, print and mail the canvas.
-#include <QString>
-
 #include "frame/commands.h"
 #include "frame/signature.h"
 #include "platform/files.h"
@@ -13,7 +11,7 @@ namespace {
 constexpr const char* kTitle = "morvalo";
 }  // namespace
 
-void Form1::sign_image_current_name() {}
+void Form1::sign_image_current_name() { frame::sign_image_current_name(canvas, vis, imeslike); }
 
 void Form1::Command3_Click() { frame::save_picture(canvas, imeslike, kTitle); }
 
@@ -26,7 +24,8 @@ void Form1::Command8_Click() {
         rt::message_box("no picture yet", kTitle);
         return;
     }
-    // Fixed names, replaced on purpose at every "sav"; the folders are not made.
+    // Fixed names, replaced on purpose at every "sav"; the folders are not made,
+    // and a failed first write does not keep the second from being tried.
     const char* const targets[] = {"\\baza-slik\\skupina00\\slika00.jpg", "C:\\drevan-art\\slika00.jpg"};
     std::string failures;
     for (const char* target : targets) {

@@ -1,18 +1,14 @@
 // The 26 palettes, the palette strip and the colour split.
 #include <cmath>
 
+#include "frame/disc_strip.h"
 #include "frame/palette.h"
-#include "platform/form.h"
 #include "platform/numeric.h"
-#include "platform/random.h"
 #include "programs/morvalo/morvalo.h"
 
 namespace morvalo {
 
-using rt::Int;
 using rt::Real;
-using rt::set;
-using rt::when;
 
 namespace {
 
@@ -74,39 +70,40 @@ void Form1::load_palette_table_26() {
 }
 
 void Form1::paint_palette_strip_26() {
-    set(tipp, Int(Real(rt::rnd()) * 26 + 1));
+    frame::DiscStripParams shape;
+    shape.palettes = 26;
+    shape.discs = 100;
+    shape.lift = 10;
+    shape.centre_x = 12;
+    shape.row_span = 580;
+    shape.row_base = 10;
+    shape.radius_span = 30;
+    shape.radius_base = 40;
+    shape.step = 1;
+    shape.aspect_base = 0.5;
     // The disc counter is n, the composer's repetition counter: a painting that runs
     // inside a composition ends that composition's repetitions.
-    rt::for_loop(n, 1, 100, [&] {
-        rt::do_events();
-        double c = 0;
-        set(c, Int(Real(rt::rnd()) * 10 + 1));
-        const int p = static_cast<int>(tipp), k = static_cast<int>(c);
-        oz = 10;
-        re = palette_table(p, k, 1) + oz;
-        gr = palette_table(p, k, 2) + oz;
-        bl = palette_table(p, k, 3) + oz;
-        if (re < 0) re = 0;
-        if (gr < 0) gr = 0;
-        if (bl < 0) bl = 0;
-        i = 12;
-        set(j, Int(Real(rt::rnd()) * 580 + 10));
-        set(rr, Int(Real(rt::rnd()) * 30 + 40));
-        set(el, Real(rt::rnd()) + 0.5);
-        kn = -1;
-        rt::for_loop(nn, 0, rr, [&] {
-            re += kn;
-            if (re < 0) re = 0;
-            gr += kn;
-            if (gr < 0) gr = 0;
-            bl += kn;
-            if (bl < 0) bl = 0;
-            const long colour = rt::rgb(static_cast<int>(re), static_cast<int>(gr), static_cast<int>(bl));
-            palette_strip.circle(i, j, nn, colour, el);
-            palette_strip.circle(i + 1, j, nn, colour, el);
-            palette_strip.circle(i, j + 1, nn, colour, el);
-        });
-    });
+    frame::DiscStripFields fields;
+    fields.palette = &tipp;
+    fields.disc = &n;
+    fields.re = &re;
+    fields.gr = &gr;
+    fields.bl = &bl;
+    fields.x = &i;
+    fields.y = &j;
+    fields.radius = &rr;
+    fields.aspect = &el;
+    fields.ring = &nn;
+    oz = 10;
+    kn = -1;
+    const auto lookup = [this](Real palette, Real colour, Real channel) {
+        const Real p = rt::to_i32(palette), c = rt::to_i32(colour), ch = rt::to_i32(channel);
+        if (p.failed() || c.failed() || ch.failed() || p.v < 0 || p.v > 30 || c.v < 0 || c.v > 10 || ch.v < 0 ||
+            ch.v > 3)
+            return Real::fail();
+        return Real(palette_table(static_cast<int>(p.v), static_cast<int>(c.v), static_cast<int>(ch.v)));
+    };
+    frame::paint_disc_strip(palette_strip, lookup, shape, fields);
 }
 
 void Form1::split_pixel_colour() {
