@@ -448,6 +448,12 @@ protected:
     }
 };
 
+// What the kinds must leave as it was: the composer's, the warp's and the window's own.
+std::vector<double> kept_state(const Window& w) {
+    return {w.n,  w.no,  w.kksk, w.f,  w.d,  w.bb1, w.bb2, w.bb3, w.bb4,   w.bb5, w.bb6,
+            w.bb7, w.i1, w.j1,   w.i2, w.j2, w.i3,  w.j3,  w.sir, w.vis, w.delaj, w.tipp};
+}
+
 size_t count_of(const Recorder& rec, char what) {
     size_t n = 0;
     for (const Op& op : rec.ops) n += op.what == what;
@@ -475,6 +481,8 @@ TEST_F(ObjectKindsTest, EachKindMakesItsCallsAndYieldsAsReplayedFromATwinGenerat
         SCOPED_TRACE("kind " + std::to_string(c.kind));
         Model model{rt::rng(), {}, 0};
         Recorder rec;
+        const std::vector<double> kept = kept_state(w);
+        const std::string t = w.t, name = w.imeslike;
         const long before = rt::do_events_count();
         run_kind(c.kind, w, rec);
         const long yielded = rt::do_events_count() - before;
@@ -487,6 +495,9 @@ TEST_F(ObjectKindsTest, EachKindMakesItsCallsAndYieldsAsReplayedFromATwinGenerat
         expect_same_ops(rec.ops, model.out.ops);
         // the generator is left where the model's draws end
         EXPECT_EQ(rt::rng().state(), model.g.state());
+        EXPECT_EQ(kept_state(w), kept);
+        EXPECT_EQ(w.t, t);
+        EXPECT_EQ(w.imeslike, name);
     }
 }
 
@@ -658,6 +669,29 @@ TEST_F(ObjectKindsTest, NewPaletteAtAYieldEndsTheKindAfterItsPassAroundThePainte
             ASSERT_LE(std::hypot(x - 12, y - w.j), reach) << k;
         }
     }
+}
+
+class MorvaloPictures : public frame_test::ProgramTest<Window> {};
+
+TEST_F(MorvaloPictures, ObjektDrawsOnTheWorkCanvasOnlyAndDefPlusShowsIt) {
+    w.Command6_Click();
+    const QImage canvas = w.canvas.snapshot(), work = w.work_canvas.snapshot();
+    const QImage source = w.deform_source.snapshot(), strip = w.palette_strip.snapshot();
+    w.Command9_Click();
+    EXPECT_NE(w.work_canvas.image(), work);
+    EXPECT_EQ(w.canvas.image(), canvas);
+    EXPECT_EQ(w.deform_source.image(), source);
+    EXPECT_EQ(w.palette_strip.image(), strip);
+    w.Command7_Click();
+    EXPECT_NE(w.canvas.image(), canvas);
+}
+
+TEST_F(MorvaloPictures, NewPicturesAtDifferentTimesDiffer) {
+    w.Command6_Click();
+    const QImage first = w.work_canvas.snapshot();
+    frame_test::test_time().fraction = 0.75;
+    w.Command6_Click();
+    EXPECT_NE(w.work_canvas.image(), first);
 }
 
 }  // namespace
