@@ -694,4 +694,33 @@ TEST_F(MorvaloPictures, NewPicturesAtDifferentTimesDiffer) {
     EXPECT_NE(w.work_canvas.image(), first);
 }
 
+// The settings a kind leaves on the work canvas carry over to later kinds: the fill
+// style it sets, the fill colour of its last figure, kind 8's face, size and ink.
+TEST_F(ObjectKindsTest, KindsLeaveTheirFillAndFontSettingsOnTheWorkCanvas) {
+    const struct {
+        int kind;
+        rt::FillStyle style;
+        bool fill_is_last_colour;
+    } cases[] = {{5, rt::FillStyle::Solid, true},        {3, rt::FillStyle::Transparent, false},
+                 {9, rt::FillStyle::Solid, true},        {20, rt::FillStyle::Transparent, false},
+                 {13, rt::FillStyle::Solid, true},       {23, rt::FillStyle::Transparent, false},
+                 {19, rt::FillStyle::Solid, false},      {6, rt::FillStyle::Transparent, false},
+                 {16, rt::FillStyle::Solid, true},       {18, rt::FillStyle::Solid, false}};  // 18: lines only, 16's kept
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        w.work_canvas.fill_color = -5;
+        w.draw_kind(c.kind);
+        EXPECT_EQ(w.work_canvas.fill_style, c.style);
+        if (c.fill_is_last_colour) {
+            EXPECT_EQ(w.work_canvas.fill_color, static_cast<long>(w.barva));
+        }
+    }
+    w.work_canvas.fill_style = rt::FillStyle::Solid;
+    w.draw_kind(8);
+    EXPECT_EQ(w.work_canvas.font_name, "Times New Roman");
+    EXPECT_EQ(w.work_canvas.font_size, 250);
+    EXPECT_EQ(w.work_canvas.fore_color, static_cast<long>(w.barva));
+    EXPECT_EQ(w.work_canvas.fill_style, rt::FillStyle::Solid);  // lines and text leave the fill alone
+}
+
 }  // namespace
