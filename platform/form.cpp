@@ -6,11 +6,14 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/picture.h"
 #include "platform/vector_state.h"
@@ -30,6 +33,7 @@ void PictureView::refresh(bool now) {
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
+    ++paints_;
     QPainter p(this);
     const int b = picture_->has_border() ? 2 : 0;
     if (b) {  // sunken border
@@ -58,12 +62,16 @@ void PictureView::mousePressEvent(QMouseEvent* e) {
     if (e->modifiers() & Qt::ControlModifier) shift |= 2;
     if (e->modifiers() & Qt::AltModifier) shift |= 4;
     const QPointF pos = e->position();
-    const double px = pos.x() - b, py = pos.y() - b;
-    const Picture& pic = *picture_;
-    const double x = pic.scale_left() + px * pic.scale_width() / std::max(1, pic.width());
-    const double y = pic.scale_top() + py * pic.scale_height() / std::max(1, pic.height());
+    double x = pos.x() - b, y = pos.y() - b;
+    to_handler_coordinates(x, y);
     auto handler = mouse_down_;  // the handler may replace itself
     handler(button, shift, x, y);
+}
+
+void PictureView::to_handler_coordinates(double& x, double& y) const {
+    const Picture& pic = *picture_;
+    x = pic.scale_left() + x * pic.scale_width() / std::max(1, pic.width());
+    y = pic.scale_top() + y * pic.scale_height() / std::max(1, pic.height());
 }
 
 // ---- form -----------------------------------------------------------------------
@@ -72,20 +80,53 @@ namespace {
 class FormWindow : public QWidget {
 public:
     std::function<void()> on_close = [] { end_program(0); };
+    std::function<void(QSize)> on_resize;
 
 protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (on_close) on_close();
     }
+    void resizeEvent(QResizeEvent*) override {
+        if (on_resize) on_resize(size());
+    }
 };
+
+// The window's surface: handlers get window pixels whatever the picture's scale.
+class SurfaceView : public PictureView {
+public:
+    using PictureView::PictureView;
+
+protected:
+    void to_handler_coordinates(double&, double&) const override {}
+};
+
+QSize surface_size() {
+    QSize s(1024, 768);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) s = s.expandedTo(screen->availableGeometry().size());
+    return s;
+}
 }  // namespace
 
 Form::Form(const std::string& caption) {
     auto* w = new FormWindow;
     w->setWindowTitle(QString::fromStdString(caption));
-    w->resize(1024, 700);
     window_ = w;
+    // Created first, so every control lies on top of it.
+    const QSize s = surface_size();
+    surface_ = std::make_unique<Picture>(s.width(), s.height(), false);
+    surface_view_ = new SurfaceView(*surface_, window_);
+    surface_view_->setGeometry(0, 0, s.width(), s.height());
+    surface_view_->show();
+    w->on_resize = [this](QSize client) {
+        // A window larger than the screen's area (several screens) widens the surface, keeping its drawing.
+        const QSize want = QSize(surface_->width(), surface_->height()).expandedTo(client);
+        if (want.width() != surface_->width() || want.height() != surface_->height()) {
+            surface_->resize(want.width(), want.height());
+            surface_view_->resize(want);
+        }
+    };
+    w->resize(1024, 700);
     auto* timer = new QTimer(window_);
     QObject::connect(timer, &QTimer::timeout, [this] { refresh_views(false); });
     timer->start(16);
@@ -117,7 +158,10 @@ void Form::show() { window_->showMaximized(); }
 
 void Form::set_on_close(std::function<void()> h) { static_cast<FormWindow*>(window_)->on_close = std::move(h); }
 
+void Form::set_surface_mouse_down(MouseHandler h) { surface_view_->set_mouse_down(std::move(h)); }
+
 void Form::refresh_views(bool now) {
+    surface_view_->refresh(now);
     for (PictureView* v : views_) {
         // a view's size follows its picture (programs resize pictures at start-up)
         const QSize want(v->picture().outer_width(), v->picture().outer_height());
@@ -140,6 +184,44 @@ Pump& pump() {
     static Pump p;
     return p;
 }
+
+// Holds back user input that reaches the application as posted events while
+// present() lets window-system events through; it is posted again afterwards, in
+// its order. (Input from the window system itself stays in its queue.)
+class InputHold : public QObject {
+public:
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Close:
+            held.emplace_back(receiver, std::unique_ptr<QEvent>(e->clone()));
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+void repaint_changed_views() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        // PictureView has no meta-object of its own, so findChildren<PictureView*>
+        // would hand back every widget; sort them out with a real type test.
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (auto* v = dynamic_cast<PictureView*>(c)) v->refresh(true);
+}
 }  // namespace
 
 void do_events(bool force) {
@@ -161,11 +243,41 @@ void show_progress() {
     const auto t = std::chrono::steady_clock::now();
     if (t - p.last_progress < std::chrono::milliseconds(16)) return;
     p.last_progress = t;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        // PictureView has no meta-object of its own, so findChildren<PictureView*>
-        // would hand back every widget; sort them out with a real type test.
-        for (QWidget* c : w->findChildren<QWidget*>())
-            if (auto* v = dynamic_cast<PictureView*>(c)) v->refresh(true);
+    repaint_changed_views();
+    clear_vector_state();
+}
+
+void present() {
+    if (!QCoreApplication::instance()) return;
+    InputHold hold;
+    QCoreApplication::instance()->installEventFilter(&hold);
+    constexpr auto flags = QEventLoop::ExcludeUserInputEvents;
+    QCoreApplication::processEvents(flags);  // map, expose, resize first: a view paints only once shown
+    repaint_changed_views();
+    QCoreApplication::processEvents(flags);
+    QCoreApplication::instance()->removeEventFilter(&hold);
+    for (auto& [receiver, e] : hold.held)
+        if (receiver) QCoreApplication::postEvent(receiver, e.release());
+    clear_vector_state();
+}
+
+void do_events_wait(int max_ms) {
+    Pump& p = pump();
+    ++p.calls;
+    if (p.hook) p.hook(p.calls);
+    const int ms = std::max(0, max_ms);
+    if (p.depth >= kMaxEventNesting || !QCoreApplication::instance()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    p.last_dispatch = std::chrono::steady_clock::now();
+    // A timer bounds the wait: processing then blocks until it or another event comes.
+    static QObject* const waker = new QObject;
+    const int timer = waker->startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
+    ++p.depth;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    --p.depth;
+    waker->killTimer(timer);
     clear_vector_state();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,20 @@ public:
     void set_mouse_down(MouseHandler h) { mouse_down_ = std::move(h); }
     // Repaints when the picture changed since the last paint.
     void refresh(bool now);
+    // Paint events handled so far (tests see whether a step painted).
+    long paints() const { return paints_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
 
+    // Converts a press in widget pixels to the coordinates the handler gets.
+    virtual void to_handler_coordinates(double& x, double& y) const;
+
 private:
     Picture* picture_;
     MouseHandler mouse_down_;
+    long paints_ = 0;
 };
 
 class Form {
@@ -58,8 +65,18 @@ public:
     const std::vector<PictureView*>& views() const { return views_; }
     void refresh_views(bool now);
 
+    // The window's own drawing surface: a borderless picture behind all controls
+    // over the client area (at least 1024 x 768, as large as the screen's
+    // available area, larger if the window grows past it), in pixels. It keeps
+    // its drawing over hide/show and resizing.
+    Picture& surface() { return *surface_; }
+    // Mouse-downs on the window itself (not on a control), x and y in window pixels.
+    void set_surface_mouse_down(MouseHandler h);
+
 private:
     QWidget* window_;
+    std::unique_ptr<Picture> surface_;
+    PictureView* surface_view_ = nullptr;
     std::vector<PictureView*> views_;
 };
 
@@ -71,6 +88,14 @@ void do_events(bool force = false);
 // Repaints changed picture views without dispatching input, at most ~60 times a
 // second: for loops that never yield but draw progress marks.
 void show_progress();
+// Paints every changed view (the surfaces too) and lets window-system events
+// (map, expose, resize) through while user input (mouse, keys, close) stays
+// queued: for a waiting screen before a computation that does not yield.
+void present();
+// The waiting form of do_events: dispatches what is pending, else sleeps until
+// an event arrives or max_ms pass. Same nesting cap (beyond it, it only sleeps).
+// For pauses and back-offs: a waiting program must not spin a core.
+void do_events_wait(int max_ms = 10);
 // Number of do_events() calls so far, and a hook called with that number on each.
 long do_events_count();
 void set_do_events_hook(std::function<void(long)> hook);

@@ -30,7 +30,6 @@ Form1::Form1() {
     set_units(save_copy);
     options.finish = [this](field_pattern::field_state&) { sign_and_name_image(); };
 
-    form.add_view(window_surface, 0, 0);
     Command5 = form.add_button("new image", 8, 8, 73, 17, [this] { Command5_Click(); });
     Command4 = form.add_button("repeat the same type", 96, 8, 121, 17, [this] { Command4_Click(); });
     Command8 = form.add_button("save on C:\\ridor", 232, 8, 121, 17, [this] { Command8_Click(); });
@@ -50,7 +49,7 @@ void Form1::Form_Load() {
     izbors = 0;
     sir0 = 1030;
     vis0 = 770;
-    window_surface.cls();
+    form.surface().cls();
     rt::randomize_timer();
     ib = 400;
     field_pattern::fill_lattice_palettes(*this);
@@ -59,7 +58,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::Command5_Click() {
-    window_surface.cls();
+    form.surface().cls();
     izbors = 0;
     draw_field_pattern();
 }
@@ -72,7 +71,7 @@ void Form1::Command4_Click() {
 void Form1::Command8_Click() { save_field_image(); }
 
 void Form1::Command6_Click() {
-    window_surface.cls();
+    form.surface().cls();
     rt::end_program(0);
 }
 
@@ -93,7 +92,7 @@ void Form1::save_field_image() {
     }
     rt::for_loop(i, 1, 800, [&] {
         rt::for_loop(j, 1, 600, [&] { save_copy.pset(i, j, canvas.point(i, j)); });
-        window_surface.line(i + 9, 30, i + 9, 40, kBlack);
+        form.surface().line(i + 9, 30, i + 9, 40, kBlack);
         rt::show_progress();
     });
     // The name already ends in ".bmp"; the file gets the extension once more.

@@ -33,9 +33,8 @@ public:
     // Both pictures are 800 x 600 units over their 796 x 596 drawing areas.
     rt::Picture canvas{800, 600};
     rt::Picture save_copy{800, 600};
-    // The window's own drawing surface, behind the controls: the save progress bar.
-    rt::Picture window_surface{820, 46, false};
 
+    // Its surface (behind the controls) carries the save progress bar.
     rt::Form form{"veltoria"};
     QPushButton* Command5 = nullptr;
     QPushButton* Command4 = nullptr;

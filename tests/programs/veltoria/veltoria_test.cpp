@@ -139,7 +139,7 @@ TEST_F(Veltoria, StartUpDrawsASignedAndNamedFirstPicture) {
 TEST_F(Veltoria, RepeatKeepsTheTypeAndNewImageChoosesAgain) {
     auto w = std::make_unique<Form1>();
     w->Form_Load();
-    w->window_surface.pset(100, 35, 0);
+    w->form.surface().pset(100, 35, 0);
     const int v1 = w->v1, v2 = w->v2, barve = w->barve, tip = w->tip, izbor = w->izbor;
     const double osx = w->osx;
     const uint64_t first = picture_hash(w->canvas);
@@ -153,7 +153,7 @@ TEST_F(Veltoria, RepeatKeepsTheTypeAndNewImageChoosesAgain) {
     EXPECT_EQ(w->tip, tip);
     EXPECT_EQ(w->osx, osx);
     EXPECT_NE(picture_hash(w->canvas), first);  // new centres and colouring parameters
-    EXPECT_EQ(pixel(w->window_surface, 100, 35), 0);  // the window is not cleared
+    EXPECT_EQ(pixel(w->form.surface(), 100, 35), 0);  // the window is not cleared
 
     int same_type = 0;
     for (int k = 0; k < 4; ++k) {
@@ -162,7 +162,7 @@ TEST_F(Veltoria, RepeatKeepsTheTypeAndNewImageChoosesAgain) {
         same_type += w->izbor == izbor;
     }
     EXPECT_LT(same_type, 4);
-    EXPECT_EQ(pixel(w->window_surface, 100, 35), kBackground);
+    EXPECT_EQ(pixel(w->form.surface(), 100, 35), kBackground);
 }
 
 TEST_F(Veltoria, SaveWritesThePictureUnderItsNameWithBmpTwice) {
@@ -189,15 +189,15 @@ TEST_F(Veltoria, SaveWritesThePictureUnderItsNameWithBmpTwice) {
     EXPECT_EQ(differ, 0);
     // the progress bar, one line per column
     for (int x = 10; x <= 809; ++x) {
-        ASSERT_EQ(pixel(w->window_surface, x, 30), 0) << x;
-        ASSERT_EQ(pixel(w->window_surface, x, 40), 0) << x;
+        ASSERT_EQ(pixel(w->form.surface(), x, 30), 0) << x;
+        ASSERT_EQ(pixel(w->form.surface(), x, 40), 0) << x;
     }
-    EXPECT_EQ(pixel(w->window_surface, 9, 35), kBackground);
-    EXPECT_EQ(pixel(w->window_surface, 810, 35), kBackground);
+    EXPECT_EQ(pixel(w->form.surface(), 9, 35), kBackground);
+    EXPECT_EQ(pixel(w->form.surface(), 810, 35), kBackground);
 
     // "new image" clears the marks
     w->Command5_Click();
-    EXPECT_EQ(pixel(w->window_surface, 100, 35), kBackground);
+    EXPECT_EQ(pixel(w->form.surface(), 100, 35), kBackground);
 }
 
 TEST_F(Veltoria, SaveBeforeAnyPictureWritesNothing) {
