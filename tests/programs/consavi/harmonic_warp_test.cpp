@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+#include "platform/random.h"
+#include "programs/consavi/harmonic_warp.h"
+
+TEST(HarmonicWarp, ReflectionAtTheBorders) {
+    struct Case {
+        double p, size, want;
+    };
+    const Case cases[] = {
+        {-3, 900, 8},  {2, 900, 7},  {5, 900, 5},       {895, 900, 895},
+        {902, 900, 888}, {1102, 1100, 1088}, {400, 900, 400}, {-594, 900, 599},
+    };
+    for (const Case& c : cases) EXPECT_EQ(harmonic_warp::reflect(c.p, c.size), c.want) << c.p << " in " << c.size;
+}
+
+TEST(HarmonicWarp, ReadPointsStayInsideForAnyParameters) {
+    rt::Random g;
+    g.randomize(7);
+    for (auto [sir, vis] : {std::pair{900.0, 675.0}, {1500.0, 1100.0}, {900.0, 40.0}}) {
+        for (int trial = 0; trial < 200; ++trial) {
+            harmonic_warp::warp_vars v;
+            const bool extreme = trial % 2;
+            v.fi1 = g.rnd() * 6.283;
+            v.fi2 = g.rnd() * 6.283;
+            v.fi3 = g.rnd() * 6.283;
+            v.r1 = v.r2 = v.r3 = extreme ? 99 : std::floor(g.rnd() * 50 + 50);
+            v.dfi1 = v.dfi2 = v.dfi3 = extreme ? 28e-6 : 1e-6;
+            // a pixel of the pass, also past the picture (the last column and row, or
+            // a bigger picture's pixels after a nested size change)
+            const double i = std::floor(g.rnd() * 1501), j = std::floor(g.rnd() * 1101);
+            harmonic_warp::warp_step(v, i, j, sir, vis);
+            EXPECT_GE(v.i2, 5);
+            EXPECT_LE(v.i2, sir - 5);
+            EXPECT_GE(v.j2, 5);
+            EXPECT_LE(v.j2, vis - 5);
+        }
+    }
+}
