@@ -723,4 +723,22 @@ TEST_F(ObjectKindsTest, KindsLeaveTheirFillAndFontSettingsOnTheWorkCanvas) {
     EXPECT_EQ(w.work_canvas.fill_style, rt::FillStyle::Solid);  // lines and text leave the fill alone
 }
 
+// The warp reads the window's r1: an "objekt" run at one of its yields leaves its
+// pyramids' half-side there and the warp goes on with it.
+TEST_F(MorvaloPictures, ObjektNestedInAWarpLeavesItsR1ToTheWarp) {
+    w.Command6_Click();
+    double pyramids_r1 = -1;
+    {
+        rt::doubles::RunAtYield at(2, [&] {
+            w.Command9_Click();
+            pyramids_r1 = w.r1;
+        });
+        w.Command7_Click();
+        ASSERT_TRUE(at.ran());
+    }
+    EXPECT_GE(pyramids_r1, 40);
+    EXPECT_LE(pyramids_r1, 69);
+    EXPECT_EQ(w.r1, pyramids_r1);
+}
+
 }  // namespace
