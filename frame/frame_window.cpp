@@ -55,6 +55,7 @@ void FrameWindow::Form_Load() {
 void FrameWindow::Command1_Click() { exit_program(); }
 
 void FrameWindow::Command2_Click() {
+    saved.forget();
     delaj = 1;
     generate_image();
 }
@@ -62,12 +63,12 @@ void FrameWindow::Command2_Click() {
 void FrameWindow::Command3_Click() {
     sir2 = canvas.outer_width();
     const double k = 11250 / sir2;
-    print_picture(canvas, imeslike, k * canvas.outer_width(), k * canvas.outer_height(), caption);
+    print_picture(canvas, imeslike, saved, k * canvas.outer_width(), k * canvas.outer_height(), caption);
 }
 
-void FrameWindow::Command4_Click() { save_picture(canvas, imeslike, caption); }
+void FrameWindow::Command4_Click() { save_picture(canvas, imeslike, saved, caption); }
 
-void FrameWindow::Command5_Click() { send_picture(canvas, imeslike, caption); }
+void FrameWindow::Command5_Click() { send_picture(canvas, imeslike, saved, caption); }
 
 void FrameWindow::Command6_Click() {
     if (variant.strip == StripPainter::Dark) paint_palette_strip_dark();

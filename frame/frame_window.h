@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "frame/commands.h"
 #include "frame/palette.h"
 #include "platform/form.h"
 #include "platform/picture.h"
@@ -72,6 +73,8 @@ public:
     double nn = 0, i = 0, j = 0;
     double fi1 = 0, fi2 = 0, fi3 = 0, dfi1 = 0, dfi2 = 0, dfi3 = 0, r1 = 0, r2 = 0, r3 = 0;
     PaletteTable palette_table;
+    // Where the current picture was saved; "new" forgets it.
+    SavedFile saved;
 
     rt::Picture canvas{800, 600};        // Picture2
     rt::Picture colour_field{800, 600};  // Picture1, under the canvas

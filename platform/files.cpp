@@ -3,12 +3,15 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QSaveFile>
 #include <QImageReader>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 #include "platform/picture.h"
 #include "platform/picture_loader.h"
@@ -98,68 +101,79 @@ bool make_folder(const std::string& drive_path, std::string* error) {
     return false;
 }
 
-namespace {
-void put16(std::string& b, uint16_t v) {
-    b.push_back(static_cast<char>(v & 0xff));
-    b.push_back(static_cast<char>(v >> 8));
-}
-void put32(std::string& b, uint32_t v) {
-    for (int k = 0; k < 4; ++k) b.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
-}
-}  // namespace
-
-FileResult save_bmp(const QImage& src, const std::string& drive_path) {
-    FileResult r;
-    const std::string path = map_path(drive_path);
-    const QImage img = src.convertToFormat(QImage::Format_RGB32);
-    clear_vector_state();
-    const uint32_t w = static_cast<uint32_t>(img.width()), h = static_cast<uint32_t>(img.height());
-    const uint32_t row = (w * 3 + 3) & ~3u;
-    const uint32_t data = row * h;
-    std::string b;
-    b.reserve(54 + data);
-    b += "BM";
-    put32(b, 54 + data);
-    put32(b, 0);
-    put32(b, 54);
-    put32(b, 40);
-    put32(b, w);
-    put32(b, h);  // bottom-up rows
-    put16(b, 1);
-    put16(b, 24);
-    put32(b, 0);
-    put32(b, data);
-    put32(b, 3780);  // 96 dpi
-    put32(b, 3780);
-    put32(b, 0);
-    put32(b, 0);
-    for (int y = static_cast<int>(h) - 1; y >= 0; --y) {
-        const auto* s = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-        for (uint32_t x = 0; x < w; ++x) {
-            b.push_back(static_cast<char>(s[x] & 0xff));
-            b.push_back(static_cast<char>((s[x] >> 8) & 0xff));
-            b.push_back(static_cast<char>((s[x] >> 16) & 0xff));
-        }
-        b.append(row - w * 3, '\0');
+std::string unused_path(const std::string& drive_path) {
+    // Anything at the path, a dangling link too, makes it taken; a path that cannot
+    // be looked at counts as free and its save reports why.
+    auto taken = [](const std::string& p) {
+        std::error_code ec;
+        const fs::file_type t = fs::symlink_status(map_path(p), ec).type();
+        return t != fs::file_type::not_found && t != fs::file_type::none;
+    };
+    if (!taken(drive_path)) return drive_path;
+    const size_t name = drive_path.find_last_of("\\/:") + 1;  // npos + 1 == 0
+    if (name == drive_path.size()) return drive_path;      // a folder: nothing to number
+    size_t dot = drive_path.rfind('.');
+    if (dot == std::string::npos || dot <= name) dot = drive_path.size();
+    const std::string stem = drive_path.substr(0, dot), ext = drive_path.substr(dot);
+    for (long k = 2;; ++k) {
+        const std::string candidate = stem + "-" + std::to_string(k) + ext;
+        if (!taken(candidate)) return candidate;
     }
+}
+
+FileResult write_file(const std::string& path, const QByteArray& bytes) {
+    FileResult r;
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         r.error = path + ": is a folder, not a file";
         return r;
     }
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) {
-        r.error = path + ": cannot be written";
+    // The bytes go to a temporary file beside the target that replaces it only when
+    // every write and the close succeeded; otherwise it is removed. The writes are
+    // our own so that a short write gives the system's reason.
+    QSaveFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        r.error = path + ": " + f.errorString().toStdString();
         return r;
     }
-    f.write(b.data(), static_cast<std::streamsize>(b.size()));
-    f.close();
-    if (!f) {
-        r.error = path + ": writing failed";
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(f.handle(), at, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            r.error = path + ": " + (n < 0 ? std::strerror(errno) : "nothing could be written");
+            f.cancelWriting();
+            return r;
+        }
+        at += n;
+        left -= n;
+    }
+    if (!f.commit()) {
+        r.error = path + ": " + f.errorString().toStdString();
         return r;
     }
     r.ok = true;
     return r;
+}
+
+FileResult save_bmp(const QImage& src, const std::string& drive_path) {
+    // Qt writes 32-bit pictures as 24-bit bottom-up BMP; 3780 dots a metre is 96 dpi.
+    QImage img = src.convertToFormat(QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const bool encoded = img.save(&buffer, "BMP");
+    clear_vector_state();
+    const std::string path = map_path(drive_path);
+    if (!encoded) {
+        FileResult r;
+        r.error = path + ": the picture cannot be encoded";
+        return r;
+    }
+    return write_file(path, bytes);
 }
 
 FileResult save_bmp(const Picture& picture, const std::string& drive_path) {

@@ -1,6 +1,7 @@
 // Drive paths, folders and picture files.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <string>
 
@@ -22,7 +23,17 @@ struct FileResult {
     std::string error;  // the path and the reason, ready for a message box
 };
 
-// Writes the picture's drawing area as a 24-bit BMP (whatever the extension).
+// The path itself if nothing is there, else the first free "<stem>-2<ext>",
+// "<stem>-3<ext>", ... in the same drive-path form as given.
+std::string unused_path(const std::string& drive_path);
+
+// Writes the bytes to a (Linux) path through a temporary file beside it, renamed
+// into place only when every write succeeded: a failure leaves neither a file nor
+// a temporary one, and the old file, if any, as it was.
+FileResult write_file(const std::string& path, const QByteArray& bytes);
+
+// Writes the picture's drawing area as a 24-bit BMP (whatever the extension),
+// through write_file.
 FileResult save_bmp(const Picture& picture, const std::string& drive_path);
 FileResult save_bmp(const QImage& image, const std::string& drive_path);
 

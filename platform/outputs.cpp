@@ -1,10 +1,12 @@
 #include "platform/outputs.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -18,6 +20,20 @@ namespace rt {
 
 // ---- printer --------------------------------------------------------------------
 
+namespace {
+
+// The image at (x, y), width by height twips from the page's top-left corner.
+bool paint_page(QPagedPaintDevice& device, int resolution, const QImage& image, double x_twips, double y_twips,
+                double width_twips, double height_twips) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    const double k = resolution / kTwipsPerInch;
+    painter.drawImage(QRectF(x_twips * k, y_twips * k, width_twips * k, height_twips * k), image);
+    return painter.end();
+}
+
+}  // namespace
+
 OutputResult print_picture(const QImage& image, double x_twips, double y_twips, double width_twips,
                            double height_twips) {
     OutputResult r;
@@ -27,31 +43,43 @@ OutputResult print_picture(const QImage& image, double x_twips, double y_twips, 
     }
     const std::string file = setting("RIDOR_PRINT_FILE", "");
     QPrinter printer(QPrinter::HighResolution);
-    std::string target;
-    if (!file.empty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(file));
-        target = file;
-    } else {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) {
-            r.error = "no printer is installed";
-            return r;
-        }
-        printer.setPrinterName(info.printerName());
-        target = "printer " + info.printerName().toStdString();
-    }
     // Zero margins: a PDF page starts at the paper's corner; a real printer keeps
     // its own least margins, so the origin is the corner of what it can print.
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        r.error = target + ": cannot be opened for printing";
+    auto no_margins = [&printer] { printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter); };
+    if (!file.empty()) {
+        // The PDF writer does not report a short write: the page is made in memory,
+        // on the printer's page, and written with checked writes.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        no_margins();
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(printer.resolution());
+            writer.setPageLayout(printer.pageLayout());
+            if (!paint_page(writer, writer.resolution(), image, x_twips, y_twips, width_twips, height_twips)) {
+                r.error = file + ": the page could not be made; nothing was printed";
+                return r;
+            }
+        }
+        const FileResult written = write_file(file, pdf);
+        if (!written.ok) {
+            r.error = written.error + "; nothing was printed";
+            return r;
+        }
+        r.ok = true;
         return r;
     }
-    const double k = printer.resolution() / kTwipsPerInch;
-    painter.drawImage(QRectF(x_twips * k, y_twips * k, width_twips * k, height_twips * k), image);
-    if (!painter.end()) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        r.error = "no printer is installed";
+        return r;
+    }
+    printer.setPrinterName(info.printerName());
+    no_margins();
+    const std::string target = "printer " + info.printerName().toStdString();
+    if (!paint_page(printer, printer.resolution(), image, x_twips, y_twips, width_twips, height_twips)) {
         r.error = target + ": printing failed";
         return r;
     }

@@ -27,11 +27,16 @@ public:
         delaj_at_start = delaj;
         start_generation();
         canvas.box_filled(100, 100, 200, 200, rt::rgb(0, 0, 255));
+        if (yields) {
+            rt::do_events();
+            canvas.box_filled(300, 300, 400, 400, rt::rgb(255, 0, 0));
+        }
         delaj = 0;
         sign_image();
     }
     int runs = 0;
     double delaj_at_start = -1;
+    bool yields = false;  // once, half-way through the picture
 };
 
 // The colours of a shaded disc that starts at (r, g, b) and darkens by step per ring.
@@ -248,24 +253,62 @@ TEST_F(Frame, OutputsBeforeTheFirstPictureWriteNothingAndSaySo) {
     EXPECT_EQ(mail.count(), 0);
 }
 
-TEST_F(Frame, SaveWritesTheCanvasUnderItsName) {
-    ScriptedDialogs dialogs;
+// Names have one-second resolution: a save rewrites the file of the picture it
+// saved before, and never another picture's file.
+TEST_F(Frame, SavesNeverReplaceAnotherPicturesFile) {
+    ScriptedDialogs dialogs({"friend@example.org", "hello"});
+    CapturedMail mail;
     TestWindow w;
     w.Form_Load();
+    const QDir ridor(QString::fromStdString(drive_c() + "/ridor"));
+    auto file = [&](const char* name) { return frame_test::file_bytes(ridor_file(name)); };
+    auto saved_image = [&](const char* name) {
+        QImage img;
+        EXPECT_TRUE(rt::load_picture(ridor_file(name), img).ok) << name;
+        return img;
+    };
+    auto canvas_image = [&] { return w.canvas.image().copy(0, 0, w.canvas.width(), w.canvas.height()); };
+
+    // the same picture saved twice: one file, holding what the canvas shows now
     w.Command2_Click();
     w.Command4_Click();
-    const std::string path = ridor_file("IMG-20260201090503.bmp");
-    QImage saved;
-    ASSERT_TRUE(rt::load_picture(path, saved).ok);
-    EXPECT_EQ(saved.size(), QSize(796, 596));
-    EXPECT_EQ(saved, w.canvas.image().convertToFormat(QImage::Format_RGB32));
-    // a second picture in the same second has the same name: the later replaces it
     w.canvas.box_filled(0, 0, 50, 50, rt::rgb(0, 255, 0));
     w.Command4_Click();
-    ASSERT_TRUE(rt::load_picture(path, saved).ok);
-    EXPECT_EQ(rt::from_argb(saved.pixel(10, 10)), rt::rgb(0, 255, 0));
-    EXPECT_EQ(QDir(QString::fromStdString(drive_c() + "/ridor")).entryList(QDir::Files).size(), 1);
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(ridor.entryList(QDir::Files), QStringList{"IMG-20260201090503.bmp"});
+    EXPECT_EQ(saved_image("IMG-20260201090503.bmp"), canvas_image());
+
+    // a new picture in the same second has the same name: its save goes to -2
+    const QByteArray first = file("IMG-20260201090503.bmp");
+    w.Command2_Click();
+    w.Command4_Click();
+    EXPECT_EQ(w.imeslike, "IMG-20260201090503.bmp");
+    EXPECT_EQ(file("IMG-20260201090503.bmp"), first);
+    EXPECT_EQ(saved_image("IMG-20260201090503-2.bmp"), canvas_image());
+
+    // a save while the next picture is drawn (the old name still in imeslike) goes
+    // to a new file; the finished picture's save rewrites that one
+    const QByteArray second = file("IMG-20260201090503-2.bmp");
+    w.yields = true;
+    QImage half;
+    {
+        rt::doubles::RunAtYield save_now(1, [&] {
+            w.Command4_Click();
+            half = canvas_image();
+        });
+        w.Command2_Click();
+        EXPECT_TRUE(save_now.ran());
+    }
+    EXPECT_EQ(file("IMG-20260201090503.bmp"), first);
+    EXPECT_EQ(file("IMG-20260201090503-2.bmp"), second);
+    EXPECT_EQ(saved_image("IMG-20260201090503-3.bmp"), half);
+    EXPECT_EQ(pixel(w.canvas, 350, 350), rt::rgb(255, 0, 0));  // finished after the save
+    w.Command5_Click();  // mail saves first, to the same file, and sends it
+    EXPECT_EQ(saved_image("IMG-20260201090503-3.bmp"), canvas_image());
+    ASSERT_EQ(mail.count(), 1);
+    ASSERT_EQ(mail.message(0).attachments().size(), 1u);
+    EXPECT_EQ(mail.message(0).attachments()[0].data, file("IMG-20260201090503-3.bmp"));
+    EXPECT_EQ(ridor.entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
 }
 
 TEST_F(Frame, AFailedSaveIsReportedAndTheProgramGoesOn) {
