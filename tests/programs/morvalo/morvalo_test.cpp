@@ -100,3 +100,40 @@ TEST(MorvaloRules, FoldMirrorsAtFiveAndAtTheFarEdgeOnceEach) {
     for (const auto& k : cases) EXPECT_EQ(Form1::fold(k[0], 800), k[1]) << k[0];
     EXPECT_EQ(Form1::fold(596, 600), 594);
 }
+
+TEST_F(MorvaloTest, TheCanvasCoversSavAndObjektWhichStayReachableByTab) {
+    QWidget* window = w.form.widget();
+    for (QPushButton* under : {w.Command8, w.Command9}) {
+        const QPoint centre = under->geometry().center();
+        EXPECT_EQ(window->childAt(centre), w.Picture4) << under->text().toStdString();
+    }
+    EXPECT_EQ(w.Command7->nextInFocusChain(), w.Command8);
+    EXPECT_EQ(w.Command8->nextInFocusChain(), w.Command9);
+    EXPECT_EQ(window->childAt(w.Command6->geometry().center()), w.Command6);
+}
+
+// "objekt" draws pyramids on the hidden work canvas only; "stop" only clears the flag.
+TEST_F(MorvaloTest, ObjektDrawsOnTheWorkCanvasOnlyAndStopOnlyClearsTheFlag) {
+    const QImage canvas = w.canvas.snapshot();
+    w.Command9_Click();
+    EXPECT_GT(frame_test::colours_of(w.work_canvas).size(), 10u);
+    EXPECT_TRUE(canvas == w.canvas.snapshot());
+    w.delaj = 1;
+    w.Command4_Click();
+    EXPECT_EQ(w.delaj, 0);
+    EXPECT_TRUE(canvas == w.canvas.snapshot());
+}
+
+TEST_F(MorvaloTest, ExitEndsAtOnceAlsoDuringLoop) {
+    // A forked child would wait on the painter threads of the parent.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Form1 win;
+            win.Form_Load();
+            rt::doubles::RunAtYield press_exit(300, [&] { win.Command2_Click(); });
+            win.Command1_Click();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
