@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMarginsF>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/form.h"
 #include "platform/settings.h"
 
 namespace rt {
@@ -127,6 +129,21 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
+// Waits up to `ms` for `step` (which waits at most the slice it is given), painting
+// the windows between slices so a slow mail program does not freeze them; user
+// input stays queued meanwhile. Gives up early once the program is not running.
+template <class Step>
+bool wait_presenting(const QProcess& proc, int ms, Step step) {
+    constexpr int kSlice = 25;
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        if (step(kSlice)) return true;
+        if (proc.state() == QProcess::NotRunning || clock.elapsed() >= ms) return false;
+        present();
+    }
+}
+
 // "=_" never occurs in base64 text, so the boundary cannot appear in a part.
 constexpr const char* kBoundary = "=_ridor_part_boundary";
 
@@ -210,16 +227,19 @@ OutputResult MailItem::send() const {
     QProcess proc;
     proc.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     proc.start(QString::fromStdString(cmd[0]), args);
-    if (!proc.waitForStarted(10000)) {
+    if (!wait_presenting(proc, 10000, [&](int ms) { return proc.waitForStarted(ms); })) {
         r.error = cmd[0] + ": the mail program cannot be started (" + proc.errorString().toStdString() +
                   "); nothing was sent";
         return r;
     }
     proc.write(message.data(), static_cast<qint64>(message.size()));
-    while (proc.bytesToWrite() > 0 && proc.waitForBytesWritten(30000)) {
+    // 30 s without progress ends the writing; the program then sees a short message
+    while (proc.bytesToWrite() > 0 &&
+           wait_presenting(proc, 30000, [&](int ms) { return proc.waitForBytesWritten(ms); })) {
     }
     proc.closeWriteChannel();
-    if (!proc.waitForFinished(60000)) {
+    if (!wait_presenting(proc, 60000, [&](int ms) { return proc.waitForFinished(ms); }) &&
+        proc.state() != QProcess::NotRunning) {
         proc.kill();
         proc.waitForFinished(5000);
         r.error = cmd[0] + ": the mail program did not finish; the message may not have been sent";

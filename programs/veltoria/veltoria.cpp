@@ -76,6 +76,7 @@ void Form1::Command6_Click() {
 }
 
 void Form1::draw_field_pattern() {
+    saved.forget();
     colouring::canvas_sink sink{&canvas};
     field_engine::draw_field_pattern([&sink](colouring::colouring_state& s) { colouring::barvanivo2(s, sink); });
 }
@@ -96,9 +97,10 @@ void Form1::save_field_image() {
         rt::show_progress();
     });
     // The name already ends in ".bmp"; the file gets the extension once more.
-    const std::string path = "C:\\ridor\\" + imeslike + ".bmp";
+    const std::string path = saved.target("C:\\ridor\\" + imeslike + ".bmp");
     const rt::FileResult written = rt::save_bmp(save_copy, path);
     if (!written.ok) rt::message_box("The picture was not saved: " + written.error, "veltoria");
+    else saved.path = path;
 }
 
 }  // namespace veltoria

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "field_pattern/engine.h"
+#include "frame/commands.h"
 #include "platform/form.h"
 #include "platform/picture.h"
 
@@ -29,6 +30,8 @@ public:
     void save_field_image();
 
     std::string imeslike;
+    // Where the current picture was saved; a new picture forgets it.
+    frame::SavedFile saved;
 
     // Both pictures are 800 x 600 units over their 796 x 596 drawing areas.
     rt::Picture canvas{800, 600};

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include "platform/form.h"
 #include "platform/outputs.h"
+#include "platform/picture.h"
 #include "platform/testing/output_doubles.h"
 
 using namespace rt;
@@ -19,6 +25,11 @@ QByteArray write_file(const QTemporaryDir& dir, const char* name, const QByteArr
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     return bytes;
+}
+
+QByteArray file_bytes(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 MailItem filled_item(const QTemporaryDir& dir) {
@@ -159,4 +170,42 @@ TEST(Print, AFileThatCannotBeWrittenIsReported) {
     const OutputResult r = print_picture(img, 0, 0, 100, 100);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("/nonexistent-folder/out.pdf"), std::string::npos) << r.error;
+}
+
+// While a slow mail program runs, the windows keep painting what changes (here a
+// timer draws), a click waits until the send is done, and the message arrives.
+TEST(Mail, ASlowMailProgramDoesNotStopRepaints) {
+    QTemporaryDir dir;
+    write_file(dir, "IMG-20260201090503.bmp", "picture");
+    write_file(dir, "slow-mail.sh", "cat > \"$1\"; sleep 1\n");
+    const std::string received = dir.filePath("received.eml").toStdString();
+    ScopedEnv mailer("RIDOR_SENDMAIL", "/bin/sh " + dir.filePath("slow-mail.sh").toStdString() + " " + received);
+
+    Form form("mail");
+    Picture pic(200, 100);
+    PictureView* view = form.add_view(pic, 0, 40);
+    int clicks = 0;
+    QPushButton* button = form.add_button("new", 16, 8, 49, 17, [&] { ++clicks; });
+    form.show();
+    do_events(true);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { pic.pset(ticks++ % 200, 50, 0); });
+    timer.start(50);
+    const QPointF at(3, 3);  // a real click: press and release
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                             : Qt::NoButton,
+                                                            Qt::NoModifier));
+    const long before = view->paints();
+
+    const OutputResult r = filled_item(dir).send();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_GE(ticks, 10);
+    EXPECT_GE(view->paints() - before, 10);
+    EXPECT_EQ(clicks, 0);
+    do_events(true);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NE(file_bytes(received).indexOf("friend@example.org"), -1);
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +63,11 @@ uint64_t picture_hash(const rt::Picture& p) {
 }
 
 long pixel(const rt::Picture& p, int x, int y) { return rt::from_argb(p.get(x, y)); }
+
+QByteArray file_bytes(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 }  // namespace
 
@@ -198,6 +205,17 @@ TEST_F(Veltoria, SaveWritesThePictureUnderItsNameWithBmpTwice) {
     // "new image" clears the marks
     w->Command5_Click();
     EXPECT_EQ(pixel(w->form.surface(), 100, 35), kBackground);
+
+    // the new picture has the same name (same second) and goes to a file of its
+    // own; saving it again rewrites that one
+    const QByteArray first = file_bytes(path);
+    w->Command8_Click();
+    w->Command8_Click();
+    EXPECT_EQ(file_bytes(path), first);
+    EXPECT_EQ(QDir(QString::fromStdString(ridor())).entryList(QDir::Files),
+              (QStringList{"IMG-20260201090503.bmp-2.bmp", "IMG-20260201090503.bmp.bmp"}));
+    ASSERT_TRUE(rt::load_picture(ridor() + "/IMG-20260201090503.bmp-2.bmp", saved).ok);
+    EXPECT_EQ(rt::from_argb(saved.pixel(400, 300)), pixel(w->canvas, 400, 300));
 }
 
 TEST_F(Veltoria, SaveBeforeAnyPictureWritesNothing) {
@@ -210,9 +228,10 @@ TEST_F(Veltoria, SaveBeforeAnyPictureWritesNothing) {
 TEST_F(Veltoria, AFailingSaveIsReportedAndTheProgramGoesOn) {
     auto w = std::make_unique<Form1>();
     w->Form_Load();
-    // a folder where the file should go
+    // a file where the folder should be
     const std::string path = ridor() + "/IMG-20260201090503.bmp.bmp";
-    std::filesystem::create_directories(path);
+    std::filesystem::remove(ridor());
+    std::ofstream(ridor()) << "x";
     w->Command8_Click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find(path), std::string::npos);
