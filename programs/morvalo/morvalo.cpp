@@ -90,6 +90,7 @@ void Form1::Command2_Click() { frame::exit_program(); }
 
 void Form1::generate_image() {
     make_image_name();
+    saved.forget();
     compose_objects();
     draw_text_strip();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "frame/commands.h"
 #include "platform/form.h"
 #include "platform/picture.h"
 
@@ -109,6 +110,8 @@ public:
     double delaj = 0, tekst = 0;
     std::string t, t1, t2, t3;
     std::string imeslike;
+    // Where the current picture was saved: saving it again rewrites that file.
+    frame::SavedFile saved;
     PaletteTable26 palette_table;
     double tipp = 0, oz = 0, kn = 0;
     // loop counters and scratch of the drawing routines

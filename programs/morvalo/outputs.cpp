@@ -13,11 +13,11 @@ constexpr const char* kTitle = "morvalo";
 
 void Form1::sign_image_current_name() { frame::sign_image_current_name(canvas, vis, imeslike); }
 
-void Form1::Command3_Click() { frame::save_picture(canvas, imeslike, kTitle); }
+void Form1::Command3_Click() { frame::save_picture(canvas, imeslike, saved, kTitle); }
 
-void Form1::Command11_Click() { frame::print_picture(canvas, imeslike, 11250, 8437.5, kTitle); }
+void Form1::Command11_Click() { frame::print_picture(canvas, imeslike, saved, 11250, 8437.5, kTitle); }
 
-void Form1::Command12_Click() { frame::send_picture(canvas, imeslike, kTitle); }
+void Form1::Command12_Click() { frame::send_picture(canvas, imeslike, saved, kTitle); }
 
 void Form1::Command8_Click() {
     if (imeslike.empty()) {
