@@ -1,0 +1,142 @@
+// New designs, the render loop, the zoom and the band of the large picture.
+#include "frame/signature.h"
+#include "platform/random.h"
+#include "programs/tressil/tressil.h"
+
+namespace tressil {
+
+using rt::Int;
+using rt::Real;
+using rt::rnd;
+using rt::set;
+using rt::when;
+
+namespace {
+constexpr long kWhite = rt::rgb(255, 255, 255);
+// The face of the frame's signature band.
+constexpr const char* kBandFace = "arial";
+}  // namespace
+
+void Form1::new_fractal_image() {
+    paint_bw_chip();
+    set(seed, Int(Real(rnd()) * 1000000 + 1));
+    rt::rng().reset();
+    rt::randomize(seed);
+    di = 0;
+    dj = 0;
+    sir1 = 260;
+    vis1 = 220;
+    sir4 = 600;
+    vis4 = 480;
+    sir = sir1;
+    vis = vis1;
+    korbarv = 1;
+    rnd();  // two draws nothing reads; they keep their places in the sequence
+    rnd();
+    set(fak01, Int(Real(rnd()) * 25 + 1));
+    set(fak02, Int(Real(rnd()) * 25 + 1));
+    set(barva, Int(Real(rnd()) * 22 + 1));
+    f = 5;
+    random_fractal_parameters();
+    base_view();
+    render_fractal();
+}
+
+void Form1::random_fractal_parameters() {
+    set(dn1, Int(Real(rnd()) * 30 + 1));
+    set(dn2, Int(Real(rnd()) * 30 + 1));
+    set(dn3, Int(Real(rnd()) * 30 + 1));
+    for (float* p : {&xt1, &yt1, &xt2, &yt2, &xt3, &yt3}) *p = 2 * rnd() - 1;
+    set(faktor1, Int(Real(rnd()) * 40 + 80));
+    rnd();  // Int(Rnd * 6 + 3), Int(Rnd * 10 + 6), Int(Rnd * 15 + 10): unused
+    rnd();
+    rnd();
+    set(escfak1, Int(Real(rnd()) * 20 + 5));
+    rnd();  // Rnd * 20, Rnd * 10, Rnd * 5: unused
+    rnd();
+    rnd();
+}
+
+void Form1::base_view() {
+    di = 0;
+    dj = 0;
+    set(zoomx1, Int(Real(sir) / 4));
+    zoomx2 = 2;
+    set(zoomy1, Int(Real(vis) / 4));
+    zoomy2 = 2;
+}
+
+void Form1::render_fractal() {
+    print_hint();
+    rt::for_loop(i, 0, sir, [&] {
+        rt::do_events();
+        view_column();
+        const int column = static_cast<int>(i);
+        rt::for_loop(j, 0, vis, [&] {
+            view_row();
+            zr = 0;
+            zi = 0;
+            zr2 = 0;
+            zi2 = 0;
+            cr = y;
+            ci = x;
+            n = 1;
+            point_distances();
+            iterate_formula();
+            if (nacin == 1) colour_by_algorithm();
+            else colour_from_palette();
+            if (re < 0) re = 0;
+            if (gr < 0) gr = 0;
+            if (bl < 0) bl = 0;
+            if (re > 255) re = 255;
+            if (gr > 255) gr = 255;
+            if (bl > 255) bl = 255;
+            canvas.put(column, static_cast<int>(j),
+                       rt::to_argb(rt::rgb(static_cast<int>(rt::round_even(re)), static_cast<int>(rt::round_even(gr)),
+                                           static_cast<int>(rt::round_even(bl)))));
+        });
+    });
+    imeslike = frame::image_name("IMG-");
+    if (pis == 1) sign_resized_image();
+}
+
+void Form1::view_column() { set(x, (Real(i) + di) / zoomx1 - zoomx2); }
+
+void Form1::view_row() { set(y, Real(zoomy2) - (Real(j) + dj) / zoomy1); }
+
+void Form1::zoom() {
+    // All new values first: a click that would take them beyond the range of doubles
+    // (after some 440 clicks) leaves the view as it is.
+    const Real ndi = ((Real(di) + xt) - Int(Real(sir) / 2)) * f;
+    const Real ndj = ((Real(dj) + yt) - Int(Real(vis) / 2)) * f;
+    const Real nzx1 = Real(zoomx1) * f, nzx2 = Real(zoomx2) * (Real(1) / f);
+    const Real nzy1 = Real(zoomy1) * f, nzy2 = Real(zoomy2) * (Real(1) / f);
+    for (const Real& r : {ndi, ndj, nzx1, nzx2, nzy1, nzy2})
+        if (r.failed()) return;
+    di = ndi.v;
+    dj = ndj.v;
+    zoomx1 = nzx1.v;
+    zoomx2 = nzx2.v;
+    zoomy1 = nzy1.v;
+    zoomy2 = nzy2.v;
+    render_fractal();
+}
+
+void Form1::sign_resized_image() {
+    const double h = vis4;
+    const std::string face = canvas.font_name;
+    canvas.font_name = kBandFace;
+    rt::for_loop(x, 10, 350, [&] { canvas.line(x, h - 15, x, h - 40, kWhite); });
+    canvas.font_size = 11;
+    canvas.current_x = 15;
+    canvas.current_y = h - 37;
+    canvas.print(frame::signature_text());
+    rt::for_loop(x, 400, 570, [&] { canvas.line(x, h - 15, x, h - 40, kWhite); });
+    canvas.font_size = 11;
+    canvas.current_x = 410;
+    canvas.current_y = h - 37;
+    canvas.print(imeslike);
+    canvas.font_name = face;
+}
+
+}  // namespace tressil
