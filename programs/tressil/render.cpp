@@ -74,10 +74,7 @@ void Form1::render_fractal() {
         const int column = static_cast<int>(i);
         rt::for_loop(j, 0, vis, [&] {
             view_row();
-            zr = 0;
-            zi = 0;
-            zr2 = 0;
-            zi2 = 0;
+            zr = zi = zr2 = zi2 = 0;
             cr = y;
             ci = x;
             n = 1;

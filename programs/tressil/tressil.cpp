@@ -139,23 +139,12 @@ void Form1::apply_colour_correction() {
 void Form1::load_palette_table_6() { frame::load_palette_table(palette_table); }
 
 void Form1::paint_palette_strip_6() {
-    frame::DiscStripParams params;
-    params.palettes = 6;
-    params.discs = 100;
-    params.lift = 50;
-    params.centre_x = 12;
-    params.row_span = 655;
-    params.row_base = 10;
-    params.radius_span = 10;
-    params.radius_base = 30;
-    params.step = 4;
+    const frame::DiscStripParams params{.palettes = 6, .discs = 100, .lift = 50, .centre_x = 12,
+                                        .row_span = 655, .row_base = 10, .radius_span = 10, .radius_base = 30,
+                                        .step = 4};
     // The disc counter and centre are the painter's own, so a render run inside its
     // yield neither stops the painting early nor moves the render's column.
-    frame::DiscStripFields fields;
-    fields.colour = &barv;
-    fields.re = &re;
-    fields.gr = &gr;
-    fields.bl = &bl;
+    const frame::DiscStripFields fields{.colour = &barv, .re = &re, .gr = &gr, .bl = &bl};
     frame::paint_disc_strip(strip_buffer, palette_table, params, fields);
     palette_strip.copy_from(strip_buffer);
 }
