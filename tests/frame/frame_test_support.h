@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPushButton>
+#include <QRect>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -76,6 +79,33 @@ inline std::set<long> colours_of(const rt::Picture& p) {
     for (int y = 0; y < p.height(); ++y)
         for (int x = 0; x < p.width(); ++x) s.insert(pixel(p, x, y));
     return s;
+}
+
+// FNV-1a over the drawing area's pixels: a picture's fingerprint for golden checks.
+inline uint64_t picture_hash(const rt::Picture& p) {
+    uint64_t h = 1469598103934665603ULL;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const uint32_t v = p.get(x, y) & 0xffffffu;
+            for (int k = 0; k < 3; ++k) {
+                h ^= (v >> (8 * k)) & 0xffu;
+                h *= 1099511628211ULL;
+            }
+        }
+    return h;
+}
+
+// A window's buttons, each checked for its caption and its place.
+struct ButtonAt {
+    QPushButton* button;
+    std::string caption;
+    QRect at;
+};
+inline void expect_buttons(std::initializer_list<ButtonAt> buttons) {
+    for (const ButtonAt& b : buttons) {
+        EXPECT_EQ(b.button->text().toStdString(), b.caption);
+        EXPECT_EQ(b.button->geometry(), b.at) << b.caption;
+    }
 }
 
 inline bool same_pixels(const rt::Picture& a, const rt::Picture& b) {
