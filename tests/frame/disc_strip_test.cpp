@@ -15,6 +15,7 @@
 
 using namespace frame;
 using frame_test::pixel;
+using frame_test::ring_colours;
 
 namespace {
 
@@ -74,22 +75,6 @@ TEST_F(DiscStrip, FrameStripsAndColourFieldsKeepTheirPictures) {
         EXPECT_EQ((std::array<double, 7>{w.i, w.j, w.nn, w.re, w.gr, w.bl, w.barva}), c.after_field);
     }
 }
-
-namespace {
-
-// The colours of a shaded disc that starts at (r, g, b) and darkens by step per ring.
-std::set<long> ring_colours(double r, double g, double b, double step, int rings) {
-    std::set<long> s;
-    for (int n = 0; n <= rings; ++n) {
-        r = std::max(0.0, r - step);
-        g = std::max(0.0, g - step);
-        b = std::max(0.0, b - step);
-        s.insert(static_cast<long>(rt::RGB(r, g, b).v));
-    }
-    return s;
-}
-
-}  // namespace
 
 // Painters of four shapes, every table colour the same: the yields, the ring
 // colours, and the working values each leaves in the fields given, replayed from a

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/numeric.h"
 #include "platform/picture.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
@@ -110,6 +112,18 @@ inline void expect_buttons(std::initializer_list<ButtonAt> buttons) {
 
 inline bool same_pixels(const rt::Picture& a, const rt::Picture& b) {
     return a.image().copy(0, 0, a.width(), a.height()) == b.image().copy(0, 0, b.width(), b.height());
+}
+
+// The colours of a shaded disc that starts at (r, g, b) and darkens by step per ring.
+inline std::set<long> ring_colours(double r, double g, double b, double step, int rings) {
+    std::set<long> s;
+    for (int n = 0; n <= rings; ++n) {
+        r = std::max(0.0, r - step);
+        g = std::max(0.0, g - step);
+        b = std::max(0.0, b - step);
+        s.insert(static_cast<long>(rt::RGB(r, g, b).v));
+    }
+    return s;
 }
 
 inline QByteArray file_bytes(const std::string& path) {

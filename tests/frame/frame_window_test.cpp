@@ -11,6 +11,7 @@
 using namespace frame;
 using frame_test::colours_of;
 using frame_test::pixel;
+using frame_test::ring_colours;
 using frame_test::same_pixels;
 using rt::doubles::CapturedMail;
 using rt::doubles::PrintedPdf;
@@ -38,18 +39,6 @@ public:
     double delaj_at_start = -1;
     bool yields = false;  // once, half-way through the picture
 };
-
-// The colours of a shaded disc that starts at (r, g, b) and darkens by step per ring.
-std::set<long> ring_colours(double r, double g, double b, double step, int rings) {
-    std::set<long> s;
-    for (int n = 0; n <= rings; ++n) {
-        r = std::max(0.0, r - step);
-        g = std::max(0.0, g - step);
-        b = std::max(0.0, b - step);
-        s.insert(static_cast<long>(rt::RGB(r, g, b).v));
-    }
-    return s;
-}
 
 bool subset(const std::set<long>& a, const std::set<long>& b) {
     return std::includes(b.begin(), b.end(), a.begin(), a.end());
