@@ -94,6 +94,7 @@ void Form1::render_fractal() {
         });
     });
     imeslike = frame::image_name("IMG-");
+    saved.forget();
     if (pis == 1) sign_resized_image();
 }
 

@@ -159,7 +159,7 @@ void Form1::save_current_picture() {
     if (!imeslike.empty()) rt::make_folder("C:\\ridor");
     save_copy.resize(static_cast<int>(sir), static_cast<int>(vis));
     save_copy.copy_from(canvas);
-    frame::save_picture(save_copy, imeslike, kTitle);
+    frame::save_picture(save_copy, imeslike, saved, kTitle);
 }
 
 }  // namespace tressil

@@ -97,6 +97,8 @@ public:
     double s = 0, v = 0;
     int32_t ost = 0;
     frame::PaletteTable palette_table;
+    // Where the current picture was saved; every render starts a new picture.
+    frame::SavedFile saved;
 
     // Pictures have no border: saves are exactly sir x vis.
     rt::Picture canvas{1500, 1100, false};        // Picture3

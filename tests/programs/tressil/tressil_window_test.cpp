@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "frame_test_support.h"
@@ -294,11 +295,25 @@ TEST_F(Tressil, SaveWritesThePictureAreaIntoAFolderItMakes) {
     ASSERT_TRUE(saved.load(QString::fromStdString(large), "BMP"));
     EXPECT_EQ(saved.size(), QSize(600, 480));
     EXPECT_EQ(saved.pixel(10, 463) & 0xffffffu, 0xffffffu);
+
+    // Saving the same picture again rewrites its file; a zoom in the same second is
+    // another picture under the same name, which goes beside it.
+    w.canvas.pset(5, 5, 0);
+    w.Command39_Click();
+    ASSERT_TRUE(saved.load(QString::fromStdString(large), "BMP"));
+    EXPECT_EQ(saved.pixel(5, 5) & 0xffffffu, 0u);
+    w.Picture3_MouseDown(1, 0, 300, 240);
+    w.Command39_Click();
+    const std::string beside = drive_c() + "/ridor/IMG-20260201090504-2.bmp";
+    ASSERT_TRUE(saved.load(QString::fromStdString(beside), "BMP"));
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), area(w.canvas, 600, 480));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(Tressil, AFailingSaveIsReportedAndTheProgramGoesOn) {
-    std::filesystem::create_directories(ridor_file(w.imeslike));  // a folder in the file's place
+    {
+        std::ofstream file_in_the_way(drive_c() + "/ridor");  // a file where the folder should be
+    }
     w.Command39_Click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("IMG-20260201090503.bmp"), std::string::npos);
