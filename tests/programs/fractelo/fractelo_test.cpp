@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <cmath>
+#include <filesystem>
+
+#include "frame_test_support.h"
+#include "platform/numeric.h"
+#include "programs/fractelo/fractelo.h"
+
+using frame_test::pixel;
+using fractelo::Form1;
+
+namespace {
+
+class Fractelo : public frame_test::ProgramTest<Form1> {};
+
+// The plane point under canvas pixel (px, py) in the current view.
+std::pair<double, double> plane(const Form1& w, double px, double py) {
+    return {(px + w.di) / w.zoomx1 - w.zoomx2, w.zoomy2 - (py + w.dj) / w.zoomy1};
+}
+
+int red(long c) { return static_cast<int>(c & 0xff); }
+int green(long c) { return static_cast<int>((c >> 8) & 0xff); }
+int blue(long c) { return static_cast<int>((c >> 16) & 0xff); }
+double mod255(double v) { return rt::Mod(v, 255).v; }
+
+}  // namespace
+
+TEST_F(Fractelo, StartUpDrawsTheFullViewSignedWithItsStatusLine) {
+    EXPECT_EQ(w.form.widget()->windowTitle().toStdString(), "Form1");
+    EXPECT_EQ(w.Command4->geometry(), QRect(176, 16, 105, 17));
+    EXPECT_EQ(w.Picture1->geometry(), QRect(48, 48, 800, 600));
+    EXPECT_TRUE(std::filesystem::is_directory(ridor_file("")));
+    EXPECT_EQ(w.zoomx1, 200);
+    EXPECT_EQ(w.zoomy1, 150);
+    EXPECT_GE(w.b, 1);
+    EXPECT_LE(w.b, 9);
+    for (double m : {w.m1, w.m2, w.m3}) {
+        EXPECT_GE(m, 150);
+        EXPECT_LE(m, 304);
+    }
+    // (0, 0) shows c = (-2, 2) and stops at 3; (400, 300) is c = 0, inside.
+    const auto [cr0, ci0] = plane(w, 0, 0);
+    EXPECT_EQ(cr0, -2);
+    EXPECT_EQ(ci0, 2);
+    EXPECT_EQ(fractelo::iterate(cr0, ci0).n, 3);
+    const auto [cr1, ci1] = plane(w, 400, 300);
+    EXPECT_EQ(fractelo::iterate(cr1, ci1).n, 200);
+    EXPECT_EQ(w.imeslike, "IMG-20260201090503.bmp");
+    for (int y : {560, 572, 585}) EXPECT_EQ(pixel(w.canvas, 12, y), rt::rgb(255, 255, 255)) << y;
+    EXPECT_NE(frame_test::colours_of(w.form.surface()).size(), 1u);  // the status line
+    EXPECT_EQ(frame_test::picture_hash(w.canvas), 2164454253327198097ULL) << "golden start-up picture";
+}
+
+TEST_F(Fractelo, ModeLineSpacing) {
+    EXPECT_EQ(fractelo::mode_line(4, 10), "mode =  4                    magnification  10  times");
+    EXPECT_EQ(fractelo::mode_line(1, 1e15), "mode =  1                    magnification  1E+15  times");
+}
+
+TEST_F(Fractelo, AClickMovesTheClickedPointToTheCentreTenTimesLarger) {
+    w.Picture1_MouseDown(1, 0, 400, 300);
+    EXPECT_EQ(w.f1, 10);
+    EXPECT_EQ(w.zoomx1, 2000);
+    EXPECT_DOUBLE_EQ(w.zoomx2, 0.2);
+    EXPECT_EQ(w.di, 0);
+    EXPECT_EQ(w.dj, 0);
+    for (auto [x, y] : {std::pair{123.0, 456.0}, {799.0, 0.0}, {17.0, 599.0}}) {
+        const auto before = plane(w, x, y);
+        w.Picture1_MouseDown(2, 0, x, y);
+        const auto after = plane(w, 400, 300);
+        EXPECT_NEAR(after.first, before.first, 1e-12);
+        EXPECT_NEAR(after.second, before.second, 1e-12);
+    }
+    EXPECT_EQ(w.f1, 10000);
+}
+
+TEST_F(Fractelo, BackRedrawsTheStartUpPictureWithTheSameColouring) {
+    const uint64_t start = frame_test::picture_hash(w.canvas);
+    const double b = w.b;
+    const float fn1 = w.fn1;
+    w.Picture1_MouseDown(1, 0, 100, 100);
+    EXPECT_NE(frame_test::picture_hash(w.canvas), start);
+    w.Command2_Click();
+    EXPECT_EQ(w.f1, 1);
+    EXPECT_EQ(w.b, b);
+    EXPECT_EQ(w.fn1, fn1);
+    EXPECT_EQ(frame_test::picture_hash(w.canvas), start);
+}
+
+TEST_F(Fractelo, AZoomPastTheDoubleRangeIsIgnored) {
+    w.zoomx1 = 1e308;
+    const uint64_t before = frame_test::picture_hash(w.canvas);
+    const double f1 = w.f1;
+    w.Picture1_MouseDown(1, 0, 10, 10);
+    EXPECT_EQ(w.zoomx1, 1e308);
+    EXPECT_EQ(w.f1, f1);
+    EXPECT_EQ(frame_test::picture_hash(w.canvas), before);
+}
+
+TEST_F(Fractelo, ModesTwoAndThreeSaturate) {
+    // Inside the set n = 200: 200 x 1.4 = 280 -> red 280 Mod 300 = 280, drawn 255.
+    w.fn1 = 1.4f;
+    w.m1 = 300;
+    w.m2 = 250;
+    w.m3 = 290;
+    w.b = 2;
+    w.Command2_Click();
+    const long c = pixel(w.canvas, 400, 300);
+    EXPECT_EQ(red(c), 255);
+    EXPECT_EQ(green(c), 30);
+    EXPECT_EQ(blue(c), 255);
+}
+
+TEST_F(Fractelo, ModesSevenToNineChainThroughTheColumn) {
+    w.fn1 = 3.3f;
+    w.fn2 = 7.7f;
+    w.fn3 = 5.1f;
+    for (int mode : {7, 8, 9}) {
+        w.b = mode;
+        w.Command2_Click();
+        for (int py = 1; py < 560; py += 7) {
+            const auto [cr, ci] = plane(w, 250, py);
+            const double n = fractelo::iterate(cr, ci).n;
+            const long above = pixel(w.canvas, 250, py - 1), here = pixel(w.canvas, 250, py);
+            const int got = mode == 7 ? red(here) : mode == 8 ? green(here) : blue(here);
+            const double want = mode == 7   ? mod255((n + green(above)) * w.fn1)
+                                : mode == 8 ? mod255((n + blue(above)) * w.fn2)
+                                            : mod255((n + red(here)) * w.fn3);
+            EXPECT_EQ(got, want) << "mode " << mode << " row " << py;
+        }
+    }
+}
+
+TEST_F(Fractelo, SaveWritesTheCanvasUnderTheMomentOfSaving) {
+    frame_test::test_time().second = 59;
+    w.Command4_Click();
+    EXPECT_EQ(w.imeslike, "IMG-20260201090559.bmp");
+    QImage saved;
+    ASSERT_TRUE(rt::load_picture(ridor_file("IMG-20260201090559.bmp"), saved).ok);
+    EXPECT_EQ(saved.size(), QSize(800, 600));
+    EXPECT_EQ(static_cast<long>(saved.pixel(400, 300) & 0xffffff),
+              static_cast<long>(w.canvas.get(400, 300) & 0xffffff));
+}
