@@ -229,9 +229,14 @@ void Form1::warp_image() {
 
 void Form1::warp_pixel() {
     harmonic_warp::warp_step(*this, i, j, sir, vis);
-    barva = deform_source.point(i2, j2);
-    work_canvas.pset(i, j, barva);
-    if (cikel == 2) canvas.pset(i, j, barva);
+    // The read point is inside by the warp's clamp; the nearest pixel, halves to even.
+    const int x = static_cast<int>(std::nearbyint(i2)), y = static_cast<int>(std::nearbyint(j2));
+    if (!deform_source.inside(x, y)) return;
+    const uint32_t argb = deform_source.get(x, y);
+    barva = rt::from_argb(argb);
+    const int pi = static_cast<int>(i), pj = static_cast<int>(j);
+    work_canvas.put(pi, pj, argb);
+    if (cikel == 2) canvas.put(pi, pj, argb);
 }
 
 void Form1::copy_picture_pixels() {
