@@ -76,20 +76,6 @@ protected:
 
 inline long pixel(const rt::Picture& p, int x, int y) { return rt::from_argb(p.get(x, y)); }
 
-// FNV-1a over the drawing area's pixels, for golden checks.
-inline uint64_t picture_hash(const rt::Picture& p) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x) {
-            const uint32_t v = p.get(x, y) & 0xffffffu;
-            for (int k = 0; k < 3; ++k) {
-                h ^= (v >> (8 * k)) & 0xffu;
-                h *= 1099511628211ULL;
-            }
-        }
-    return h;
-}
-
 inline std::set<long> colours_of(const rt::Picture& p) {
     std::set<long> s;
     for (int y = 0; y < p.height(); ++y)
