@@ -77,6 +77,10 @@ public:
         draw_orbit_pattern(canvas, [] {}, std::forward<Step>(step));
     }
 
+    // One row of the scan at the current j: every column 0..sir.
+    template <class Step>
+    void scan_row(Step&& step);
+
     void pixel_geometry();
     void compute_pattern_value();
     void value_to_rgb();
@@ -101,12 +105,17 @@ void orbit_engine::draw_orbit_pattern(rt::Picture& canvas, SetUp&& set_up, Step&
     set_up();
     rt::for_loop(j, 0, vis, [&] {
         rt::do_events();
-        rt::for_loop(i, 0, sir, [&] {
-            rt::set(x, rt::Real(i) / dx - polx);
-            rt::set(y, rt::Real(poly) - rt::Real(j) / dy);
-            evaluate_position();
-            step();
-        });
+        scan_row(step);
+    });
+}
+
+template <class Step>
+void orbit_engine::scan_row(Step&& step) {
+    rt::for_loop(i, 0, sir, [&] {
+        rt::set(x, rt::Real(i) / dx - polx);
+        rt::set(y, rt::Real(poly) - rt::Real(j) / dy);
+        evaluate_position();
+        step();
     });
 }
 
