@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QWidget>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "card_test_support.h"
+#include "platform/files.h"
+#include "platform/random.h"
+#include "programs/glyphora/name_seed.h"
+
+using card_test::CardTest;
+using card_test::kBackground;
+using card_test::kNight;
+using card_test::kStarLight;
+using card_test::pixel;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> files_in(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+bool is_grey(long c) { return (c & 0xff) == ((c >> 8) & 0xff) && (c & 0xff) == ((c >> 16) & 0xff); }
+
+}  // namespace
+
+TEST_F(CardTest, OpensItsLayout) {
+    auto w = open();
+    EXPECT_EQ(w->form.widget()->windowTitle().toStdString(), "festrel");
+    struct Button {
+        QPushButton* b;
+        const char* caption;
+        QRect at;
+    };
+    const Button buttons[] = {
+        {w->Command3, "send greetings to friend - need outlook active", {184, 8, 233, 17}},
+        {w->Command2, "new", {16, 8, 49, 17}},
+        {w->Command4, "save C:\\ridor", {80, 8, 97, 17}},
+        {w->Command1, "exit", {424, 8, 49, 17}},
+    };
+    for (const Button& b : buttons) {
+        ASSERT_NE(b.b, nullptr) << b.caption;
+        EXPECT_EQ(b.b->text().toStdString(), b.caption);
+        EXPECT_EQ(b.b->geometry(), b.at) << b.caption;
+    }
+    EXPECT_EQ(w->Picture6->geometry(), QRect(16, 40, 800, 600));
+    // Only the card is shown; every working picture is a drawing area of its own size.
+    ASSERT_EQ(w->form.views().size(), 1u);
+    for (const rt::Picture* p : {&w->canvas, &w->work_canvas, &w->colour_field, &w->deform_source})
+        EXPECT_EQ(QSize(p->width(), p->height()), QSize(800, 600));
+    EXPECT_EQ(QSize(w->colour_matrix.width(), w->colour_matrix.height()), QSize(400, 500));
+}
+
+TEST_F(CardTest, StartUpFetchesTheMatrixAndSetsTheState) {
+    auto w = open();
+    EXPECT_TRUE(w->form.widget()->isVisible());
+    EXPECT_EQ(server->requests(), std::vector<std::string>{"/webmatrika.jpg"});
+    EXPECT_EQ(frame_test::file_bytes(ridor_file("webmatrika.jpg")).toStdString(), matrix_body);
+    const QImage m = card_test::fixture_matrix();
+    for (const auto& [x, y] : {std::pair{5, 1}, {394, 22}, {200, 10}})
+        EXPECT_EQ(pixel(w->colour_matrix, x, y), rt::from_argb(m.pixel(x, y))) << x << "," << y;
+    EXPECT_EQ(pixel(w->colour_matrix, 200, 40), kBackground) << "below the loaded picture";
+    EXPECT_EQ(w->t1, "VESI IME PRIJATELJA/PRIJATELJICE");
+    EXPECT_EQ(w->t2, "PAZI NA VELIKE IN MALE CRKE (Marija ni enako marija)");
+    EXPECT_EQ(w->t3, "VNESI SVOJE IME");
+    const double sizes[] = {w->sir1, w->vis1, w->sir2, w->vis2, w->sir3};
+    EXPECT_EQ(std::vector<double>(std::begin(sizes), std::end(sizes)), (std::vector<double>{800, 600, 800, 600, 400}));
+    const double colours[] = {w->ren, w->grn, w->bln, w->rez, w->grz, w->blz};
+    EXPECT_EQ(std::vector<double>(std::begin(colours), std::end(colours)),
+              (std::vector<double>{5, 10, 150, 249, 239, 177}));
+    EXPECT_EQ(w->canvas.font_size, 12);
+    EXPECT_EQ(frame_test::colours_of(w->canvas), std::set<long>{kBackground}) << "start-up draws nothing";
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(CardTest, StartUpWithoutAMatrixSaysNothingAndStillMakesCards) {
+    const std::string earlier = card_test::bmp_bytes(card_test::fixture_matrix(true));
+    struct Case {
+        const char* what;
+        bool server_up;
+        bool earlier_file;
+        long matrix_at_5_1;  // what the card's colours come from
+    };
+    const Case cases[] = {
+        {"no server, no file", false, false, kBackground},
+        {"404, an earlier file", true, true, 0},
+        {"no server, an earlier file", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        status = c.server_up ? 404 : 200;
+        std::optional<rt::doubles::ScopedEnv> refused;
+        if (!c.server_up) {
+            rt::testing::LoopbackHttpServer closed([](const std::string&) { return rt::testing::LoopbackHttpServer::Response{}; });
+            closed.refuse();
+            refused.emplace("RIDOR_WEB_ADDRESS", closed.url(""));
+        }
+        fs::remove_all(drive_c() + "/ridor");
+        if (c.earlier_file) {
+            fs::create_directories(drive_c() + "/ridor");
+            std::ofstream(ridor_file("webmatrika.jpg"), std::ios::binary) << earlier;
+        }
+        auto w = open();
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(pixel(w->colour_matrix, 5, 1), c.matrix_at_5_1);
+        if (c.earlier_file) EXPECT_EQ(frame_test::file_bytes(ridor_file("webmatrika.jpg")).toStdString(), earlier);
+        EXPECT_EQ(files_in(drive_c() + "/ridor").size(), c.earlier_file ? 1u : 0u) << "no temporary file left";
+        make_card(*w);
+        if (!c.earlier_file) {
+            // The empty matrix: every colour of the field is a shade of its grey.
+            for (long colour : frame_test::colours_of(w->colour_field)) ASSERT_TRUE(is_grey(colour)) << colour;
+        }
+        EXPECT_EQ(pixel(w->canvas, 31, 580), pixel(w->canvas, 769, 565)) << "the greeting band is drawn";
+    }
+}
+
+TEST_F(CardTest, NamesSeedTheGeneratorAndAreAskedAgainWhenTooLong) {
+    auto w = open();
+    struct Case {
+        const char* what;
+        std::vector<std::string> answers;
+        std::string codes;  // the joined names' one-byte codes
+        size_t boxes;
+    };
+    const std::string fifty(50, 'a');
+    const Case cases[] = {
+        {"both cancelled", {"", ""}, "", 2},
+        {"FRIEND, SENDER", {"FRIEND", "SENDER"}, "FRIENDSENDER", 2},
+        {"swapped", {"SENDER", "FRIEND"}, "SENDERFRIEND", 2},
+        {"one letter's case", {"fRIEND", "SENDER"}, "fRIENDSENDER", 2},
+        {"100 together", {fifty, fifty}, fifty + fifty, 2},
+        {"101, then short", {fifty + "b", fifty, "Ana", "Bor"}, "AnaBor", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.asked.clear();
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        w->ask_seed_names();
+        ASSERT_EQ(dialogs.asked.size(), c.boxes);
+        const float drawn = rt::rnd();
+        double sum = 0;
+        const double length = static_cast<double>(c.codes.size());
+        for (unsigned char code : c.codes) sum += code + length;
+        name_seed::reseed(4396645 + length * sum);
+        EXPECT_EQ(drawn, rt::rnd());
+        for (size_t k = 1; k <= c.codes.size(); ++k)
+            EXPECT_EQ(w->text_codes[k], static_cast<unsigned char>(c.codes[k - 1])) << k;
+        EXPECT_EQ(w->t, w->t4 + w->t5);
+    }
+    // The seeds as the names give them: equal when swapped, 32 L apart for one letter's case.
+    auto seed_of = [&](std::string a, std::string b) {
+        dialogs.answers = {a, b};
+        w->ask_seed_names();
+        return rt::rnd();
+    };
+    EXPECT_EQ(seed_of("FRIEND", "SENDER"), seed_of("SENDER", "FRIEND"));
+    name_seed::reseed(name_seed::seed_of_codes("FRIENDSENDER") + 32 * 12);
+    const float lower = rt::rnd();
+    EXPECT_EQ(seed_of("fRIEND", "SENDER"), lower);
+}
+
+TEST_F(CardTest, NameBoxesAndWaitText) {
+    {
+        const festrel::Edition* e = &festrel::slovene_edition();
+        auto w = open(*e);
+        dialogs.asked.clear();
+        dialogs.answers = {"A", "B"};
+        w->ask_seed_names();
+        ASSERT_EQ(dialogs.asked.size(), 2u);
+        EXPECT_EQ(dialogs.asked[0].prompt, e->t1 + "\r" + e->t2);
+        EXPECT_EQ(dialogs.asked[1].prompt, e->t3 + "\r" + e->t2);
+        for (const auto& box : dialogs.asked) {
+            EXPECT_EQ(box.title, e->name);
+            EXPECT_EQ(box.def, "");
+            EXPECT_EQ(box.x_twips, 500);
+        }
+        EXPECT_EQ(dialogs.asked[0].y_twips, 3000);
+        EXPECT_EQ(dialogs.asked[1].y_twips, 6000);
+        // The wait text, black on the cleared card, from (300, 300).
+        std::set<long> near_text;
+        for (int y = 300; y < 325; ++y)
+            for (int x = 300; x < 480; ++x) near_text.insert(pixel(w->canvas, x, y));
+        EXPECT_TRUE(near_text.count(0));
+        EXPECT_EQ(pixel(w->canvas, 299, 299), kBackground);
+    }
+}
+
+TEST_F(CardTest, SkyFadesFromNightIntoTheWarpedPictureInTheSecondPass) {
+    auto w = open();
+    // A flat source: wherever the warp reads, it reads this colour.
+    constexpr double kSource[3] = {205, 110, 50};
+    w->deform_source.set_back_color(rt::rgb(205, 110, 50));
+    w->r1 = w->r2 = w->r3 = 50;
+    w->dfi1 = w->dfi2 = w->dfi3 = 1e-5;
+    struct Case {
+        double row, pass, weight;  // weight of the night colour
+    };
+    const Case cases[] = {{1, 1, 1}, {89, 1, 1}, {90, 1, 0}, {300, 1, 0}, {1, 2, 1}, {89, 2, 1},
+                          {90, 2, 1}, {240, 2, 0.5}, {330, 2, 0.2}, {390, 2, 0}, {599, 2, 0}};
+    const double night[3] = {5, 10, 150};
+    for (const Case& c : cases) {
+        w->i = 400;
+        w->j = c.row;
+        w->deform = c.pass;
+        w->warp_card_pixel();
+        long expected = 0;
+        for (int k = 2; k >= 0; --k)
+            expected = expected * 256 + std::lrint(kSource[k] * (1 - c.weight) + night[k] * c.weight);
+        EXPECT_EQ(pixel(w->work_canvas, 400, static_cast<int>(c.row)), expected) << c.row << " pass " << c.pass;
+        // Only the second pass writes the card.
+        EXPECT_EQ(pixel(w->canvas, 400, static_cast<int>(c.row)), c.pass == 2 ? expected : kBackground) << c.row;
+    }
+}
+
+TEST_F(CardTest, StarRuleOverEveryDraw) {
+    auto w = open();
+    struct Case {
+        double row;
+        int hits;  // of the 10000 draws
+    };
+    for (const Case& c : {Case{20, 24}, {90, 9}, {128, 9}, {129, 4}, {289, 4}}) {
+        int hits = 0;
+        for (double q = 1; q <= 10000; ++q) hits += w->star_due(q, c.row);
+        EXPECT_EQ(hits, c.hits) << "row " << c.row;
+    }
+}
+
+TEST_F(CardTest, StarMarksStayOffTheEdges) {
+    auto w = open();
+    struct Case {
+        double i, j;
+        bool drawn;
+    };
+    const Case cases[] = {{400, 19, false}, {400, 20, true}, {14, 100, false}, {15, 100, true},
+                          {785, 100, true}, {786, 100, false}};
+    for (const Case& c : cases) {
+        w->canvas.cls();
+        w->i = c.i;
+        w->j = c.j;
+        w->draw_star_marks();
+        const std::set<long> colours = frame_test::colours_of(w->canvas);
+        EXPECT_EQ(colours.count(kStarLight), c.drawn ? 1u : 0u) << c.i << "," << c.j;
+        if (!c.drawn) continue;
+        // A sparkle 15 rows up: arms of 10 each way, the flanks one pixel inside their tips.
+        const int x = static_cast<int>(c.i), y = static_cast<int>(c.j) - 15;
+        for (const auto& [dx, dy] : {std::pair{0, 10}, {10, 0}, {-10, 0}, {0, 0}, {2, 2}, {-2, -2}, {1, -1}})
+            if (w->canvas.inside(x + dx, y + dy)) EXPECT_EQ(pixel(w->canvas, x + dx, y + dy), kStarLight) << dx << "," << dy;
+        for (const auto& [dx, dy] : {std::pair{0, 11}, {11, 0}, {9, 1}, {5, 5}, {-5, -5}})
+            EXPECT_EQ(pixel(w->canvas, x + dx, y + dy), kBackground) << dx << "," << dy;
+    }
+}
+
+TEST_F(CardTest, WarpWritesNightAboveRow90AndLeavesRowAndColumnZero) {
+    auto w = open();
+    warp_only(*w);
+    for (int y = 1; y < 90; ++y)
+        for (int x = 1; x < 800; ++x) {
+            const long c = pixel(w->canvas, x, y);
+            ASSERT_TRUE(c == kNight || c == kStarLight) << x << "," << y << ": " << c;
+        }
+    for (int y = 0; y < 600; ++y) ASSERT_EQ(pixel(w->canvas, 0, y), kBackground) << y;
+    // Stars of rows 20 to 24 reach the top row; nothing else writes it.
+    for (int x = 0; x < 800; ++x) {
+        const long c = pixel(w->canvas, x, 0);
+        ASSERT_TRUE(c == kBackground || c == kStarLight) << x;
+    }
+    EXPECT_EQ(w->deform, 2);
+    // Below row 390 the card is the warped picture: the work canvas without star marks.
+    for (int y = 390; y < 600; y += 7)
+        for (int x = 1; x < 800; x += 5) ASSERT_EQ(pixel(w->canvas, x, y), pixel(w->work_canvas, x, y));
+}
+
+TEST_F(CardTest, TreeApexAndNeedleStarsInsideTheTriangle) {
+    auto w = open();
+    make_card(*w);  // a colour field to read ornaments from
+    for (int round = 0; round < 3; ++round) {
+        w->canvas.set_back_color(rt::rgb(255, 255, 255));
+        // The tree's frame from the generator's next two draws.
+        rt::Random twin = rt::rng();
+        const double h = 600 - (twin.rnd() * 40.0 + 70), top = 600 - h;
+        const double c = 600 * static_cast<double>(twin.rnd()) + 100;
+        ASSERT_GE(top, 70);
+        ASSERT_LE(top, 110);
+        w->draw_decorations();
+        int highest = 600;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                if (pixel(w->canvas, x, y) == rt::rgb(255, 255, 255)) continue;
+                highest = std::min(highest, y);
+                // Needles reach 34 pixels, ornaments 31, beyond the points inside the triangle.
+                const double reach = std::max(0.0, y - top) / 4 + 36;
+                ASSERT_LE(std::fabs(x - c), reach) << x << "," << y;
+                ASSERT_GE(y, top - 36) << x << "," << y;
+            }
+        EXPECT_LT(highest, top + 40) << "stars near the apex";
+    }
+}
+
+TEST_F(CardTest, GreetingLineAndBand) {
+    auto w = open();
+    struct Case {
+        std::string friend_name, own_name, line;
+    };
+    const std::string web = rt::web_address();
+    const Case cases[] = {
+        {"FRIEND", "SENDER", "dragi/a FRIEND, veliko sreče v novem letu 2024 SENDER" + std::string(27, ' ') + web},
+        {"", "", "dragi/a , veliko sreče v novem letu 2024 " + std::string(27, ' ') + web},
+    };
+    for (const Case& c : cases) {
+        make_card(*w, c.friend_name, c.own_name);
+        EXPECT_EQ(w->greeting_text(), c.line);
+        // The band: columns 30 to 770 over rows 560 to 585, lighter than 290 in channel sum.
+        const long band = pixel(w->canvas, 30, 560);
+        EXPECT_EQ(pixel(w->canvas, 770, 585), band);
+        EXPECT_NE(pixel(w->canvas, 29, 570), band);
+        EXPECT_GE(w->re + w->gr + w->bl, 500);
+        EXPECT_EQ(band, rt::rgb(static_cast<int>(w->re), static_cast<int>(w->gr), static_cast<int>(w->bl)));
+        // Black text from (40, 563).
+        std::set<long> text;
+        for (int y = 563; y < 580; ++y)
+            for (int x = 40; x < 100; ++x) text.insert(pixel(w->canvas, x, y));
+        EXPECT_TRUE(text.count(0));
+    }
+}
+
+TEST_F(CardTest, AllBlackMatrixStillEndsWithTheBrightestColourRead) {
+    matrix_body = card_test::bmp_bytes(card_test::fixture_matrix(true));
+    auto w = open();
+    make_card(*w);
+    // Nothing in the field reaches a channel sum of 290: the band is the brightest grey read.
+    const long band = pixel(w->canvas, 31, 570);
+    EXPECT_TRUE(is_grey(band));
+    EXPECT_GT(band & 0xff, 70);
+    EXPECT_LE(band & 0xff, 138);
+}
+
+TEST_F(CardTest, SameNamesGiveTheSameCard) {
+    auto w = open();
+    make_card(*w);
+    const uint64_t first = card_test::picture_hash(w->canvas);
+    make_card(*w, "SENDER", "FRIEND");
+    const uint64_t swapped = card_test::picture_hash(w->canvas);
+    make_card(*w);
+    EXPECT_EQ(card_test::picture_hash(w->canvas), first);
+    EXPECT_NE(swapped, first) << "the greeting shows the names swapped";
+    EXPECT_EQ(first, 8701294857161637514u) << "golden";
+}
