@@ -6,6 +6,7 @@
 // wherever that card left them.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "frame/palette.h"
@@ -156,10 +157,11 @@ void Form1::warp_card() {
 
 void Form1::warp_card_pixel() {
     harmonic_warp::warp_step(*this, i, j, sir2, vis2);
-    // The plain channels, as split_colour leaves them less its 70. The reflection
-    // keeps the read inside the picture; a read off it would give no colour.
-    const long read = deform_source.point(i2, j2);
-    if (read >= 0) {
+    // The plain channels, as split_colour leaves them less its 70; the nearest
+    // pixel, halves to even. The warp keeps the read point inside.
+    const int x = static_cast<int>(std::nearbyint(i2)), y = static_cast<int>(std::nearbyint(j2));
+    if (deform_source.inside(x, y)) {
+        const long read = rt::from_argb(deform_source.get(x, y));
         re = static_cast<double>(read & 0xff);
         barva = static_cast<double>(read - (read & 0xff));
         gr = static_cast<double>((read >> 8) & 0xff);
@@ -176,9 +178,11 @@ void Form1::warp_card_pixel() {
         bl = bl * (1 - pr) + bln * pr;
     }
     const long c = colour(re, gr, bl);
-    work_canvas.pset(i, j, c);
+    const uint32_t argb = rt::to_argb(c);
+    const int pi = static_cast<int>(std::nearbyint(i)), pj = static_cast<int>(std::nearbyint(j));
+    if (c >= 0) work_canvas.put(pi, pj, argb);
     if (deform != 2) return;
-    canvas.pset(i, j, c);
+    if (c >= 0) canvas.put(pi, pj, argb);
     if (j < vis2 / 3 + 90) {
         const double q = Int(rnd() * 10000 + 1);
         if (star_due(q, j)) draw_star_marks();

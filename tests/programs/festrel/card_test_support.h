@@ -23,6 +23,7 @@
 
 namespace card_test {
 
+using frame_test::picture_hash;
 using frame_test::pixel;
 
 constexpr long kNight = rt::rgb(5, 10, 150);
@@ -44,20 +45,6 @@ inline std::string bmp_bytes(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "BMP");
     return bytes.toStdString();
-}
-
-// FNV-1a over the drawing area's pixels.
-inline uint64_t picture_hash(const rt::Picture& p) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x) {
-            const uint32_t v = p.get(x, y) & 0xffffffu;
-            for (int k = 0; k < 3; ++k) {
-                h ^= (v >> (8 * k)) & 0xffu;
-                h *= 1099511628211ULL;
-            }
-        }
-    return h;
 }
 
 class CardTest : public frame_test::FrameTest {

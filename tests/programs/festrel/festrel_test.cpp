@@ -12,7 +12,7 @@
 #include "platform/random.h"
 #include "programs/glyphora/name_seed.h"
 
-using card_test::CardTest;
+class Festrel : public card_test::CardTest {};
 using card_test::kBackground;
 using card_test::kNight;
 using card_test::kStarLight;
@@ -31,25 +31,16 @@ bool is_grey(long c) { return (c & 0xff) == ((c >> 8) & 0xff) && (c & 0xff) == (
 
 }  // namespace
 
-TEST_F(CardTest, OpensItsLayout) {
+TEST_F(Festrel, OpensItsLayout) {
     auto w = open();
     EXPECT_EQ(w->form.widget()->windowTitle().toStdString(), "festrel");
-    struct Button {
-        QPushButton* b;
-        const char* caption;
-        QRect at;
-    };
-    const Button buttons[] = {
+    ASSERT_NE(w->Command3, nullptr);
+    frame_test::expect_buttons({
         {w->Command3, "send greetings to friend - need outlook active", {184, 8, 233, 17}},
         {w->Command2, "new", {16, 8, 49, 17}},
         {w->Command4, "save C:\\ridor", {80, 8, 97, 17}},
         {w->Command1, "exit", {424, 8, 49, 17}},
-    };
-    for (const Button& b : buttons) {
-        ASSERT_NE(b.b, nullptr) << b.caption;
-        EXPECT_EQ(b.b->text().toStdString(), b.caption);
-        EXPECT_EQ(b.b->geometry(), b.at) << b.caption;
-    }
+    });
     EXPECT_EQ(w->Picture6->geometry(), QRect(16, 40, 800, 600));
     // Only the card is shown; every working picture is a drawing area of its own size.
     ASSERT_EQ(w->form.views().size(), 1u);
@@ -58,7 +49,7 @@ TEST_F(CardTest, OpensItsLayout) {
     EXPECT_EQ(QSize(w->colour_matrix.width(), w->colour_matrix.height()), QSize(400, 500));
 }
 
-TEST_F(CardTest, StartUpFetchesTheMatrixAndSetsTheState) {
+TEST_F(Festrel, StartUpFetchesTheMatrixAndSetsTheState) {
     auto w = open();
     EXPECT_TRUE(w->form.widget()->isVisible());
     EXPECT_EQ(server->requests(), std::vector<std::string>{"/webmatrika.jpg"});
@@ -80,7 +71,7 @@ TEST_F(CardTest, StartUpFetchesTheMatrixAndSetsTheState) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(CardTest, StartUpWithoutAMatrixSaysNothingAndStillMakesCards) {
+TEST_F(Festrel, StartUpWithoutAMatrixSaysNothingAndStillMakesCards) {
     const std::string earlier = card_test::bmp_bytes(card_test::fixture_matrix(true));
     struct Case {
         const char* what;
@@ -121,7 +112,7 @@ TEST_F(CardTest, StartUpWithoutAMatrixSaysNothingAndStillMakesCards) {
     }
 }
 
-TEST_F(CardTest, NamesSeedTheGeneratorAndAreAskedAgainWhenTooLong) {
+TEST_F(Festrel, NamesSeedTheGeneratorAndAreAskedAgainWhenTooLong) {
     auto w = open();
     struct Case {
         const char* what;
@@ -166,7 +157,7 @@ TEST_F(CardTest, NamesSeedTheGeneratorAndAreAskedAgainWhenTooLong) {
     EXPECT_EQ(seed_of("fRIEND", "SENDER"), lower);
 }
 
-TEST_F(CardTest, NameBoxesAndWaitText) {
+TEST_F(Festrel, NameBoxesAndWaitText) {
     {
         const festrel::Edition* e = &festrel::slovene_edition();
         auto w = open(*e);
@@ -192,7 +183,7 @@ TEST_F(CardTest, NameBoxesAndWaitText) {
     }
 }
 
-TEST_F(CardTest, SkyFadesFromNightIntoTheWarpedPictureInTheSecondPass) {
+TEST_F(Festrel, SkyFadesFromNightIntoTheWarpedPictureInTheSecondPass) {
     auto w = open();
     // A flat source: wherever the warp reads, it reads this colour.
     constexpr double kSource[3] = {205, 110, 50};
@@ -219,7 +210,7 @@ TEST_F(CardTest, SkyFadesFromNightIntoTheWarpedPictureInTheSecondPass) {
     }
 }
 
-TEST_F(CardTest, StarRuleOverEveryDraw) {
+TEST_F(Festrel, StarRuleOverEveryDraw) {
     auto w = open();
     struct Case {
         double row;
@@ -232,7 +223,7 @@ TEST_F(CardTest, StarRuleOverEveryDraw) {
     }
 }
 
-TEST_F(CardTest, StarMarksStayOffTheEdges) {
+TEST_F(Festrel, StarMarksStayOffTheEdges) {
     auto w = open();
     struct Case {
         double i, j;
@@ -257,7 +248,7 @@ TEST_F(CardTest, StarMarksStayOffTheEdges) {
     }
 }
 
-TEST_F(CardTest, WarpWritesNightAboveRow90AndLeavesRowAndColumnZero) {
+TEST_F(Festrel, WarpWritesNightAboveRow90AndLeavesRowAndColumnZero) {
     auto w = open();
     warp_only(*w);
     for (int y = 1; y < 90; ++y)
@@ -277,7 +268,7 @@ TEST_F(CardTest, WarpWritesNightAboveRow90AndLeavesRowAndColumnZero) {
         for (int x = 1; x < 800; x += 5) ASSERT_EQ(pixel(w->canvas, x, y), pixel(w->work_canvas, x, y));
 }
 
-TEST_F(CardTest, TreeApexAndNeedleStarsInsideTheTriangle) {
+TEST_F(Festrel, TreeApexAndNeedleStarsInsideTheTriangle) {
     auto w = open();
     make_card(*w);  // a colour field to read ornaments from
     for (int round = 0; round < 3; ++round) {
@@ -303,7 +294,7 @@ TEST_F(CardTest, TreeApexAndNeedleStarsInsideTheTriangle) {
     }
 }
 
-TEST_F(CardTest, GreetingLineAndBand) {
+TEST_F(Festrel, GreetingLineAndBand) {
     auto w = open();
     struct Case {
         std::string friend_name, own_name, line;
@@ -330,7 +321,7 @@ TEST_F(CardTest, GreetingLineAndBand) {
     }
 }
 
-TEST_F(CardTest, AllBlackMatrixStillEndsWithTheBrightestColourRead) {
+TEST_F(Festrel, AllBlackMatrixStillEndsWithTheBrightestColourRead) {
     matrix_body = card_test::bmp_bytes(card_test::fixture_matrix(true));
     auto w = open();
     make_card(*w);
@@ -341,8 +332,9 @@ TEST_F(CardTest, AllBlackMatrixStillEndsWithTheBrightestColourRead) {
     EXPECT_LE(band & 0xff, 138);
 }
 
-TEST_F(CardTest, SameNamesGiveTheSameCard) {
+TEST_F(Festrel, SameNamesGiveTheSameCard) {
     auto w = open();
+    const rt::doubles::ScopedEnv web_address("RIDOR_WEB_ADDRESS", "www.orvikdrevan.example");
     make_card(*w);
     const uint64_t first = card_test::picture_hash(w->canvas);
     make_card(*w, "SENDER", "FRIEND");
@@ -350,5 +342,123 @@ TEST_F(CardTest, SameNamesGiveTheSameCard) {
     make_card(*w);
     EXPECT_EQ(card_test::picture_hash(w->canvas), first);
     EXPECT_NE(swapped, first) << "the greeting shows the names swapped";
-    EXPECT_EQ(first, 8701294857161637514u) << "golden";
+    EXPECT_EQ(first, 2956013183261315364u) << "golden";
+}
+
+TEST_F(Festrel, SaveWritesTheCardAndSavingItAgainRewritesItsFile) {
+    auto w = open();
+    // Before "new": the empty card.
+    w->Command4_Click();
+    const std::string first = ridor_file("GREETINGS20260201090503.bmp");
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(first), "BMP"));
+    EXPECT_EQ(saved.size(), QSize(800, 600));
+    EXPECT_EQ(saved.pixel(400, 300) & 0xffffffu, 0xf0f0f0u);
+
+    make_card(*w);
+    w->Command4_Click();
+    w->Command4_Click();
+    // A new card in the same second goes beside the empty one; saved again, it rewrites its own file.
+    const std::string second = ridor_file("GREETINGS20260201090503-2.bmp");
+    ASSERT_TRUE(saved.load(QString::fromStdString(second), "BMP"));
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), w->canvas.image());
+    EXPECT_EQ(files_in(drive_c() + "/ridor"),
+              (std::set<std::string>{"webmatrika.jpg", "GREETINGS20260201090503.bmp", "GREETINGS20260201090503-2.bmp"}));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Festrel, FailingSaveIsReportedAndTheProgramGoesOn) {
+    auto w = open();
+    fs::remove_all(drive_c() + "/ridor");
+    std::ofstream(drive_c() + "/ridor") << "a file where the folder was";
+    w->Command4_Click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("GREETINGS20260201090503.bmp"), std::string::npos) << dialogs.messages[0];
+    make_card(*w);
+    EXPECT_EQ(pixel(w->canvas, 31, 580), pixel(w->canvas, 769, 565));
+}
+
+TEST_F(Festrel, MailSendsTheCardFileOrSaysWhyNot) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> answers;  // after the names
+        int exit_code;
+        bool folder_ok;
+        bool sent;
+        size_t boxes;  // address and message boxes shown
+    };
+    const Case cases[] = {
+        {"sent", {"friend@example.org", "Srecno!"}, 0, true, true, 2},
+        {"empty message", {"friend@example.org", ""}, 0, true, true, 2},
+        {"address cancelled", {"", "Srecno!"}, 0, true, false, 1},
+        {"card not written", {"friend@example.org", "Srecno!"}, 0, false, false, 0},
+        {"mail program fails", {"friend@example.org", "Srecno!"}, 1, true, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::doubles::CapturedMail mail(c.exit_code);
+        auto w = open();
+        make_card(*w);
+        if (!c.folder_ok) {
+            fs::remove_all(drive_c() + "/ridor");
+            std::ofstream(drive_c() + "/ridor") << "a file where the folder was";
+        }
+        dialogs.asked.clear();
+        dialogs.messages.clear();
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        w->Command3_Click();
+        ASSERT_EQ(dialogs.asked.size(), c.boxes);
+        if (c.boxes > 0) {
+            EXPECT_EQ(dialogs.asked[0].title, "E-NASLOV PRIJATELJA/PRIJATELJICE");
+            EXPECT_EQ(dialogs.asked[0].prompt, " ");
+            EXPECT_EQ(std::pair(dialogs.asked[0].x_twips, dialogs.asked[0].y_twips), std::pair(4500, 5000));
+        }
+        if (c.boxes > 1) EXPECT_EQ(dialogs.asked[1].title, "SPOROCILO PRIJATELJU/PRIJATELJICI");
+        if (c.sent) {
+            EXPECT_TRUE(dialogs.messages.empty());
+            ASSERT_EQ(mail.count(), 1);
+            const auto m = mail.message(0);
+            EXPECT_EQ(m.headers.at("to"), c.answers[0]);
+            EXPECT_EQ(m.headers.at("subject"), "greetings");
+            EXPECT_EQ(m.text(), c.answers[1]);
+            ASSERT_EQ(m.attachments().size(), 1u);
+            const std::string card = ridor_file("GREETINGS20260201090503.bmp");
+            EXPECT_EQ(m.attachments()[0].data, frame_test::file_bytes(card));
+            QImage written;
+            ASSERT_TRUE(written.load(QString::fromStdString(card), "BMP"));
+            EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), w->canvas.image());
+        } else {
+            EXPECT_EQ(dialogs.messages.size(), 1u) << "says why nothing was sent";
+            EXPECT_LE(mail.count(), c.exit_code == 0 ? 0 : 1);
+        }
+        fs::remove_all(drive_c() + "/ridor");
+    }
+}
+
+TEST_F(Festrel, NestedNewDuringTheWarpMakesACardAndTheOuterOneGoesOn) {
+    auto w = open();
+    bool nested_done = false;
+    // Yields: 300 ellipses, 20 walks, then one per warp column.
+    rt::doubles::RunAtYield nested(400, [&] {
+        dialogs.answers = {"Ana", "Bor"};
+        w->Command2_Click();
+        nested_done = true;
+    });
+    dialogs.answers = {"FRIEND", "SENDER"};
+    w->Command2_Click();
+    EXPECT_TRUE(nested_done);
+    EXPECT_EQ(dialogs.asked.size(), 4u);
+    // The outer card ends with the nested card's names in its greeting.
+    EXPECT_EQ(w->t4, "Ana");
+    EXPECT_EQ(pixel(w->canvas, 31, 580), pixel(w->canvas, 769, 565));
+}
+
+TEST_F(Festrel, ExitWhileTheCardIsDrawnEndsAtOnce) {
+    EXPECT_EXIT(
+        {
+            auto w = open();
+            rt::doubles::RunAtYield exit_now(500, [&] { w->Command1_Click(); });
+            make_card(*w);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
