@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMetaObject>
 #include <QPushButton>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "frame_test_support.h"
 #include "platform/numeric.h"
@@ -381,6 +384,24 @@ TEST_F(Tressil, ExitEndsTheProgramAtOnceAlsoDuringARender) {
         {
             rt::doubles::RunAtYield press(40, [&] { w.Command2_Click(); });
             w.Command7_Click();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // the button clicked for real, dispatched by the render's own yield
+    EXPECT_EXIT(
+        {
+            rt::doubles::RunAtYield click(40, [&] {
+                QMetaObject::invokeMethod(w.Command2, "click", Qt::QueuedConnection);
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            });
+            w.Command7_Click();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // the window's close control
+    EXPECT_EXIT(
+        {
+            w.form.widget()->close();
             std::_Exit(3);
         },
         ::testing::ExitedWithCode(0), "");
