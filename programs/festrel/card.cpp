@@ -29,8 +29,15 @@ namespace {
 
 double rnd() { return static_cast<double>(rt::rnd()); }
 double Int(double x) { return std::floor(x); }
-// RGB of the channels; a colour that fails draws nothing.
+// RGB of the channels (nearest whole number, halves to even; above 255 counts as
+// 255); a colour that fails draws nothing. Channels in range skip the checked path:
+// this runs at every pixel of the warp.
 long colour(double r, double g, double b) {
+    auto in_range = [](double v) { return v >= 0 && v <= 32767; };
+    if (in_range(r) && in_range(g) && in_range(b)) {
+        auto channel = [](double v) { return std::min(255L, std::lrint(v)); };
+        return channel(r) + 256 * channel(g) + 65536 * channel(b);
+    }
     const rt::Real c = rt::RGB(r, g, b);
     return c.ok() ? static_cast<long>(c.v) : -1;
 }
@@ -159,7 +166,7 @@ void Form1::warp_card_pixel() {
     harmonic_warp::warp_step(*this, i, j, sir2, vis2);
     // The plain channels, as split_colour leaves them less its 70; the nearest
     // pixel, halves to even. The warp keeps the read point inside.
-    const int x = static_cast<int>(std::nearbyint(i2)), y = static_cast<int>(std::nearbyint(j2));
+    const int x = static_cast<int>(std::lrint(i2)), y = static_cast<int>(std::lrint(j2));
     if (deform_source.inside(x, y)) {
         const long read = rt::from_argb(deform_source.get(x, y));
         re = static_cast<double>(read & 0xff);
@@ -179,7 +186,7 @@ void Form1::warp_card_pixel() {
     }
     const long c = colour(re, gr, bl);
     const uint32_t argb = rt::to_argb(c);
-    const int pi = static_cast<int>(std::nearbyint(i)), pj = static_cast<int>(std::nearbyint(j));
+    const int pi = static_cast<int>(std::lrint(i)), pj = static_cast<int>(std::lrint(j));
     if (c >= 0) work_canvas.put(pi, pj, argb);
     if (deform != 2) return;
     if (c >= 0) canvas.put(pi, pj, argb);
