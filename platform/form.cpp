@@ -299,9 +299,17 @@ public:
                           int y_twips) override {
         QInputDialog d;
         d.setWindowTitle(QString::fromStdString(title));
-        d.setLabelText(QString::fromStdString(prompt));
+        // A CR, or CR LF, in the prompt breaks the line.
+        QString label = QString::fromStdString(prompt);
+        label.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        d.setLabelText(label);
         d.setTextValue(QString::fromStdString(def));
-        if (x_twips >= 0 && y_twips >= 0) d.move(x_twips / 15, y_twips / 15);
+        if (x_twips >= 0 && y_twips >= 0) {
+            // twips from the screen's top-left corner; a moved dialog is not centred again when shown
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+            d.move(origin + QPoint(x_twips / 15, y_twips / 15));
+        }
         if (d.exec() != QDialog::Accepted) return "";
         return d.textValue().toStdString();
     }

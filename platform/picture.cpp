@@ -13,10 +13,13 @@
 namespace rt {
 
 std::string number_text(double v) {
+    v += 0.0;  // -0 prints as 0
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
+    // Fifteen significant digits, exponents from 1E+15 up and below 1E-04, as
+    // "1E+15" and "1.5E-07".
+    std::snprintf(buf, sizeof buf, "%.15G", v);
     std::string s = buf;
-    if (s.find('e') == std::string::npos) {
+    if (s.find('E') == std::string::npos) {
         if (s.rfind("0.", 0) == 0) s.erase(0, 1);
         else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
     }
@@ -298,10 +301,6 @@ void Picture::circle(double x, double y, double r, long colour, double aspect) {
 }
 
 void Picture::arc(double x, double y, double r, long colour, double start, double end, double aspect) {
-    if (start == end) {
-        circle(x, y, r, colour, aspect);
-        return;
-    }
     current_x = x;
     current_y = y;
     if (!valid_colour(colour)) return;
@@ -310,12 +309,24 @@ void Picture::arc(double x, double y, double r, long colour, double start, doubl
     if (aspect < 1) ry = rp * aspect;
     else rx = rp / aspect;
     const double a0 = std::fabs(start), a1 = std::fabs(end);
+    const int cx = to_pixel((x - sl_) * sx_), cy = to_pixel((y - st_) * sy_);
+    const uint32_t argb = to_argb(colour);
+    if (a0 == a1) {
+        // Equal angles: the whole outline, never filled (an arc is no closed figure).
+        ellipse_px((x - sl_) * sx_, (y - st_) * sy_, rx, ry, argb, false, 0);
+    } else {
+        arc_px(cx, cy, rx, ry, a0, a1, argb);
+    }
+    // A negative angle draws the radius to that end of the arc.
+    if (start < 0) line_px(cx, cy, cx + to_pixel(rx * std::cos(a0)), cy - to_pixel(ry * std::sin(a0)), argb);
+    if (end < 0) line_px(cx, cy, cx + to_pixel(rx * std::cos(a1)), cy - to_pixel(ry * std::sin(a1)), argb);
+}
+
+void Picture::arc_px(int cx, int cy, double rx, double ry, double a0, double a1, uint32_t argb) {
     double sweep = a1 - a0;
     constexpr double two_pi = 6.283185307179586;
     while (sweep < 0) sweep += two_pi;
-    const int cx = to_pixel((x - sl_) * sx_), cy = to_pixel((y - st_) * sy_);
     const int steps = std::max(8, static_cast<int>(std::ceil(sweep * std::max(rx, ry) * 2)));
-    const uint32_t argb = to_argb(colour);
     int lx = 0, ly = 0;
     for (int k = 0; k <= steps; ++k) {
         const double a = a0 + sweep * k / steps;
@@ -324,9 +335,6 @@ void Picture::arc(double x, double y, double r, long colour, double start, doubl
         lx = ax;
         ly = ay;
     }
-    // A negative angle draws the radius to that end of the arc.
-    if (start < 0) line_px(cx, cy, cx + to_pixel(rx * std::cos(a0)), cy - to_pixel(ry * std::sin(a0)), argb);
-    if (end < 0) line_px(cx, cy, cx + to_pixel(rx * std::cos(a1)), cy - to_pixel(ry * std::sin(a1)), argb);
 }
 
 void Picture::print(const std::string& text, bool stay_on_line) {

@@ -29,7 +29,8 @@ inline long from_argb(uint32_t p) {
 }
 
 // How a number prints into a line of text: a blank before a non-negative number,
-// one after every number, no leading zero before the decimal point.
+// one after every number, no leading zero before the decimal point, fifteen
+// significant digits, exponents as "1E+15" and "1.5E-07".
 std::string number_text(double v);
 
 class Picture {
@@ -91,7 +92,7 @@ public:
     // the horizontal semi-axis, otherwise the vertical one. Radius 0 draws one pixel.
     void circle(double x, double y, double r, long colour, double aspect = 1.0);
     // Arc from start to end angle (radians, counter-clockwise from 3 o'clock);
-    // equal angles draw the whole outline.
+    // equal angles draw the whole outline, unfilled whatever the fill style.
     void arc(double x, double y, double r, long colour, double start, double end, double aspect = 1.0);
 
     // Text at CurrentX/CurrentY (top-left), transparent background. Without
@@ -145,6 +146,7 @@ private:
     void line_px(int x0, int y0, int x1, int y1, uint32_t argb);
     void span(int x0, int x1, int y, uint32_t argb);
     void fill_rect_px(int x0, int y0, int x1, int y1, uint32_t argb);
+    void arc_px(int cx, int cy, double rx, double ry, double a0, double a1, uint32_t argb);
     void ellipse_px(double cx, double cy, double rx, double ry, uint32_t argb, bool fill, uint32_t fill_argb);
 
     QImage image_;

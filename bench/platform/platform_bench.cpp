@@ -1,5 +1,8 @@
-// Cost of an idle do_events() and throughput of the drawing primitives.
+// Cost of an idle do_events(), a waiting program, present() and the drawing primitives.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
 
 #include "platform/form.h"
 #include "platform/picture.h"
@@ -41,3 +44,43 @@ static void BM_Circle(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Circle);
+
+// A paused program: a shown window whose loop waits for "continue" with the waiting
+// do_events for 2 s. cpu_share is the share of one core the main thread used.
+static void BM_PausedProgramCpuShare(benchmark::State& state) {
+    rt::Form form("paused");
+    rt::Picture canvas(800, 600);
+    form.add_view(canvas, 8, 48);
+    form.add_button("continue", 8, 8, 73, 17, [] {});
+    form.show();
+    rt::do_events(true);
+    double share = 0;
+    for (auto _ : state) {
+        timespec c0{}, c1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+        const auto t0 = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2)) rt::do_events_wait();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        share = ((c1.tv_sec - c0.tv_sec) + (c1.tv_nsec - c0.tv_nsec) / 1e9) / wall;
+    }
+    state.counters["cpu_share"] = share;
+}
+BENCHMARK(BM_PausedProgramCpuShare)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One present() of a window whose canvas and surface changed.
+static void BM_Present(benchmark::State& state) {
+    rt::Form form("present");
+    rt::Picture canvas(800, 600);
+    form.add_view(canvas, 8, 48);
+    form.show();
+    rt::do_events(true);
+    long k = 0;
+    for (auto _ : state) {
+        canvas.pset(k % 700, 10, k & 0xffffff);
+        form.surface().pset(k % 700, 30, k & 0xffffff);
+        ++k;
+        rt::present();
+    }
+}
+BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);

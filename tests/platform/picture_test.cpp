@@ -179,10 +179,46 @@ TEST(Picture, PrintDrawsTextAndMovesThePosition) {
     p.print("*", true);
     EXPECT_EQ(p.current_y, y);
     EXPECT_GT(p.current_x, 0);
-    EXPECT_EQ(number_text(5), " 5 ");
-    EXPECT_EQ(number_text(-2.5), "-2.5 ");
-    EXPECT_EQ(number_text(0.5), " .5 ");
-    EXPECT_EQ(number_text(-0.25), "-.25 ");
+}
+
+TEST(Picture, NumbersPrintAsLinesOfText) {
+    const std::pair<double, const char*> cases[] = {
+        {5, " 5 "},
+        {-2.5, "-2.5 "},
+        {0.5, " .5 "},
+        {-0.25, "-.25 "},
+        {-0.0, " 0 "},
+        {1000, " 1000 "},
+        {1e14, " 100000000000000 "},
+        {1e15, " 1E+15 "},
+        {-1e15, "-1E+15 "},
+        {1.5e-7, " 1.5E-07 "},
+        {0.0001, " .0001 "},
+        {0.00001, " 1E-05 "},
+        {123456789012345678.0, " 1.23456789012346E+17 "},
+        {1.0 / 3, " .333333333333333 "},
+        {2.5e100, " 2.5E+100 "},
+    };
+    for (const auto& [v, text] : cases) EXPECT_EQ(number_text(v), text) << v;
+    Picture p(300, 100, false);
+    p.print_number(1e15, true);
+    EXPECT_DOUBLE_EQ(p.current_x, p.text_width(" 1E+15 "));
+}
+
+TEST(Picture, ArcWithEqualAnglesIsTheWholeOutlineUnfilledUnderSolidFill) {
+    struct Case {
+        double angle, aspect;
+    };
+    for (const Case c : {Case{2, 0.4}, Case{1, 1}, Case{0, 3.2}}) {
+        Picture outline(200, 200, false), arc(200, 200, false);
+        outline.circle(100, 100, 50, kRed, c.aspect);  // transparent: the outline alone
+        arc.fill_style = FillStyle::Solid;
+        arc.fill_color = kBlue;
+        arc.arc(100, 100, 50, kRed, c.angle, c.angle, c.aspect);
+        EXPECT_EQ(arc.image(), outline.image()) << c.angle;
+        EXPECT_EQ(count(arc, kBlue), 0);
+        EXPECT_EQ(arc.current_x, 100);
+    }
 }
 
 TEST(Picture, BmpRoundTripIsPixelIdentical) {
