@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "field_pattern/presets.h"
+#include "platform/clipboard.h"
 #include "program_bench.h"
 #include "programs/spray/spray.h"
 
@@ -14,8 +15,11 @@ void BM_HiddenPicture(benchmark::State& state) {
     auto& w = ridor_bench::kept_window<spray::Form1>();
     const int order = static_cast<int>(state.range(0));
     const bool clears = state.range(1) != 0;
+    // one formula and one colouring for every run, so runs compare
     w.options.choose = [order](field_pattern::field_state& s) {
         field_pattern::apply_preset(s, field_pattern::spray_preset_table[3]);
+        s.v2 = 5;
+        s.tip = 4;
         s.nac = order;
     };
     w.options.clear_clipboard_each_column = clears;
@@ -29,6 +33,14 @@ BENCHMARK(BM_HiddenPicture)
     ->Args({12, 1})
     ->Args({12, 0})
     ->Unit(benchmark::kMillisecond);
+
+// What the lattice order's clears cost by themselves: 30,050 of them.
+void BM_LatticeClipboardClears(benchmark::State& state) {
+    ridor_bench::kept_window<spray::Form1>();
+    for (auto _ : state)
+        for (int n = 0; n < 30050; ++n) rt::clear_own_clipboard();
+}
+BENCHMARK(BM_LatticeClipboardClears)->Unit(benchmark::kMillisecond);
 
 void BM_Spray(benchmark::State& state) {
     auto& w = ridor_bench::kept_window<spray::Form1>();

@@ -18,9 +18,12 @@ void BM_ClickPicture(benchmark::State& state) {
         s.zamikx = 190;
         s.zamiky = 143;
     };
-    // a channel colouring in one formula pair, the scan order as asked
+    // one formula and one channel colouring for every run, the scan order as asked
     w.options.choose = [order](field_pattern::field_state& s) {
         field_pattern::apply_preset(s, field_pattern::preset_table[3]);
+        s.v1 = 2;
+        s.v2 = 5;
+        s.tip = 4;
         s.nac = order;
     };
     w.click = 1;
