@@ -104,11 +104,11 @@ void Form1::Command4_Click() { save_greeting(); }
 
 void Form1::Command1_Click() { frame::exit_program(); }
 
-std::string Form1::save_greeting() {
+std::string Form1::save_greeting(const std::string& failure) {
     const std::string target = saved.target("C:\\ridor\\GREETINGS" + rt::stamp14() + ".bmp");
     const rt::FileResult written = rt::save_bmp(canvas, target);
     if (!written.ok) {
-        rt::message_box("The card was not saved: " + written.error, edition.name);
+        rt::message_box(failure + written.error, edition.name);
         return "";
     }
     saved.path = target;
@@ -116,12 +116,12 @@ std::string Form1::save_greeting() {
 }
 
 void Form1::Command3_Click() {
-    const std::string card = save_greeting();
+    const std::string card = save_greeting("The greeting was not sent, the card was not saved: ");
     if (card.empty()) return;
     rt::MailItem item;
     const std::string address = rt::input_box(" ", "E-NASLOV PRIJATELJA/PRIJATELJICE", "", 4500, 5000);
     if (address.empty()) {
-        rt::message_box("No address was given: nothing was sent.", edition.name);
+        rt::message_box("The greeting was not sent: no address was given.", edition.name);
         return;
     }
     const std::string message = rt::input_box(" ", "SPOROCILO PRIJATELJU/PRIJATELJICI", "", 4500, 5000);

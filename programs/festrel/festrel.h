@@ -67,9 +67,9 @@ public:
     void draw_shaded_circles();
     void draw_greeting();
     // Writes the card as GREETINGS + stamp + ".bmp" in C:\ridor (or the file this
-    // card was saved to already); says what failed. Returns the drive path written,
-    // "" on failure.
-    std::string save_greeting();
+    // card was saved to already); a failure is reported as `failure` + the reason.
+    // Returns the drive path written, "" on failure.
+    std::string save_greeting(const std::string& failure = "The card was not saved: ");
 
     // Whether the star test passes for the draw q at row j.
     bool star_due(double q, double row) const;

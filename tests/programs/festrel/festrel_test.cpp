@@ -398,7 +398,7 @@ TEST_F(Festrel, MailSendsTheCardFileOrSaysWhyNot) {
         SCOPED_TRACE(c.what);
         rt::doubles::CapturedMail mail(c.exit_code);
         auto w = open();
-        make_card(*w);
+        if (&c == &cases[0]) make_card(*w);  // the others mail the empty card, as the command allows
         if (!c.folder_ok) {
             fs::remove_all(drive_c() + "/ridor");
             std::ofstream(drive_c() + "/ridor") << "a file where the folder was";
@@ -428,7 +428,8 @@ TEST_F(Festrel, MailSendsTheCardFileOrSaysWhyNot) {
             ASSERT_TRUE(written.load(QString::fromStdString(card), "BMP"));
             EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), w->canvas.image());
         } else {
-            EXPECT_EQ(dialogs.messages.size(), 1u) << "says why nothing was sent";
+            ASSERT_EQ(dialogs.messages.size(), 1u) << "says why nothing was sent";
+            EXPECT_EQ(dialogs.messages[0].rfind("The greeting was not sent", 0), 0u) << dialogs.messages[0];
             EXPECT_LE(mail.count(), c.exit_code == 0 ? 0 : 1);
         }
         fs::remove_all(drive_c() + "/ridor");
