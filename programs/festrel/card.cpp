@@ -16,12 +16,8 @@
 #include "platform/random.h"
 #include "platform/settings.h"
 #include "programs/festrel/festrel.h"
-#include "programs/glyphora/name_seed.h"
-
-#if __has_include("platform/text_codes.h")
 #include "platform/text_codes.h"
-#define FESTREL_TEXT_CODES 1
-#endif
+#include "programs/glyphora/name_seed.h"
 
 namespace festrel {
 
@@ -75,11 +71,7 @@ void Form1::ask_seed_names() {
         t4 = rt::input_box(t1 + "\r" + t2, edition.name, "", 500, edition.friend_box_y);
         t5 = rt::input_box(t3 + "\r" + t2, edition.name, "", 500, 6000);
         t = t4 + t5;
-#ifdef FESTREL_TEXT_CODES
         codes = rt::to_windows1250(t);
-#else
-        codes = t;
-#endif
         if (codes.size() <= static_cast<size_t>(name_seed::kMaxLength)) break;
     }
     for (size_t k = 1; k <= codes.size(); ++k) text_codes[k] = static_cast<unsigned char>(codes[k - 1]);

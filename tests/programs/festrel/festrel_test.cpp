@@ -121,6 +121,8 @@ TEST_F(Festrel, NamesSeedTheGeneratorAndAreAskedAgainWhenTooLong) {
         size_t boxes;
     };
     const std::string fifty(50, 'a');
+    std::string fifty_c;  // 50 characters of two bytes each in UTF-8
+    for (int k = 0; k < 50; ++k) fifty_c += "č";
     const Case cases[] = {
         {"both cancelled", {"", ""}, "", 2},
         {"FRIEND, SENDER", {"FRIEND", "SENDER"}, "FRIENDSENDER", 2},
@@ -128,6 +130,9 @@ TEST_F(Festrel, NamesSeedTheGeneratorAndAreAskedAgainWhenTooLong) {
         {"one letter's case", {"fRIEND", "SENDER"}, "fRIENDSENDER", 2},
         {"100 together", {fifty, fifty}, fifty + fifty, 2},
         {"101, then short", {fifty + "b", fifty, "Ana", "Bor"}, "AnaBor", 4},
+        {"code page bytes", {"čŠ", "€日"}, "\xe8\x8a\x80?", 2},
+        {"100 characters counted as characters", {fifty_c, fifty}, std::string(50, '\xe8') + fifty, 2},
+        {"101 characters", {fifty_c + "b", fifty, "", ""}, "", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
