@@ -55,6 +55,7 @@ TEST_F(Fractelo, StartUpDrawsTheFullViewSignedWithItsStatusLine) {
 
 TEST_F(Fractelo, ModeLineSpacing) {
     EXPECT_EQ(fractelo::mode_line(4, 10), "mode =  4                    magnification  10  times");
+    EXPECT_EQ(fractelo::mode_line(1, 1e15), "mode =  1                    magnification  1E+15  times");
 }
 
 TEST_F(Fractelo, AClickMovesTheClickedPointToTheCentreTenTimesLarger) {
