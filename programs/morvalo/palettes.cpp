@@ -70,30 +70,28 @@ void Form1::load_palette_table_26() {
 }
 
 void Form1::paint_palette_strip_26() {
-    frame::DiscStripParams shape;
-    shape.palettes = 26;
-    shape.discs = 100;
-    shape.lift = 10;
-    shape.centre_x = 12;
-    shape.row_span = 580;
-    shape.row_base = 10;
-    shape.radius_span = 30;
-    shape.radius_base = 40;
-    shape.step = 1;
-    shape.aspect_base = 0.5;
+    const frame::DiscStripParams shape{.palettes = 26,
+                                       .discs = 100,
+                                       .lift = 10,
+                                       .centre_x = 12,
+                                       .row_span = 580,
+                                       .row_base = 10,
+                                       .radius_span = 30,
+                                       .radius_base = 40,
+                                       .step = 1,
+                                       .aspect_base = 0.5};
     // The disc counter is n, the composer's repetition counter: a painting that runs
     // inside a composition ends that composition's repetitions.
-    frame::DiscStripFields fields;
-    fields.palette = &tipp;
-    fields.disc = &n;
-    fields.re = &re;
-    fields.gr = &gr;
-    fields.bl = &bl;
-    fields.x = &i;
-    fields.y = &j;
-    fields.radius = &rr;
-    fields.aspect = &el;
-    fields.ring = &nn;
+    const frame::DiscStripFields fields{.palette = &tipp,
+                                        .disc = &n,
+                                        .re = &re,
+                                        .gr = &gr,
+                                        .bl = &bl,
+                                        .x = &i,
+                                        .y = &j,
+                                        .radius = &rr,
+                                        .aspect = &el,
+                                        .ring = &nn};
     oz = 10;
     kn = -1;
     const auto lookup = [this](Real palette, Real colour, Real channel) {
