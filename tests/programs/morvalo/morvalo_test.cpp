@@ -59,8 +59,10 @@ TEST_F(MorvaloTest, StripDiscsDarkenOneStepPerRingNotBelowZero) {
     std::set<long> rings;
     for (int k = 0; k <= 69; ++k) rings.insert(rt::rgb(std::max(0, 9 - k), 93 - k, 255));
     const std::set<long> seen = frame_test::colours_of(w.palette_strip);
-    for (long c : seen)
-        if (c != kBack) EXPECT_TRUE(rings.count(c)) << std::hex << c;
+    for (long c : seen) {
+        if (c == kBack) continue;
+        EXPECT_TRUE(rings.count(c)) << std::hex << c;
+    }
     // The centre pixel is painted over by the next ring of the shifted copies.
     for (int k : {1, 8, 9, 20}) EXPECT_TRUE(seen.count(rt::rgb(std::max(0, 9 - k), 93 - k, 255))) << k;
     EXPECT_EQ(w.n, 101);
