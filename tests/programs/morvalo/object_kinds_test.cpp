@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -739,6 +740,25 @@ TEST_F(MorvaloPictures, ObjektNestedInAWarpLeavesItsR1ToTheWarp) {
     EXPECT_GE(pyramids_r1, 40);
     EXPECT_LE(pyramids_r1, 69);
     EXPECT_EQ(w.r1, pyramids_r1);
+}
+
+// A text gives the same composition at any time; the finished pictures of a fresh
+// window at the fixed clock and counter are kept as hashes to catch any change in
+// what the kinds draw or in which order they draw (an intended change updates them).
+TEST_F(MorvaloPictures, ATextRepeatsItsPictureAndGoldenPicturesStay) {
+    dialogs.answers = {"Ana", "Ana"};
+    w.Command5_Click();
+    const uint64_t text_canvas = frame_test::picture_hash(w.canvas);
+    const QImage composed = w.work_canvas.snapshot();
+    frame_test::test_time().fraction = 0.75;
+    w.Command5_Click();
+    EXPECT_EQ(w.work_canvas.image(), composed);
+
+    Window fresh;
+    fresh.Form_Load();
+    fresh.Command6_Click();
+    EXPECT_EQ(text_canvas, 9234867945789847468ULL);
+    EXPECT_EQ(frame_test::picture_hash(fresh.canvas), 15045168684537945426ULL);
 }
 
 }  // namespace
