@@ -43,6 +43,7 @@ void Form1::Form_Load() {
     layer_canvas.resize(static_cast<int>(sir), static_cast<int>(vis));
     canvas.resize(static_cast<int>(sir), static_cast<int>(vis));
     save_copy.resize(static_cast<int>(sir), static_cast<int>(vis));
+    form.refresh_views(false);
     image_stride = static_cast<int>(sir) + 1;
     image_array.assign(static_cast<size_t>(image_stride) * (static_cast<size_t>(vis) + 1), 0);
     p1 = 60;
