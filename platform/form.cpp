@@ -126,7 +126,11 @@ Form::Form(const std::string& caption) {
             surface_view_->resize(want);
         }
     };
-    w->resize(1024, 700);
+    // Without a window manager nothing maximizes: start as large as the screen allows.
+    QSize start(1024, 700);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        start = start.expandedTo(screen->availableGeometry().size());
+    w->resize(start);
     auto* timer = new QTimer(window_);
     QObject::connect(timer, &QTimer::timeout, [this] { refresh_views(false); });
     timer->start(16);

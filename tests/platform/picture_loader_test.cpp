@@ -23,7 +23,7 @@ namespace {
 
 // ---- crafted BMP files ---------------------------------------------------------------------------------
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 5, height = 3;  // a negative height is top-down
     int bpp = 24;
     uint32_t compression = 0;   // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
@@ -43,19 +43,19 @@ void append16(QByteArray& b, uint32_t v) {
     b.append(static_cast<char>((v >> 8) & 0xff));
 }
 
-int palette_size(const BmpSpec& s) { return s.colours ? s.colours : 1 << s.bpp; }
+int palette_size(const BmpLayout& s) { return s.colours ? s.colours : 1 << s.bpp; }
 QRgb palette_colour(int i) { return qRgb((i * 17) & 0xff, (255 - i * 5) & 0xff, (i * 29) & 0xff); }
-int index_at(const BmpSpec& s, int x, int y) { return (x + 3 * y) % palette_size(s); }
+int index_at(const BmpLayout& s, int x, int y) { return (x + 3 * y) % palette_size(s); }
 
 // The colour every format must show at (x, y), y counted from the top.
-QRgb expected(const BmpSpec& s, int x, int y) {
+QRgb expected(const BmpLayout& s, int x, int y) {
     if (s.bpp <= 8) return palette_colour(index_at(s, x, y));
     if (s.bpp == 16)  // channels at 0 or full, so the 5- and 6-bit fields are exact
         return qRgb((x & 1) ? 255 : 0, (y & 1) ? 255 : 0, ((x + y) & 2) ? 255 : 0);
     return qRgb((x * 37) & 0xff, (y * 53) & 0xff, (x * y * 11) & 0xff);
 }
 
-QByteArray encode_row(const BmpSpec& s, int y) {
+QByteArray encode_row(const BmpLayout& s, int y) {
     QByteArray row;
     if (s.compression == 1 || s.compression == 2) {
         // Row 0 in absolute mode (padded to a word), the others as runs of one pixel.
@@ -107,7 +107,7 @@ QByteArray encode_row(const BmpSpec& s, int y) {
     return row;
 }
 
-QByteArray make_bmp(const BmpSpec& s) {
+QByteArray make_bmp(const BmpLayout& s) {
     const int h = std::abs(s.height);
     const bool core = s.header == 12;
     QByteArray b(14 + s.header, '\0');
@@ -213,7 +213,7 @@ void expect_refused(const std::string& what, const std::string& path, const std:
 TEST_F(Loader, EveryKindOfBmpLoadsWithTheFilesOwnPixels) {
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpLayout layout;
     };
     const Case cases[] = {
         {"24-bit bottom-up", {5, 3, 24}},
@@ -233,15 +233,15 @@ TEST_F(Loader, EveryKindOfBmpLoadsWithTheFilesOwnPixels) {
         {"1 x 10000", {1, 10000, 8}},
     };
     for (const Case& c : cases) {
-        const std::string path = write("pic.jpg", make_bmp(c.spec));  // the content decides, not the name
+        const std::string path = write("pic.jpg", make_bmp(c.layout));  // the content decides, not the name
         QImage img;
         const FileResult r = load_picture(path, img);
         ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
-        const int h = std::abs(c.spec.height);
-        ASSERT_EQ(img.size(), QSize(c.spec.width, h)) << c.what;
+        const int h = std::abs(c.layout.height);
+        ASSERT_EQ(img.size(), QSize(c.layout.width, h)) << c.what;
         int wrong = 0;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < c.spec.width; ++x) wrong += img.pixel(x, y) != expected(c.spec, x, y);
+            for (int x = 0; x < c.layout.width; ++x) wrong += img.pixel(x, y) != expected(c.layout, x, y);
         EXPECT_EQ(wrong, 0) << c.what;
     }
 }
