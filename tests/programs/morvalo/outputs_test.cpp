@@ -63,7 +63,9 @@ TEST_F(MorvaloOutputs, BeforeAPictureNothingIsWritten) {
 // The band: white bars over rows 560..585 at x 10..420 and 575..790, the gap and
 // the rest untouched.
 TEST_F(MorvaloOutputs, TheBandCarriesTheNameTheSaveUses) {
+    const QImage strip = w.palette_strip.snapshot();
     flat_picture();
+    EXPECT_TRUE(strip == w.palette_strip.snapshot()) << "\"new img\" repainted the strip";
     const long back = frame_test::pixel(w.canvas, 400, 300);
     for (int x : {10, 200, 420, 575, 790})
         for (int y : {560, 585}) EXPECT_EQ(frame_test::pixel(w.canvas, x, y), kWhite) << x << "," << y;
