@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_test_support.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
@@ -48,19 +49,7 @@ protected:
     rt::doubles::ScriptedDialogs dialogs;
 };
 
-// FNV-1a over the drawing area's pixels.
-uint64_t picture_hash(const rt::Picture& p) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x) {
-            const uint32_t v = p.get(x, y) & 0xffffffu;
-            for (int k = 0; k < 3; ++k) {
-                h ^= (v >> (8 * k)) & 0xffu;
-                h *= 1099511628211ULL;
-            }
-        }
-    return h;
-}
+using frame_test::picture_hash;
 
 long pixel(const rt::Picture& p, int x, int y) { return rt::from_argb(p.get(x, y)); }
 
