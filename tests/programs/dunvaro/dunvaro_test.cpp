@@ -152,6 +152,39 @@ TEST_F(Dunvaro, GroundDrawsThirtyDiscsPerRowOfTheBand) {
     EXPECT_NE(pixel(w.layer_canvas, 300, 449), kGrey);
 }
 
+TEST_F(Dunvaro, BlobFieldOnOneSideKeepsToItsSideButForTheFrayedTwins) {
+    for (double side : {1.0, 2.0}) {
+        double xb = 0;
+        for (double seed = 1;; ++seed) {  // a seed that draws mode 2 and this side
+            rt::rng().reset();
+            rt::randomize(seed);
+            rt::Random peek = rt::rng();
+            peek.rnd();  // the shift
+            xb = 300 + std::floor(peek.rnd() * 200.0 - 100);
+            const double A = std::floor(2 * peek.rnd() + 1.0), B = std::floor(2 * peek.rnd() + 1.0);
+            if (A == 2 && B == side) break;
+        }
+        w.layer_canvas.set_back_color(0);
+        w.nivo = 250;
+        w.rt1 = 6;
+        w.draw_blob_field();
+        long far_side = 0, near_side = 0, near_area = 0;
+        for (int y = 290; y < 450; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const bool painted = pixel(w.layer_canvas, x, y) != 0;
+                // right of the border for side 1, left for side 2
+                const double beyond = side == 1 ? xb - x : x - xb;
+                if (beyond > 84) far_side += painted;  // out of reach of a twin
+                if (beyond < -8) {
+                    near_side += painted;
+                    ++near_area;
+                }
+            }
+        EXPECT_EQ(far_side, 0) << side;
+        EXPECT_GT(near_side, near_area * 9 / 10) << side;
+    }
+}
+
 TEST_F(Dunvaro, PerspectiveRowsGrowTowardsTheViewer) {
     const struct {
         double nivo, q6;
@@ -317,8 +350,11 @@ TEST_F(Dunvaro, NewDuringTheRepaintThenTheOuterRepaintLaysItsRemainingStrokes) {
 }
 
 TEST_F(Dunvaro, LandscapesFollowTheClockAndTheCounter) {
+    w.Picture2_MouseDown(1, 0, 10, 10);  // a pick, kept through "new" and save
     rt::rng().reset();
     w.Command1_Click();
+    w.Command9_Click();
+    EXPECT_EQ(w.akcija, 2);
     const uint64_t layers = frame_test::picture_hash(w.layer_canvas);
     const uint64_t brushed = frame_test::picture_hash(w.canvas);
     EXPECT_GE(w.nivo, 180);
