@@ -90,18 +90,18 @@ void Form1::compose_objects() {
     } while (kksk == 0);
     no = repetitions(kksk);
 
-    window_surface().cls();
+    window_surface.cls();
     f = draw_whole(13, 1);
     d = draw_whole(3, 1);
-    window_surface().current_x = 300;
-    window_surface().current_y = 30;
+    window_surface.current_x = 300;
+    window_surface.current_y = 30;
 
     // The counter is n: a strip painting or a nested picture that moves it ends
     // these repetitions after the current one.
     rt::for_loop(n, 1, no, [&] {
         for (int k = 1; k <= 23; ++k)
             if (kind_flags[k] == 1) draw_kind(k);
-        window_surface().print("l", true);
+        window_surface.print("l", true);
     });
 
     deform_composition();

@@ -13,6 +13,7 @@ namespace morvalo {
 
 
 Form1::Form1() {
+    form.add_view(window_surface, 0, 0);
     // Created back to front, so the canvas covers "sav" and "objekt".
     Command4 = form.add_button("stop", 208, 8, 33, 17, [this] { Command4_Click(); });
     Command1 = form.add_button("loop", 160, 8, 41, 17, [this] { Command1_Click(); });
@@ -46,7 +47,7 @@ void Form1::Form_Load() {
     t1 = "vnesi ime in priimek ali neki drugi tekst (max 100 znakov)";
     t2 = "(program razlikuje velike in male črke)";
     t3 = "VNOS PODATKOV";
-    window_surface().cls();
+    window_surface.cls();
     sir = 800;
     vis = 600;
     delaj = 0;

@@ -140,6 +140,8 @@ public:
     rt::Picture work_canvas{800, 600, false};    // Picture1
     rt::Picture deform_source{800, 600, false};  // Picture2
     rt::Picture palette_strip{25, 600, false};   // Picture3
+    // The window's own surface behind the controls: the progress marks.
+    rt::Picture window_surface{1024, 768, false};
 
     rt::Form form{"morvalo"};
     QPushButton* Command1 = nullptr;
@@ -158,8 +160,6 @@ public:
     rt::PictureView* Picture2 = nullptr;
     rt::PictureView* Picture3 = nullptr;
     rt::PictureView* Picture4 = nullptr;
-    // The window's own surface behind the controls: the progress marks.
-    rt::Picture& window_surface() { return form.surface(); }
 
     WorkCanvas work{work_canvas};
 };

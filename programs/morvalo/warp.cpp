@@ -106,7 +106,7 @@ void Form1::run_warp_passes() {
         rt::do_events();
         rt::for_loop(j, 0, vis, [&] { deform_composition_pixel(); });
         canvas.fore_color = 0;
-        if (rt::when(rt::Mod(i, 30) == 0)) window_surface().print("#", true);
+        if (rt::when(rt::Mod(i, 30) == 0)) window_surface.print("#", true);
     });
     cikel = 2;
     deform_source.copy_from(work_canvas);

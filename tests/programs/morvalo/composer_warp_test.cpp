@@ -102,8 +102,8 @@ TEST_F(MorvaloComposer, DrawsReplayFromATwinGeneratorAndZeroFlagsAreDrawnAgain) 
     marks.current_y = 30;
     for (int rep = 1; rep <= w.no; ++rep) marks.print("l", true);
     for (int k = 0; k < 27; ++k) marks.print("#", true);
-    EXPECT_DOUBLE_EQ(w.window_surface().current_x, marks.current_x);
-    EXPECT_EQ(w.window_surface().current_y, 30);
+    EXPECT_DOUBLE_EQ(w.window_surface.current_x, marks.current_x);
+    EXPECT_EQ(w.window_surface.current_y, 30);
 
     // Then the warp's twelve: phases, amplitudes, steps.
     for (int k = 0; k < 12; ++k) twin.rnd();

@@ -1,0 +1,282 @@
+#include "programs/glyphora/glyphora.h"
+
+#include <QPushButton>
+
+#include "platform/files.h"
+#include "platform/numeric.h"
+#include "platform/random.h"
+#include "platform/settings.h"
+#include "platform/text_codes.h"
+#include "programs/glyphora/name_seed.h"
+
+namespace glyphora {
+
+using rt::Real;
+using rt::set;
+
+namespace {
+constexpr long kBlack = 0;
+constexpr long kWhite = rt::rgb(255, 255, 255);
+double rnd() { return rt::rnd(); }
+// Int(Rnd x scale + offset)
+double whole_draw(double scale, double offset) { return rt::Int(Real(rt::rnd()) * scale + offset).v; }
+}  // namespace
+
+Form1::Form1() {
+    options.korakfi1 = 2E-05;
+    options.name_prefix = "T";
+    // back to front: the canvas, then the buttons over it
+    Picture1 = form.add_view(canvas, 32, 24);
+    Command2 = form.add_button("exit", 696, 624, 33, 17, [this] { Command2_Click(); });
+    Command5 = form.add_button("repeat", 656, 576, 73, 17, [this] { Command5_Click(); });
+    Command3 = form.add_button("save on C:\\ridor", 616, 600, 113, 17, [this] { Command3_Click(); });
+    form.set_on_close([this] { Command2_Click(); });
+}
+
+void Form1::Form_Load() {
+    form.show();
+    // A folder that exists already is fine; any other failure shows at save time.
+    rt::make_folder("C:\\ridor");
+    t1 = "ENTER YOUR NAME OR ANY TEXT (max 100 chr)";
+    t2 = "program is case sensitive";
+    surface().cls();
+    canvas.fill_style = rt::FillStyle::Solid;
+    surface().set_back_color(kBlack);
+    set_size(700, 525);
+    ask_seed_text();
+    make_ramp_palette();
+    generate_image();
+}
+
+void Form1::Command5_Click() {
+    ask_seed_text();
+    make_ramp_palette();
+    generate_image();
+}
+
+void Form1::Command3_Click() { save_picture_copy(); }
+
+void Form1::Command2_Click() { frame::exit_program(); }
+
+void Form1::ask_seed_text() {
+    std::string codes;
+    do {
+        t = rt::input_box(t1 + "\r" + t2, "glyphora", "", 800, 5000);
+        codes = rt::to_windows1250(t);
+        dolz = static_cast<double>(codes.size());
+    } while (dolz > name_seed::kMaxLength);
+    for (size_t k = 1; k <= codes.size(); ++k) text_codes[k] = static_cast<unsigned char>(codes[k - 1]);
+    seed = name_seed::seed_of_codes(codes);
+    name_seed::reseed(seed);
+}
+
+void Form1::make_ramp_palette() {
+    re = whole_draw(255, 1);
+    gr = whole_draw(255, 1);
+    bl = whole_draw(255, 1);
+    const double sr = rnd() + 0.5, sg = rnd() + 0.5, sb = rnd() + 0.5;
+    ramp_from(sr, sg, sb);
+}
+
+void Form1::ramp_from(double sr, double sg, double sb) {
+    for (int k = 0; k <= 601; ++k) {
+        re += sr;
+        gr += sg;
+        bl += sb;
+        if (re > 255) re = 1;
+        if (gr > 255) gr = 1;
+        if (bl > 255) bl = 1;
+        orbit_palette[k][1] = re;
+        orbit_palette[k][2] = gr;
+        orbit_palette[k][3] = bl;
+    }
+}
+
+void Form1::generate_image() {
+    canvas.fill_style = rt::FillStyle::Solid;
+    pick_orbit_parameters();
+    saved.forget();
+    draw_orbit_pattern(canvas, [this] { set_up_modes(); }, [this] { plot_pixel_by_mode(); });
+    draw_text_caption();
+}
+
+void Form1::draw_pattern_in_mode(double mode) {
+    pick_orbit_parameters();
+    saved.forget();
+    draw_orbit_pattern(
+        canvas,
+        [&] {
+            set_up_modes();
+            nac = mode;
+        },
+        [this] { plot_pixel_by_mode(); });
+}
+
+void Form1::set_up_modes() {
+    rr = rnd() * 22 + 3;
+    fr = 1;
+    surface().set_back_color(kBlack);
+    nac = whole_draw(18, 1);
+}
+
+void Form1::plot_pixel_by_mode() {
+    using rt::cs;
+    using rt::sn;
+    const long c = palette_lookup();
+    const int mode = static_cast<int>(nac);
+
+    // The figure's offsets from the three channel values.
+    Real s1, s2, s3, c1, c2, c3, px, py;
+    if (mode != 1) {
+        s1 = 150 * sn(Real(ret) / 50);
+        s2 = 150 * sn(Real(grt) / 50);
+        s3 = 150 * sn(Real(blt) / 50);
+        c1 = 150 * cs(Real(ret) / 50);
+        c2 = 150 * cs(Real(grt) / 50);
+        c3 = 150 * cs(Real(blt) / 50);
+        px = Real(i) + (s1 + s2 + s3) / 3;
+        py = Real(j) + (c1 + c2 + c3) / 3;
+    }
+
+    // rr swings between 3 and 25 at every position, whatever the mode.
+    rr += 0.001 * fr;
+    if (rr > 25) fr = -1;
+    if (rr < 3) fr = 1;
+
+    auto fill_with = [&](long colour) {
+        if (rt::valid_colour(colour)) canvas.fill_color = colour;
+    };
+    auto line = [&](Real x1, Real y1, Real x2, Real y2) {
+        if (x1.ok() && y1.ok() && x2.ok() && y2.ok()) canvas.line(x1.v, y1.v, x2.v, y2.v, c);
+    };
+    auto circle = [&](Real x, Real y, Real radius, double aspect) {
+        if (x.ok() && y.ok() && radius.ok()) canvas.circle(x.v, y.v, radius.v, c, aspect);
+    };
+    // Random walks of 20 steps from P; `step` draws at each point.
+    auto walk = [&](double reach, auto&& at) {
+        Real u = px, v = py;
+        rt::for_loop(n, 1, 20, [&] {
+            u = u + rt::Int(Real(rt::rnd()) * (2 * reach + 1) - reach);
+            v = v + rt::Int(Real(rt::rnd()) * (2 * reach + 1) - reach);
+            if (u.ok() && v.ok()) at(u.v, v.v);
+        });
+    };
+    auto triangle = [&](Real d) {
+        const Real x1 = Real(i) + s1 / d, y1 = Real(j) + c1 / d;
+        const Real x2 = Real(i) + s2 / d, y2 = Real(j) + c2 / d;
+        const Real x3 = Real(i) + s3 / d, y3 = Real(j) + c3 / d;
+        line(x1, y1, x2, y2);
+        line(x2, y2, x3, y3);
+        line(x3, y3, x1, y1);
+    };
+    auto box = [&](Real x2, Real y2) {
+        if (px.ok() && py.ok() && x2.ok() && y2.ok()) canvas.box(px.v, py.v, x2.v, y2.v, c);
+    };
+    auto black_test = [&](double u, double v) {
+        if (canvas.point(u, v) == kBlack) canvas.circle(u, v, 1, c);
+    };
+
+    switch (mode) {
+        case 1: canvas.pset(i, j, c); break;
+        case 2: circle(px, py, 1, 1); break;
+        case 3: {
+            const Real e1 = sn(Real(blt) / fi1) * s1 / 2, e2 = sn(Real(grt) / fi1) * s2 / 2;
+            const Real e3 = cs(Real(grt) / fi1) * c1 / 2, e4 = cs(Real(ret) / fi1) * c2 / 2;
+            line(Real(i) + e1, Real(j) + e3, Real(i) - e2, Real(j) - e4);
+            break;
+        }
+        case 4:
+            canvas.fill_color = kBlack;
+            circle(px, py, rr, 1);
+            break;
+        case 5:
+            fill_with(c);
+            circle(px, py, rr, 1);
+            break;
+        case 6: {
+            const double a = rnd() * 2 + 0.1;
+            canvas.fill_color = kBlack;
+            circle(px, py, 2 * rr, a);
+            break;
+        }
+        case 7: {
+            const double a = rnd() * 5 + 0.01;
+            fill_with(c);
+            circle(px, py, rr / 3, a);
+            break;
+        }
+        case 8: {
+            const double a = rnd() * 5 + 0.01;
+            fill_with(c);
+            // Equal start and end angles: the whole outline, never filled.
+            if (px.ok() && py.ok()) canvas.arc(px.v, py.v, 5 * rr, c, 2, 2, a);
+            break;
+        }
+        case 9: walk(2, [&](double u, double v) { canvas.pset(u, v, c); }); break;
+        case 10:
+            fill_with(c);
+            walk(4, black_test);
+            break;
+        case 11: walk(4, black_test); break;
+        case 12: line(i, j, px, py); break;
+        case 13: line(px, py, px + s1 / 5, py + c1 / 5); break;
+        case 14: triangle(5); break;
+        case 15: triangle(rnd() * 6 + 2); break;
+        case 16: box(px + 40, py + 40); break;
+        case 17: {
+            const Real w = (sn(Real(blt) / 50) + 1) * 30;
+            box(px + w, py + w);
+            break;
+        }
+        case 18:
+            for (int m = 1; m <= 10; ++m) {
+                const double ox = rnd() * 100 - 50, oy = rnd() * 100 - 50;
+                line(px, py, px + ox, py + oy);
+            }
+            break;
+        default: break;
+    }
+}
+
+void Form1::draw_text_caption() {
+    const std::string caption = t + std::string(25, ' ') + rt::web_address();
+    canvas.font_size = 14;
+    canvas.fore_color = kBlack;
+    canvas.current_x = 10;
+    canvas.current_y = 490;
+    canvas.print(caption);
+    canvas.fore_color = kWhite;
+    canvas.current_x = 11;
+    canvas.current_y = 491;
+    canvas.print(caption);
+    rt::Picture& window = surface();
+    window.fore_color = kWhite;
+    window.current_x = 1;
+    window.current_y = 1;
+    window.print("*");
+}
+
+void Form1::save_picture_copy() {
+    if (imeslike.empty()) {
+        rt::message_box("no picture yet", "glyphora");
+        return;
+    }
+    // Counters of its own: a save while a picture is drawn leaves that picture's
+    // rows alone.
+    rt::Picture& window = surface();
+    for (int ci = 0; ci <= static_cast<int>(sir); ++ci) {
+        for (int cj = 0; cj <= static_cast<int>(vis); ++cj) {
+            col = static_cast<double>(canvas.point(ci, cj));
+            save_copy.pset(ci, cj, static_cast<long>(col));
+        }
+        window.line(ci + 31, 560, ci + 31, 567, kWhite);
+        window.line(ci + 29, 560, ci + 29, 567, kBlack);
+        rt::show_progress();
+    }
+    const std::string path = saved.target("C:\\ridor\\" + imeslike + ".bmp");
+    const rt::FileResult written = rt::save_bmp(save_copy, path);
+    if (written.ok) saved.path = path;
+    else rt::message_box("The picture was not saved: " + written.error, "glyphora");
+}
+
+}  // namespace glyphora
