@@ -8,6 +8,8 @@ namespace orbit_pattern {
 using rt::Real;
 using rt::set;
 
+double whole_draw(double scale, double offset) { return rt::Int(Real(rt::rnd()) * scale + offset).v; }
+
 void orbit_engine::set_size(double width, double height) {
     sir = width;
     vis = height;
@@ -22,9 +24,7 @@ void orbit_engine::pick_orbit_parameters() {
     // Each value is worked out in double and rounded to single once, as a
     // single-precision field stores it.
     auto draw = [](double scale, double offset) { return static_cast<float>(rt::rnd() * scale + offset); };
-    auto whole = [](double scale, double offset) {
-        return static_cast<float>(rt::Int(Real(rt::rnd()) * scale + offset).v);
-    };
+    auto whole = [](double scale, double offset) { return static_cast<float>(whole_draw(scale, offset)); };
     tip1 = whole(15, 1);
     tip2 = whole(3, 1);
     tip3 = whole(4, 1);

@@ -49,6 +49,9 @@ struct orbit_options {
     std::string name_suffix;
 };
 
+// Int(Rnd x scale + offset): one whole-number draw from the generator.
+double whole_draw(double scale, double offset);
+
 // Entries 0..610, channels 0..3 (1 red, 2 green, 3 blue).
 constexpr int kPaletteEntries = 611;
 using palette_table = double[kPaletteEntries][4];

@@ -10,12 +10,10 @@
 
 namespace festoval {
 
-using rt::Real;
+using orbit_pattern::whole_draw;
 
 namespace {
 double rnd() { return rt::rnd(); }
-// Int(Rnd x scale + offset)
-double whole_draw(double scale, double offset) { return rt::Int(Real(rt::rnd()) * scale + offset).v; }
 }  // namespace
 
 Form1::Form1() {

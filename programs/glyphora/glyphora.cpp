@@ -11,6 +11,7 @@
 
 namespace glyphora {
 
+using orbit_pattern::whole_draw;
 using rt::Real;
 using rt::set;
 
@@ -18,8 +19,6 @@ namespace {
 constexpr long kBlack = 0;
 constexpr long kWhite = rt::rgb(255, 255, 255);
 double rnd() { return rt::rnd(); }
-// Int(Rnd x scale + offset)
-double whole_draw(double scale, double offset) { return rt::Int(Real(rt::rnd()) * scale + offset).v; }
 }  // namespace
 
 Form1::Form1() {
