@@ -124,7 +124,10 @@ TEST_F(Festoval, NewDrawsAnotherPictureAndAnotherMomentAnotherStart) {
 
 TEST_F(Festoval, SaveWritesTheCanvasUnderItsNameAndNeverAnotherPicturesFile) {
     auto w = opened();
+    // saved later, named by the picture's start
+    frame_test::test_time().second = 41;
     w->Command3_Click();
+    frame_test::test_time().second = 3;
     const std::string file = ridor_file("IMG-20260201090503.bmp");
     QImage saved;
     ASSERT_TRUE(saved.load(QString::fromStdString(file), "BMP"));

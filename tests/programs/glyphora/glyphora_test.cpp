@@ -278,7 +278,10 @@ TEST_F(Glyphora, TheCaptionOfTheEmptyTextStartsWithBlanks) {
 
 TEST_F(Glyphora, SaveWritesTheCopyUnderThePicturesStampAndNeverAnotherPicturesFile) {
     auto w = opened("orvik");
+    // saved later, named by the picture's start
+    frame_test::test_time().second = 41;
     w->Command3_Click();
+    frame_test::test_time().second = 3;
     const std::string file = ridor_file("T20260201090503.bmp");
     QImage saved;
     ASSERT_TRUE(saved.load(QString::fromStdString(file), "BMP"));
