@@ -13,4 +13,6 @@ std::string web_address() { return setting("RIDOR_WEB_ADDRESS", "www.orvikdrevan
 
 std::string author_email() { return setting("RIDOR_AUTHOR_EMAIL", "orvik@orvikdrevan.example"); }
 
+std::string import_picture_path() { return setting("RIDOR_IMPORT_PICTURE", "D:\\uvozi.jpg"); }
+
 }  // namespace rt

@@ -9,6 +9,8 @@ namespace rt {
 std::string web_address();
 // The author's e-mail address (RIDOR_AUTHOR_EMAIL), default orvik@orvikdrevan.example.
 std::string author_email();
+// The picture amblique's "uvozi" imports (RIDOR_IMPORT_PICTURE), default D:\uvozi.jpg.
+std::string import_picture_path();
 // Any setting: the environment variable if set, else the fallback.
 std::string setting(const char* env_name, const std::string& fallback);
 

@@ -1,0 +1,328 @@
+// One pattern: its parameters, the order its points are visited in, and the
+// per-point formula, combiner, strip look-up and disc clip. Statements that fail
+// are skipped and their fields keep the previous point's values.
+#include <QPushButton>
+#include <QString>
+#include <cmath>
+#include <string>
+
+#include "frame/signature.h"
+#include "platform/form.h"
+#include "platform/numeric.h"
+#include "platform/random.h"
+#include "programs/amblique/amblique.h"
+#include "programs/amblique/visit_orders.h"
+
+namespace amblique {
+
+using rt::ab;
+using rt::cs;
+using rt::Int;
+using rt::ln;
+using rt::Real;
+using rt::set;
+using rt::sn;
+using rt::when;
+
+namespace {
+Real rnd() { return Real(rt::rnd()); }
+
+// A selector 1..20; anything else picks 1.
+int selector(double v) { return (v >= 1 && v <= 20 && v == std::floor(v)) ? static_cast<int>(v) : 1; }
+
+std::string label_number(double v, bool is_set) {
+    return is_set ? QString::number(v, 'g', 15).toStdString() : std::string();
+}
+
+// Order 4's pattern phase takes no input but still shows its progress.
+constexpr uint32_t kProgressEvery = 4096;
+}  // namespace
+
+void Form1::draw_mirror_pattern() {
+    const long mine = ++generation_;
+    frame::make_image_name(imeslike);
+    saved.forget();
+    re = 0;
+    gr = 0;
+    bl = 0;
+    if (ponovi != 1) {
+        draw_pattern_parameters();
+        set(cx, Real(xx) + Real(sir) / 2);
+        set(cy, Real(yy) + Real(vis) / 2);
+    }
+    ponovi = 0;
+    // The pattern keeps the size it starts with, whatever "+" and "--" do meanwhile.
+    const double w = sir, h = vis;
+    pattern_sir = w;
+    pattern_vis = h;
+    auto point = [&](double ci, double cj) {
+        i = ci;
+        j = cj;
+        pattern_coordinates();
+        compute_mirror_pixel();
+    };
+    auto yield = [&] {
+        rt::do_events();
+        return generation_ == mine;
+    };
+    bool finished = true;
+    const int order = (nac >= 1 && nac <= 4 && nac == std::floor(nac)) ? static_cast<int>(nac) : 1;
+    if (order == 2) {
+        finished = visit_rings(w, h, yield, point, [&](double k) {
+            if (k == 400) frame::sign_image_current_name(canvas, vis1, imeslike);
+        });
+    } else if (order == 3 || order == 4) {
+        if (!prepare_cells(cells_, w, h)) {
+            refuse_size(w);
+        } else if (order == 3) {
+            finished = visit_shuffled(cells_, w, yield, point);
+        } else {
+            // Noise at the raw positions, then the pattern with no yields.
+            finished = visit_shuffled(cells_, w, yield, [&](double ci, double cj) {
+                i = ci;
+                j = cj;
+                const Real colour = rt::to_i32(rnd() * 16777215);
+                if (colour.ok())
+                    canvas.put(static_cast<int>(ci), static_cast<int>(cj), rt::to_argb(static_cast<long>(colour.v)));
+            });
+            if (finished) {
+                prepare_cells(cells_, w, h);
+                uint32_t count = 0;
+                visit_shuffled(cells_, w, [] { return true; }, [&](double ci, double cj) {
+                    point(ci, cj);
+                    if (++count % kProgressEvery == 0) rt::show_progress();
+                });
+            }
+        }
+    } else {
+        finished = visit_columns(w, h, yield, point);
+    }
+    if (!finished) return;
+    Command11->setText(QString::fromStdString(parameter_text()));
+}
+
+void Form1::refuse_size(double size) {
+    if (size == refused_size_) return;
+    refused_size_ = size;
+    rt::message_box("A pattern of size " + QString::number(size, 'g', 15).toStdString() +
+                        " is too large for this generation type; it is not drawn.",
+                    kTitle);
+}
+
+std::string Form1::parameter_text() const {
+    return "tip=" + label_number(tip, tip_set) + "  barv=" + label_number(barv, barv_set) +
+           "  poz=" + label_number(poz, poz_set);
+}
+
+void Form1::draw_pattern_parameters() {
+    set(tip, Int(rnd() * 20 + 1));
+    set(barv, Int(rnd() * 20 + 1));
+    set(poz, Int(rnd() * 4 + 1));
+    tip_set = barv_set = poz_set = true;
+    set(f1, 2 * Int(rnd() * 10 + 3));
+    set(f2, 2 * Int(rnd() * 7 + 2));
+    set(n1, rnd() * 20 + 10);
+    set(n2, rnd() * 20 + 10);
+    set(n3, rnd() * 6 + 3);
+    set(n4, rnd() * 0.8 + 0.1);
+    set(n5, 2 * Int(rnd() * 6));
+    set(komp1, Int(rnd() * 50 + 100));
+    set(komp2, Int(rnd() * 50 + 100));
+    set(komp3, Int(rnd() * 50 + 100));
+    set(ba1, Int(rnd() * 100 + 50));
+    set(ba2, Int(rnd() * 100 + 50));
+    set(ba3, Int(rnd() * 100 + 50));
+    set(ba4, Int(rnd() * 256));
+    set(ba5, Int(rnd() * 256));
+    set(baf01, rnd() * 20 + 20);
+    set(baf02, rnd() * 2 + 2);
+    set(baf03, rnd() * 100 + 100);
+    set(fak01, rnd() * 1.5 + 0.3);
+    set(p2, (rnd() * 5 + 5) / 10);
+}
+
+void Form1::pattern_coordinates() {
+    // The scale first, so a size of 0 fails instead of giving infinities.
+    set(x, (Real(i) - Real(pattern_sir) / 2) / (Real(pattern_sir) / (2 * Real(polx))));
+    set(y, (Real(pattern_vis) / 2 - Real(j)) / (Real(pattern_vis) / (2 * Real(poly))));
+}
+
+void Form1::compute_mirror_pixel() {
+    set(r, rt::sqr(Real(x) * x + Real(y) * y));
+    set(fi, rt::atn(Real(y) / (Real(x) + 0.000001)));
+    mirror_pattern_formula();
+    mirror_colour_combiner();
+    mirror_strip_position();
+    plot_mirror_pixel();
+}
+
+void Form1::mirror_pattern_formula() {
+    const Real X = x, Y = y, R = r, FI = fi;
+    const Real k1 = komp1, k2 = komp2, k3 = komp3;
+    // Terms that several formulas share.
+    auto sin_f1 = [&] { return sn(Real(f1) * FI); };
+    auto log_term = [&] { return ln(2 * sn(Real(n4) * R)); };
+    auto wave_gr = [&] { return Real(ba2) * (1 + cs(Real(n2) * R)) * log_term(); };
+    auto fold_re = [&] { return Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sn(ab(X))); };
+    auto fold_gr = [&] { return wave_gr() + k2 * (1 + cs(ab(Y))); };
+    auto fold_bl = [&] { return Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) + k3 * cs(X * R); };
+    auto mean_re = [&] {
+        return (k1 * R * ab(X) * (1 + sn(cs(Y))) + Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sn(ab(X)))) / 3;
+    };
+    auto mean_gr = [&] { return (k2 * ab(X) * ab(Y) * (1 + cs(R)) + wave_gr() + k2 * (1 + cs(ab(Y)))) / 3; };
+    auto cos_xr = [&] { return k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * cs(X * R); };
+    auto ring_gr = [&] { return k2 * (1 + cs(Y)) * (1 + cs(R)); };
+    auto angle_bl = [&] { return Int(k3 * (1 + sin_f1())); };
+
+    switch (selector(tip)) {
+    case 1:
+        set(re, k1 * (1 + sn(Real(n1) * R)));
+        set(gr, k2 * (1 + cs(Real(n2) * R)));
+        set(bl, angle_bl());
+        break;
+    case 2:
+        set(re, k1 * (1 + sn(Real(n3) * R)));
+        set(gr, k2 * (1 + cs(Real(n2) * R)) * log_term());
+        set(bl, angle_bl());
+        break;
+    case 3:
+        set(re, R * n1 * n3);
+        set(gr, k2 * (1 + cs(Real(n2) * R)));
+        set(bl, angle_bl());
+        break;
+    case 4:
+        set(re, Int(R * n1 * n3 * sn(Real(f2) * FI)));
+        set(gr, k2 * (1 + cs(Real(n2) * R)));
+        set(bl, Int(k3 * (1 + sin_f1()) * (1 + cs(Real(f2) * R))));
+        break;
+    case 5:
+        set(re, k1 * (1 + sn(R)) * sin_f1());
+        set(gr, k2 * (1 + cs(R)) * (1 + cs(R)));
+        set(bl, k3 * (1 + sn(cs(R))) * (1 + sin_f1()));
+        break;
+    case 6:
+        set(re, k1 * (1 + sn(X)) * sin_f1() * cs(Y));
+        set(gr, ring_gr());
+        set(bl, k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * sn(Y));
+        break;
+    case 7:
+        set(re, k1 * (1 + sn(X)) * sin_f1() * sn(X + R));
+        set(gr, ring_gr());
+        set(bl, cos_xr());
+        break;
+    case 8:
+        set(re, Real(ba1) * (1 + sn(R)) * sin_f1() * (1 + sn(ab(X))));
+        set(gr, wave_gr() * (1 + cs(ab(Y))));
+        set(bl, Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) * cs(X * R));
+        break;
+    case 9:
+        set(re, fold_re());
+        set(gr, fold_gr());
+        set(bl, fold_bl());
+        break;
+    case 10:
+        set(re, mean_re());
+        set(gr, mean_gr());
+        set(bl, (k3 * ab(Y) * R * (1 + cs(sn(X))) + Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) + k3 * cs(X * R)) /
+                    3);
+        break;
+    case 11:
+        set(re, X * X * R);
+        set(gr, fold_gr());
+        set(bl, fold_bl());
+        break;
+    case 12:
+        set(re, Y * X * R);
+        set(gr, mean_gr());
+        set(bl, fold_bl());
+        break;
+    case 13:
+        set(re, (Y + R) * X * (2 + sn(FI)));
+        set(gr, wave_gr() * (1 + cs(ab(Y))));
+        set(bl, cos_xr());
+        break;
+    case 14:
+        set(re, mean_re());
+        set(gr, ring_gr());
+        set(bl, (Y + R) * X * (2 + sn(FI + R)));
+        break;
+    case 15:
+        set(re, cos_xr());
+        set(gr, (Y + R) * X * (2 + sn(X * R)));
+        set(bl, fold_re());
+        break;
+    case 16:
+        set(re, k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * sn(Y) / (R + ab(X / Y)));
+        set(gr, wave_gr() * (1 + cs(ab(Y * FI))));
+        set(bl, ring_gr() / ln(2 + R));
+        break;
+    case 17:
+        set(re, k1 * (1 + sn(Real(n1) * R)) - k2 * (1 + cs(Real(n2) * R)));
+        set(gr, fold_gr());
+        set(bl, cos_xr());
+        break;
+    case 18:
+        set(re, fold_re());
+        set(gr, fold_bl());
+        set(bl, rt::pw(X + Y + R, 1 + sin_f1()));
+        break;
+    case 19:
+        set(re, fold_re());
+        set(gr, fold_bl());
+        set(bl, Real(ba4));
+        break;
+    case 20:
+        set(re, cos_xr() + ring_gr());
+        set(gr, Real(ba4));
+        set(bl, Real(ba5));
+        break;
+    }
+}
+
+void Form1::mirror_colour_combiner() {
+    const Real X = x, Y = y, R = r, RE = re, GR = gr, BL = bl;
+    switch (selector(barv)) {
+    case 1: set(ba, RE + GR + BL); break;
+    case 2: set(ba, RE + GR + BL * sn(BL / baf01)); break;
+    case 3: set(ba, RE + GR * sn(R * baf02) + BL * cs(BL / baf03)); break;
+    case 4: set(ba, (RE + BL) * (1 + cs(Real(n5) * R)) + GR); break;
+    case 5: set(ba, (RE + GR) * (1 + sn(BL / baf03)) * ln(1 + R)); break;
+    case 6: set(ba, (RE + GR + BL) * ln(1 + R)); break;
+    case 7: set(ba, rt::pw(ab(RE + GR + BL), ln(Real(fak01) + R))); break;
+    case 8: set(ba, (RE + GR + BL) * ab(sn(cs(R)))); break;
+    case 9: set(ba, (RE + GR + BL) * ab(1 + sn(cs(R)))); break;
+    case 10: set(ba, (RE + GR) * ab(1 + sn(cs(R))) + BL * sn(R)); break;
+    case 11: set(ba, RE + GR + BL + rt::sqr(ab(GR * rt::ex(1 + sn(R))))); break;
+    case 12: set(ba, RE + GR + BL + rt::sqr(ab(X * Y))); break;
+    case 13: set(ba, ab(RE * X * Y) + GR + BL); break;
+    case 14: set(ba, RE + GR + BL + Real(baf03) * X); break;
+    case 15: set(ba, RE + GR + BL + Real(baf03) * Y); break;
+    case 16: set(ba, RE * X + GR * Y + BL * R); break;
+    case 17: set(ba, RE * sn(ab(X)) + GR * cs(ab(Y)) + BL * sn(R)); break;
+    case 18: set(ba, (RE + GR + BL) * ab(X / Y)); break;
+    case 19: set(ba, (RE + GR) * ab(X) + (GR + BL) * ab(Y) + RE); break;
+    case 20: set(ba, RE + GR + BL + ab(X * Y) * 100); break;
+    }
+    if (when(Real(ba) < 0)) ba = 0;
+}
+
+void Form1::mirror_strip_position() {
+    poz = 1;
+    poz_set = true;
+    set(pozic, Int(Real(ba) * p2));
+}
+
+void Form1::plot_mirror_pixel() {
+    if (when(Real(pozic) < 0)) pozic = 0;
+    if (when(Real(pozic) > 500)) pozic = 500;
+    // A strip pixel is always a colour value, so taking it apart into red, green
+    // and blue and joining them again gives the same colour back.
+    const uint32_t colour = palette_strip.get(10, static_cast<int>(pozic) + 10);
+    set(ix, Real(i) + xx);
+    set(jy, Real(j) + yy);
+    const Real dx = Real(ix) - cx, dy = Real(jy) - cy;
+    set(rr, rt::sqr(dx * dx + dy * dy));
+    if (when(Real(rr) <= Real(0.5) * pattern_sir)) canvas.put(canvas.px(ix), canvas.py(jy), colour);
+}
+
+}  // namespace amblique

@@ -1,0 +1,96 @@
+// The orders in which a pattern visits the points of its square. Each visitor
+// calls yield() where its order lets other handlers run and stops at once when
+// it returns false; point(i, j) gets each visited column and row. They return
+// false when stopped.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <new>
+#include <vector>
+
+#include "platform/random.h"
+
+namespace amblique {
+
+// Columns 0..sir, each from row 0 down to row vis; a yield before each column.
+template <class Yield, class Point>
+bool visit_columns(double sir, double vis, Yield&& yield, Point&& point) {
+    for (double i = 0; i <= sir; i += 1) {
+        if (!yield()) return false;
+        for (double j = 0; j <= vis; j += 1) point(i, j);
+    }
+    return true;
+}
+
+// Rings k = 1 .. m + 1 around the square's centre, each clockwise from its top-left
+// corner: top side, right side, bottom side backwards, left side upwards. With an
+// even square of side S and c = S / 2, ring k is the border of columns c - k .. c + k
+// and rows c + 1 - k .. c + k, 8k - 2 points. ring_done(k) runs after each ring.
+template <class Yield, class Point, class RingDone>
+bool visit_rings(double sir, double vis, Yield&& yield, Point&& point, RingDone&& ring_done) {
+    const double m = sir > vis ? vis / 2 : sir / 2;
+    const double w = sir > vis ? sir - vis : 0;
+    const double h = vis >= sir ? vis - sir : 0;
+    double left = std::floor(sir / 2 - w / 2 + 1), right = std::floor(sir / 2 + w / 2 - 1);
+    double top = std::floor(vis / 2 - h / 2 + 1), bottom = std::floor(vis / 2 + h / 2 - 1);
+    const double rings = m + 1;
+    for (double k = 1; k <= rings; k += 1) {
+        if (!yield()) return false;
+        left -= 1;
+        right += 1;
+        top -= 1;
+        bottom += 1;
+        for (double i = left; i <= right; i += 1) point(i, top);
+        for (double j = top; j <= bottom; j += 1) point(right + 1, j);
+        for (double i = right + 1; i >= left; i -= 1) point(i, bottom + 1);
+        for (double j = bottom + 1; j >= top; j -= 1) point(left - 1, j);
+        ring_done(k);
+    }
+    return true;
+}
+
+// The largest side the random orders take: a shuffled cell list of 8192 x 8192
+// is a quarter gigabyte.
+constexpr double kMaxShuffledSide = 8192;
+
+// Makes cells hold 0 .. w * h - 1; false (cells emptied) when a side is not a whole
+// number in 0..kMaxShuffledSide or the memory is not there.
+inline bool prepare_cells(std::vector<uint32_t>& cells, double w, double h) {
+    auto usable = [](double s) { return s >= 0 && s <= kMaxShuffledSide && s == std::floor(s); };
+    if (!usable(w) || !usable(h)) {
+        std::vector<uint32_t>().swap(cells);
+        return false;
+    }
+    try {
+        cells.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    } catch (const std::bad_alloc&) {
+        std::vector<uint32_t>().swap(cells);
+        return false;
+    }
+    std::iota(cells.begin(), cells.end(), 0u);
+    return true;
+}
+
+// Every cell of a w-wide grid once, in an order shuffled as it goes (one rnd()
+// draw a cell): the same uniform order as drawing positions until an unvisited
+// one comes up, in bounded time. A yield before each cell.
+template <class Yield, class Point>
+bool visit_shuffled(std::vector<uint32_t>& cells, double w, Yield&& yield, Point&& point) {
+    const size_t n = cells.size();
+    const auto width = static_cast<uint32_t>(w);
+    for (size_t t = 0; t < n; ++t) {
+        if (!yield()) return false;
+        const auto rest = static_cast<double>(n - t);
+        const size_t k = std::min(n - 1, t + static_cast<size_t>(static_cast<double>(rt::rnd()) * rest));
+        std::swap(cells[t], cells[k]);
+        const uint32_t c = cells[t];
+        point(static_cast<double>(c % width), static_cast<double>(c / width));
+    }
+    return true;
+}
+
+}  // namespace amblique
