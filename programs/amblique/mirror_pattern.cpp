@@ -159,8 +159,17 @@ void Form1::compute_mirror_pixel() {
 void Form1::mirror_pattern_formula() {
     const Real X = x, Y = y, R = r, FI = fi;
     const Real k1 = komp1, k2 = komp2, k3 = komp3;
-    // Terms that several formulas share.
-    auto sin_f1 = [&] { return sn(Real(f1) * FI); };
+    // Terms that several formulas share. Sin(f1 fi) comes up to three times in a
+    // formula: worked out once per point.
+    Real sin_f1_value;
+    bool sin_f1_known = false;
+    auto sin_f1 = [&] {
+        if (!sin_f1_known) {
+            sin_f1_value = sn(Real(f1) * FI);
+            sin_f1_known = true;
+        }
+        return sin_f1_value;
+    };
     auto log_term = [&] { return ln(2 * sn(Real(n4) * R)); };
     auto wave_gr = [&] { return Real(ba2) * (1 + cs(Real(n2) * R)) * log_term(); };
     auto fold_re = [&] { return Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sn(ab(X))); };

@@ -77,17 +77,24 @@ inline bool prepare_cells(std::vector<uint32_t>& cells, double w, double h) {
 
 // Every cell of a w-wide grid once, in an order shuffled as it goes (one rnd()
 // draw a cell): the same uniform order as drawing positions until an unvisited
-// one comes up, in bounded time. A yield before each cell.
+// one comes up, in bounded time. A yield before each cell. Each cell's draw is
+// made one step early, so the far read of the list is under way meanwhile.
 template <class Yield, class Point>
 bool visit_shuffled(std::vector<uint32_t>& cells, double w, Yield&& yield, Point&& point) {
     const size_t n = cells.size();
     const auto width = static_cast<uint32_t>(w);
-    for (size_t t = 0; t < n; ++t) {
-        if (!yield()) return false;
+    auto draw = [&](size_t t) {
         const auto rest = static_cast<double>(n - t);
         const size_t k = std::min(n - 1, t + static_cast<size_t>(static_cast<double>(rt::rnd()) * rest));
+        __builtin_prefetch(&cells[k], 1);
+        return k;
+    };
+    size_t k = n > 0 ? draw(0) : 0;
+    for (size_t t = 0; t < n; ++t) {
+        if (!yield()) return false;
         std::swap(cells[t], cells[k]);
         const uint32_t c = cells[t];
+        if (t + 1 < n) k = draw(t + 1);
         point(static_cast<double>(c % width), static_cast<double>(c / width));
     }
     return true;

@@ -1,0 +1,476 @@
+// The window: start-up, commands, save, imports, the endless loop, and what
+// commands run inside a pattern's or the loop's yields do.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <set>
+
+#include "frame_test_support.h"
+#include "platform/files.h"
+#include "platform/form.h"
+#include "platform/numeric.h"
+#include "platform/testing/doubles.h"
+#include "platform/testing/output_doubles.h"
+#include "programs/amblique/amblique.h"
+
+using amblique::Form1;
+using frame_test::pixel;
+
+namespace {
+
+constexpr long kBackground = rt::rgb(240, 240, 240);
+constexpr long kWhite = rt::rgb(255, 255, 255);
+
+class Amblique : public frame_test::ProgramTest<Form1> {};
+
+std::string text_of(const QPushButton* b) { return b->text().toStdString(); }
+
+// The next widget the Tab key reaches.
+QWidget* next_focus(QWidget* w) {
+    QWidget* n = w->nextInFocusChain();
+    while (n != w && n->focusPolicy() == Qt::NoFocus) n = n->nextInFocusChain();
+    return n;
+}
+
+void press(QPushButton* b, int times) {
+    for (int k = 0; k < times; ++k) b->click();
+}
+
+// A do_events hook for the length of a test: the script gets the yield's number.
+struct YieldScript {
+    explicit YieldScript(std::function<void(long)> script) {
+        const long start = rt::do_events_count();
+        rt::set_do_events_hook([start, s = std::move(script)](long n) { s(n - start); });
+    }
+    ~YieldScript() { rt::set_do_events_hook(nullptr); }
+};
+// Thrown from a yield to leave the endless loop, which never ends by itself.
+struct LeaveLoop {};
+
+}  // namespace
+
+TEST_F(Amblique, OpensWithItsLayoutAndNoPattern) {
+    QWidget* win = w.form.widget();
+    EXPECT_EQ(win->windowTitle(), "amblique-seven");
+    EXPECT_TRUE(win->isVisible());
+    frame_test::expect_buttons({
+        {w.Command20, "new", {16, 16, 49, 17}},
+        {w.Command3, "save on C:\\ridor", {80, 16, 121, 17}},
+        {w.Command2, "exit", {216, 16, 49, 17}},
+        {w.Command6, "new image", {32, 72, 73, 17}},
+        {w.Command5, "repeat  image", {112, 72, 89, 17}},
+        {w.Command7, "generation type", {208, 72, 105, 17}},
+        {w.Command10, "from centre ortogonal", {320, 72, 153, 17}},
+        {w.Command19, "slika v paleto", {480, 72, 97, 17}},
+        {w.Command4, "paleta1", {584, 72, 49, 17}},
+        {w.Command12, "cont", {640, 72, 41, 17}},
+        {w.Command11, "Command11", {32, 96, 137, 17}},
+        {w.Command13, "clear", {176, 96, 41, 17}},
+        {w.Command14, "uvozi", {224, 96, 49, 17}},
+        {w.Command15, "uvozi iz ridor", {280, 96, 97, 17}},
+        {w.Command1, "+", {392, 96, 25, 17}},
+        {w.Command17, "1150", {424, 96, 57, 17}},
+        {w.Command18, "--", {488, 96, 25, 17}},
+        {w.Command8, "help", {520, 96, 57, 17}},
+        {w.Command16, "paleta2", {592, 96, 49, 17}},
+        {w.Command9, "stop", {648, 96, 41, 17}},
+    });
+    EXPECT_EQ(w.Picture1->geometry(), QRect(16, 48, 800, 600));
+    EXPECT_EQ(w.Picture2->geometry(), QRect(16, 48, 800, 600));
+    EXPECT_EQ(w.Picture3->geometry(), QRect(32, 48, 25, 600));
+    // The canvas covers the lower rows, the labels and the strip; the top row shows.
+    for (QPushButton* b : {w.Command6, w.Command5, w.Command7, w.Command10, w.Command19, w.Command4, w.Command12,
+                           w.Command11, w.Command13, w.Command14, w.Command15, w.Command1, w.Command17, w.Command18,
+                           w.Command8, w.Command16, w.Command9}) {
+        EXPECT_EQ(win->childAt(b->geometry().center()), w.Picture1) << text_of(b);
+        EXPECT_TRUE(b->isEnabled()) << text_of(b);
+    }
+    EXPECT_EQ(win->childAt(40, 60), w.Picture1);
+    for (QPushButton* b : {w.Command20, w.Command3, w.Command2}) EXPECT_EQ(win->childAt(b->geometry().center()), b);
+    // Tab order, the pictures included; "exit" has the focus.
+    QWidget* const chain[] = {w.Command2,  w.Picture1,  w.Command3,  w.Picture3,  w.Command4,  w.Command5,
+                              w.Command6,  w.Command7,  w.Command8,  w.Command10, w.Command11, w.Command9,
+                              w.Command12, w.Command13, w.Command14, w.Command15, w.Picture2,  w.Command16,
+                              w.Command1,  w.Command17, w.Command18, w.Command19, w.Command20};
+    for (size_t k = 1; k < std::size(chain); ++k) EXPECT_EQ(next_focus(chain[k - 1]), chain[k]) << k;
+    EXPECT_EQ(win->focusWidget(), w.Command2);
+
+    EXPECT_EQ(w.sir, 1000);
+    EXPECT_EQ(w.vis, 1000);
+    EXPECT_EQ(w.velikost, 1150);
+    EXPECT_EQ(w.nac, 2);
+    EXPECT_EQ(w.delam, 1);
+    EXPECT_EQ(w.imeslike, "");
+    EXPECT_EQ(frame_test::colours_of(w.canvas), std::set<long>{kBackground});
+    EXPECT_GT(frame_test::colours_of(w.palette_strip).size(), 20u) << "the strip is painted";
+    EXPECT_TRUE(std::filesystem::is_directory(ridor_file("")));
+}
+
+TEST_F(Amblique, SpacePressesTheFocusedCoveredButton) {
+    w.Command7->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(w.Command7, &down);
+    QApplication::sendEvent(w.Command7, &up);
+    EXPECT_EQ(w.nac, 3);
+}
+
+TEST_F(Amblique, SizeButtonsStepTheLabelAndThePatternSize) {
+    struct Case {
+        bool plus;
+        int presses;
+        const char* label;
+    } const cases[] = {
+        {true, 1, "1170"}, {false, 1, "1130"}, {false, 57, "10"},
+        {false, 58, "0"},  {false, 70, "0"},   {true, 60, "2350"},
+    };
+    for (const Case& c : cases) {
+        Form1 v;
+        v.Form_Load();
+        press(c.plus ? v.Command1 : v.Command18, c.presses);
+        EXPECT_EQ(text_of(v.Command17), c.label) << c.presses;
+        EXPECT_EQ(v.sir, std::stod(c.label));
+        EXPECT_EQ(v.vis, v.sir);
+    }
+}
+
+TEST_F(Amblique, GenerationTypeCyclesThroughTheFourOrders) {
+    const char* const names[] = {"random point after point", "from order to chaos and back", "from left to right",
+                                 "from centre ortogonal"};
+    const double orders[] = {3, 4, 1, 2};
+    for (int k = 0; k < 4; ++k) {
+        w.Command7->click();
+        EXPECT_EQ(w.nac, orders[k]);
+        EXPECT_EQ(text_of(w.Command10), names[k]);
+    }
+}
+
+TEST_F(Amblique, NewPaintsTheWholeCanvasSignsItAndSaves) {
+    constexpr long sentinel = rt::rgb(3, 201, 7);
+    w.Command3_Click();  // no pattern yet
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "no picture yet");
+
+    w.canvas.set_back_color(sentinel);
+    w.Command20->click();
+    EXPECT_EQ(w.xx, -100);
+    EXPECT_EQ(w.yy, -200);
+    EXPECT_FALSE(frame_test::colours_of(w.canvas).count(sentinel)) << "a pixel the pattern missed";
+    for (const auto& [x, y] : {std::pair{10, 560}, {420, 585}, {575, 560}, {790, 585}})
+        EXPECT_EQ(pixel(w.canvas, x, y), kWhite) << x << "," << y;
+    EXPECT_EQ(w.imeslike, "IMG-20260201090503.bmp");
+    EXPECT_TRUE(std::regex_match(text_of(w.Command11), std::regex("tip=([1-9]|1[0-9]|20)  barv=([1-9]|1[0-9]|20)  poz=1")))
+        << text_of(w.Command11);
+
+    w.Command3->click();
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(ridor_file("IMG-20260201090503.bmp")), "BMP"));
+    EXPECT_EQ(saved.size(), QSize(800, 600));
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), w.canvas.image().convertToFormat(QImage::Format_RGB32));
+
+    // a failing write is reported and the program goes on
+    QDir(QString::fromStdString(drive_c())).removeRecursively();
+    QDir().mkpath(QString::fromStdString(drive_c()));
+    QFile blocker(QString::fromStdString(drive_c() + "/ridor"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    w.Picture1_MouseDown(1, 0, 400, 300);
+    w.Command3_Click();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_NE(dialogs.messages[1].find("ridor"), std::string::npos) << dialogs.messages[1];
+}
+
+TEST_F(Amblique, RepeatAsTheFirstCommandDrawsAQuarterDiscInStripRow10) {
+    const long row10 = pixel(w.palette_strip, 10, 10);
+    const double strip_barv = w.barv;
+    w.Command5->click();
+    EXPECT_EQ(text_of(w.Command11), "tip=  barv=" + std::to_string(static_cast<int>(strip_barv)) + "  poz=1");
+    EXPECT_GE(strip_barv, 1);
+    EXPECT_LE(strip_barv, 10);
+    EXPECT_EQ(w.cx, 0);
+    EXPECT_EQ(w.cy, 0);
+    for (const auto& [x, y] : {std::pair{0, 0}, {300, 300}, {499, 0}, {0, 499}}) EXPECT_EQ(pixel(w.canvas, x, y), row10);
+    for (const auto& [x, y] : {std::pair{400, 400}, {799, 599}, {501, 0}}) EXPECT_EQ(pixel(w.canvas, x, y), kBackground);
+}
+
+TEST_F(Amblique, OnlyOrder2SignsAndOnlyFromSize798) {
+    for (double size : {798.0, 796.0}) {
+        Form1 v;
+        v.Form_Load();
+        v.sir = v.vis = size;
+        v.Picture1_MouseDown(1, 0, 100, 100);  // the disc stays above the band
+        EXPECT_EQ(pixel(v.canvas, 10, 560), size == 798 ? kWhite : kBackground) << size;
+        EXPECT_EQ(pixel(v.canvas, 790, 585), size == 798 ? kWhite : kBackground) << size;
+    }
+    press(w.Command7, 3);  // order 1
+    w.Picture1_MouseDown(1, 0, 400, 300);
+    EXPECT_NE(pixel(w.canvas, 10, 560), kWhite);
+}
+
+TEST_F(Amblique, SmallAndRefusedSizes) {
+    // Size 0: orders 1 and 2 plot the centre at most, orders 3 and 4 nothing.
+    press(w.Command18, 58);
+    for (int order : {3, 4, 1, 2}) {
+        w.Command7->click();
+        ASSERT_EQ(w.nac, order);
+        w.canvas.cls();
+        w.Picture1_MouseDown(1, 0, 400, 300);
+        std::set<std::pair<int, int>> drawn;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (pixel(w.canvas, x, y) != kBackground) drawn.insert({x, y});
+        if (order >= 3) EXPECT_TRUE(drawn.empty()) << order;
+        else EXPECT_EQ(drawn, (std::set<std::pair<int, int>>{{400, 300}})) << order;
+        EXPECT_TRUE(std::regex_match(text_of(w.Command11), std::regex("tip=\\d+  barv=\\d+  poz=[1-4]")));
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    // A size the random orders cannot shuffle draws nothing and says so once.
+    w.sir = w.vis = 8200;
+    w.nac = 3;
+    w.canvas.cls();
+    w.Picture1_MouseDown(1, 0, 400, 300);
+    w.Picture1_MouseDown(1, 0, 300, 300);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(frame_test::colours_of(w.canvas), std::set<long>{kBackground});
+}
+
+TEST_F(Amblique, GoldenPatternPerOrder) {
+    // One centred pattern per order from the fixed clock and counter; an intended
+    // change of the generator updates these values and says why.
+    // Formula 16 fails on the middle row and at the centre, so the orders differ
+    // where a point keeps the previous point's values; the disc of a 600 pattern
+    // centred at (200, 150) leaves order 4's noise at (590, 590).
+    const uint64_t golden[] = {14162280539038225934ULL, 5313357894246280007ULL, 16494685203102072542ULL,
+                               6597324461851182889ULL};
+    for (int order = 1; order <= 4; ++order) {
+        rt::rng().reset();
+        Form1 v;
+        v.Form_Load();
+        v.nac = order;
+        v.draw_pattern_parameters();
+        v.tip = 16;
+        v.sir = v.vis = 600;
+        v.xx = -100;
+        v.yy = -150;
+        v.cx = 200;
+        v.cy = 150;
+        v.ponovi = 1;
+        v.draw_mirror_pattern();
+        EXPECT_EQ(pixel(v.canvas, 590, 590) != kBackground, order == 4) << order;
+        EXPECT_EQ(frame_test::picture_hash(v.canvas), golden[order - 1]) << "order " << order;
+    }
+}
+
+// ---- canvas, strip and imports --------------------------------------------------------------
+
+TEST_F(Amblique, StripClickHelpAndPaletteSourceCopy) {
+    const long colour = pixel(w.palette_strip, 10, 300);
+    w.Picture3_MouseDown(1, 0, 10, 300);
+    EXPECT_EQ(frame_test::colours_of(w.canvas), std::set<long>{colour});
+    w.Command8->click();
+    EXPECT_EQ(pixel(w.canvas, 20, 20), rt::rgb(200, 200, 200));
+    EXPECT_EQ(pixel(w.canvas, 400, 200), rt::rgb(200, 200, 200));
+    EXPECT_EQ(pixel(w.canvas, 401, 200), colour);
+    int ink = 0;
+    for (int y = 40; y < 195; ++y)
+        for (int x = 30; x < 400; ++x) ink += pixel(w.canvas, x, y) == 0;
+    EXPECT_GT(ink, 500) << "the help texts";
+    w.Command19->click();
+    EXPECT_TRUE(frame_test::same_pixels(w.palette_source, w.canvas));
+    w.Command13->click();  // clear leaves the copy in the palette source
+    EXPECT_EQ(frame_test::colours_of(w.canvas), std::set<long>{kBackground});
+    EXPECT_EQ(pixel(w.palette_source, 20, 20), rt::rgb(200, 200, 200));
+}
+
+TEST_F(Amblique, ImportsThatFailChangeNothing) {
+    const std::string def = ridor_file("def.jpg");
+    QByteArray huge_bmp("BM");
+    huge_bmp.append(QByteArray(52, '\0'));
+    auto put32 = [&](int at, int32_t v) {
+        for (int k = 0; k < 4; ++k) huge_bmp[at + k] = static_cast<char>((v >> (8 * k)) & 0xff);
+    };
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 20000);
+    put32(22, 20000);
+    huge_bmp[26] = 1;
+    huge_bmp[28] = 24;
+    struct Case {
+        const char* what;
+        QByteArray bytes;  // empty: no file
+    } const cases[] = {{"missing", {}}, {"not a picture", "just some text"}, {"20000 x 20000", huge_bmp}};
+    w.Picture1_MouseDown(1, 0, 400, 300);
+    const QImage canvas = w.canvas.snapshot(), source = w.palette_source.snapshot();
+    for (const Case& c : cases) {
+        QFile::remove(QString::fromStdString(def));
+        if (!c.bytes.isEmpty()) {
+            ASSERT_TRUE(rt::write_file(def, c.bytes).ok);
+        }
+        dialogs.messages.clear();
+        w.Command15->click();
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+        EXPECT_NE(dialogs.messages[0].find(def), std::string::npos) << dialogs.messages[0];
+        EXPECT_EQ(w.canvas.snapshot(), canvas) << c.what;
+        EXPECT_EQ(w.palette_source.snapshot(), source) << c.what;
+    }
+}
+
+TEST_F(Amblique, ImportedPicturesBecomeTheBackgroundOfCanvasAndSource) {
+    // as consavi writes it: BMP data under ".jpg", larger than the canvas
+    rt::Picture big(900, 700, false);
+    frame_test::mark_positions(big);
+    ASSERT_TRUE(rt::save_bmp(big, "C:\\ridor\\def.jpg").ok);
+    w.Command15->click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    for (const rt::Picture* p : {&w.canvas, &w.palette_source})
+        for (const auto& [x, y] : {std::pair{0, 0}, {799, 599}, {123, 456}}) EXPECT_EQ(pixel(*p, x, y), x + 1024L * y);
+    w.Picture1_MouseDown(1, 0, 400, 300);
+    w.Command13->click();  // clear shows the import again
+    EXPECT_EQ(pixel(w.canvas, 400, 300), 400 + 1024L * 300);
+
+    // "uvozi" reads the setting; a small picture leaves the background colour beyond it
+    rt::Picture small(400, 300, false);
+    frame_test::mark_positions(small);
+    ASSERT_TRUE(rt::make_folder("C:\\pictures"));
+    ASSERT_TRUE(rt::save_bmp(small, "C:\\pictures\\mine.jpg").ok);
+    rt::doubles::ScopedEnv setting("RIDOR_IMPORT_PICTURE", "C:\\pictures\\mine.jpg");
+    w.Command14->click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    for (const rt::Picture* p : {&w.canvas, &w.palette_source}) {
+        EXPECT_EQ(pixel(*p, 399, 299), 399 + 1024L * 299);
+        EXPECT_EQ(pixel(*p, 400, 300), kBackground);
+    }
+}
+
+// ---- re-entrancy and the endless loop ------------------------------------------------------------
+
+TEST_F(Amblique, ANewPatternCommandEndsThePatternInProgress) {
+    press(w.Command7, 3);  // order 1: a yield per column
+    QImage after_nested;
+    std::string label_after_nested;
+    {
+        rt::doubles::RunAtYield new_inside(5, [&] {
+            w.Command20_Click();
+            after_nested = w.canvas.snapshot();
+            label_after_nested = text_of(w.Command11);
+        });
+        w.Picture1_MouseDown(1, 0, 700, 500);
+        ASSERT_TRUE(new_inside.ran());
+    }
+    EXPECT_EQ(w.canvas.snapshot(), after_nested) << "a point of the old pattern after the new one";
+    EXPECT_EQ(text_of(w.Command11), label_after_nested);
+
+    // "new"'s strip painting ends too when a canvas click takes over
+    w.sir = w.vis = 200;
+    QImage strip_after, canvas_after;
+    {
+        rt::doubles::RunAtYield click_inside(3, [&] {
+            w.Picture1_MouseDown(1, 0, 100, 100);
+            strip_after = w.palette_strip.snapshot();
+            canvas_after = w.canvas.snapshot();
+        });
+        w.Command20_Click();
+        ASSERT_TRUE(click_inside.ran());
+    }
+    EXPECT_EQ(w.palette_strip.snapshot(), strip_after);
+    EXPECT_EQ(w.canvas.snapshot(), canvas_after);
+}
+
+TEST_F(Amblique, HandlersInsideAPatternActOnItsRest) {
+    // "+" changes the next pattern's size only; "paleta1" recolours the rest.
+    w.sir = w.vis = 200;
+    press(w.Command7, 3);  // order 1
+    double size_seen = 0;
+    {
+        rt::doubles::RunAtYield plus_inside(50, [&] {
+            w.Command1_Click();
+            w.Command4_Click();
+        });
+        w.Picture1_MouseDown(1, 0, 400, 300);
+        size_seen = w.pattern_sir;
+    }
+    EXPECT_EQ(size_seen, 200);
+    EXPECT_EQ(w.sir, 1170);
+    EXPECT_GE(w.barv, 1);
+    EXPECT_LE(w.barv, 10) << "paleta1 hands its colour number to the combiner";
+}
+
+TEST_F(Amblique, NewImageInsideTheLoopEndsOnlyItsPattern) {
+    w.sir = w.vis = 40;
+    press(w.Command7, 3);  // order 1: a yield per column
+    long before = 0, after = 0, at_end = 0;
+    bool nested_returned = false;
+    {
+        YieldScript script([&](long n) {
+            if (n == 20) {
+                before = w.pattern_generation();
+                w.Command6_Click();
+                nested_returned = true;
+                after = w.pattern_generation();
+            }
+            if (n == 400) {
+                at_end = w.pattern_generation();
+                throw LeaveLoop{};
+            }
+        });
+        EXPECT_THROW(w.Command6_Click(), LeaveLoop);
+    }
+    EXPECT_TRUE(nested_returned) << "a second loop";
+    EXPECT_EQ(after, before + 1);
+    EXPECT_GT(at_end, after + 3) << "the loop goes on with new patterns";
+    EXPECT_FALSE(w.loop_running());
+    EXPECT_TRUE(std::regex_match(text_of(w.Command11), std::regex("tip=\\d+  barv=\\d+  poz=1")));
+}
+
+TEST_F(Amblique, StopPausesAfterThePatternInProgressAndContResumes) {
+    w.sir = w.vis = 40;
+    press(w.Command7, 3);  // order 1
+    w.Command9->click();   // stop before the loop: it starts waiting
+    long start = 0, while_waiting = 0, stopped_at = 0, later = 0;
+    std::chrono::steady_clock::time_point wait_began, wait_ended;
+    {
+        YieldScript script([&](long n) {
+            if (n == 1) start = w.pattern_generation();
+            if (n == 2) wait_began = std::chrono::steady_clock::now();
+            if (n == 12) {
+                wait_ended = std::chrono::steady_clock::now();
+                while_waiting = w.pattern_generation();
+                w.Command12_Click();
+            }
+            if (n == 30) w.Command9_Click();  // inside a pattern: it is finished first
+            if (n == 100) stopped_at = w.pattern_generation();
+            if (n == 110) {
+                later = w.pattern_generation();
+                throw LeaveLoop{};
+            }
+        });
+        EXPECT_THROW(w.Command6_Click(), LeaveLoop);
+    }
+    EXPECT_EQ(while_waiting, start) << "the waiting loop drew";
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(wait_ended - wait_began).count(), 20)
+        << "the waiting loop spins";
+    EXPECT_GT(stopped_at, start);
+    EXPECT_EQ(later, stopped_at);
+    EXPECT_TRUE(std::regex_match(text_of(w.Command11), std::regex("tip=\\d+  barv=\\d+  poz=1")))
+        << "the stopped pattern was finished";
+}
+
+TEST_F(Amblique, ExitEndsTheProgramDuringTheLoop) {
+    w.sir = w.vis = 40;
+    EXPECT_EXIT(
+        {
+            rt::doubles::RunAtYield exit_inside(60, [&] { w.Command2_Click(); });
+            w.Command6_Click();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
