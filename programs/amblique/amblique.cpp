@@ -132,14 +132,20 @@ void Form1::Command6_Click() {
     ++generation_;  // ends the pattern in progress
     if (loop_running_) return;
     LoopFlag running(loop_running_);
+    bool idle = false;
     for (;;) {
-        // A paused loop sleeps between rounds instead of spinning.
-        if (delam == 0) rt::do_events_wait();
+        // A paused loop, or one whose patterns draw nothing (size 0 or too large
+        // for the order), sleeps between rounds instead of spinning.
+        // (The label such a pattern changes posts events, which end the first wait.)
+        if (idle) rt::do_events_wait();
+        if (delam == 0 || idle) rt::do_events_wait();
         else rt::do_events();
         if (delam == 0) continue;
         set(xx, Real(rt::rnd()) * (Real(sir1) + sir) - sir);
         set(yy, Real(rt::rnd()) * (Real(vis1) + vis) - vis);
+        const long yields = rt::do_events_count();
         draw_mirror_pattern();
+        idle = rt::do_events_count() == yields;
     }
 }
 

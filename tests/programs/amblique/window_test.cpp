@@ -465,6 +465,29 @@ TEST_F(Amblique, StopPausesAfterThePatternInProgressAndContResumes) {
         << "the stopped pattern was finished";
 }
 
+TEST_F(Amblique, ALoopOfPatternsThatDrawNothingSleepsBetweenRounds) {
+    press(w.Command18, 58);  // size 0
+    w.nac = 3;               // no points, no yields
+    std::chrono::steady_clock::time_point began, ended;
+    long first = 0, last = 0;
+    {
+        YieldScript script([&](long n) {
+            if (n == 2) {
+                began = std::chrono::steady_clock::now();
+                first = w.pattern_generation();
+            }
+            if (n == 22) {
+                ended = std::chrono::steady_clock::now();
+                last = w.pattern_generation();
+                throw LeaveLoop{};
+            }
+        });
+        EXPECT_THROW(w.Command6_Click(), LeaveLoop);
+    }
+    EXPECT_GE(last, first + 5) << "the loop goes on";
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(ended - began).count(), 40) << "it spins";
+}
+
 TEST_F(Amblique, ExitEndsTheProgramDuringTheLoop) {
     w.sir = w.vis = 40;
     EXPECT_EXIT(
