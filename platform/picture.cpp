@@ -6,11 +6,77 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <vector>
 
 #include "platform/text_fonts.h"
 #include "platform/vector_state.h"
 
 namespace rt {
+
+namespace {
+
+// nearbyint in the default rounding mode without the library call: past 2^52 a
+// double has no fraction bits, so the sum rounds to a whole number, halves to
+// even. For v in [0, 2^52); NaN stays NaN.
+inline int nearest_int(double v) { return static_cast<int>((v + 0x1p52) - 0x1p52); }
+
+// Half width of the ellipse's row k rows off its centre (a: semi-axis along the
+// row, b: the other one). Negative where it cannot be worked out (b*b underflows):
+// such a row draws nothing.
+inline int half_width(double a, double b, int k) {
+    const double t = b > 0 ? 1.0 - (double(k) * k) / (b * b) : 1.0;
+    return nearest_int(a * std::sqrt(std::max(t, 0.0)));
+}
+
+// A run of pixels in one colour. Long runs go to the C library's fill, which
+// stores many pixels at a time; short ones are not worth the call.
+inline void fill_run(uint32_t* p, size_t n, uint32_t argb) {
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+        if (n >= 24) {
+            std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(argb), n);
+            return;
+        }
+    }
+    std::fill(p, p + n, argb);
+}
+
+// A wide pen's round dot of the pen's diameter, worked out once per figure.
+class PenDot {
+public:
+    explicit PenDot(int draw_width) {
+        if (draw_width <= 1) {  // one pixel
+            local_[0] = 0;
+            return;
+        }
+        const double r = draw_width / 2.0;
+        reach_ = static_cast<int>(std::ceil(r));
+        int* h = local_;
+        if (reach_ > kLocalReach) {
+            heap_.resize(2 * static_cast<size_t>(reach_) + 1);
+            h = heap_.data();
+        }
+        for (int dy = -reach_; dy <= reach_; ++dy) {
+            const double t = r * r - (dy * dy);
+            h[dy + reach_] = t < 0 ? -1 : static_cast<int>(std::floor(std::sqrt(t)));
+        }
+        half_ = h;
+    }
+    PenDot(const PenDot&) = delete;
+    PenDot& operator=(const PenDot&) = delete;
+    const int* half() const { return half_; }
+    int reach() const { return reach_; }
+
+private:
+    static constexpr int kLocalReach = 64;
+    int local_[2 * kLocalReach + 1];
+    std::vector<int> heap_;
+    const int* half_ = local_;
+    int reach_ = 0;
+};
+
+}  // namespace
 
 std::string number_text(double v) {
     v += 0.0;  // -0 prints as 0
@@ -66,7 +132,7 @@ void Picture::fill_all(uint32_t argb) {
     // not QImage::fill: see vector_state.h
     for (int y = 0; y < image_.height(); ++y) {
         uint32_t* r = bits_ + static_cast<size_t>(y) * stride_;
-        std::fill(r, r + image_.width(), argb);
+        fill_run(r, static_cast<size_t>(image_.width()), argb);
     }
     dirty_ = true;
 }
@@ -121,19 +187,15 @@ void Picture::cls() {
     dirty_ = true;
 }
 
-void Picture::plot(int x, int y, uint32_t argb) {
-    if (draw_width <= 1) {
-        put(x, y, argb);
-        return;
-    }
-    // A wide pen is a round dot of the pen's diameter.
-    const double r = draw_width / 2.0;
-    const int ri = static_cast<int>(std::ceil(r));
-    for (int dy = -ri; dy <= ri; ++dy) {
-        const double t = r * r - (dy * dy);
-        if (t < 0) continue;
-        const int dx = static_cast<int>(std::floor(std::sqrt(t)));
-        span(x - dx, x + dx, y + dy, argb);
+void Picture::plot_wide(int x, int y, uint32_t argb) {
+    const PenDot dot(draw_width);
+    plot_dot(x, y, argb, dot.half(), dot.reach());
+}
+
+void Picture::plot_dot(int x, int y, uint32_t argb, const int* half, int reach) {
+    for (int dy = -reach; dy <= reach; ++dy) {
+        const int dx = half[dy + reach];
+        if (dx >= 0) span(x - dx, x + dx, y + dy, argb);
     }
 }
 
@@ -143,8 +205,7 @@ void Picture::span(int x0, int x1, int y, uint32_t argb) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, w_ - 1);
     if (x0 > x1) return;
-    uint32_t* r = bits_ + static_cast<size_t>(y) * stride_;
-    std::fill(r + x0, r + x1 + 1, argb);
+    fill_run(bits_ + static_cast<size_t>(y) * stride_ + x0, static_cast<size_t>(x1 - x0) + 1, argb);
     dirty_ = true;
 }
 
@@ -201,8 +262,10 @@ void Picture::line_px(int x0, int y0, int x1, int y1, uint32_t argb) {
         span(x0, x1, y0, argb);
         return;
     }
+    const PenDot dot(draw_width);
     for (;;) {
-        plot(x0, y0, argb);
+        if (draw_width <= 1) put(x0, y0, argb);
+        else plot_dot(x0, y0, argb, dot.half(), dot.reach());
         if (x0 == x1 && y0 == y1) break;
         const int e2 = 2 * err;
         if (e2 >= dy) {
@@ -250,35 +313,101 @@ void Picture::ellipse_px(double cxd, double cyd, double rx, double ry, uint32_t 
     rx = std::fabs(rx);
     ry = std::fabs(ry);
     if (rx > 1e6 || ry > 1e6) return;
+    if (std::isnan(rx) || std::isnan(ry)) return;  // every point would land far off
     // Wholly outside: nothing to do.
     if (cx + rx + draw_width < 0 || cy + ry + draw_width < 0 || cx - rx - draw_width > w_ ||
         cy - ry - draw_width > h_)
         return;
     const int ny = static_cast<int>(std::floor(ry)), nx = static_cast<int>(std::floor(rx));
+    // Half widths of the rows cy +- k and of the columns cx +- k, worked out once
+    // for fill and outline; a circle's columns are its rows.
+    const bool round = rx == ry;
+    const size_t need = static_cast<size_t>(ny) + 1 + (round ? 0 : static_cast<size_t>(nx) + 1);
+    int local[1024];
+    std::vector<int> heap;
+    int* rows = local;
+    if (need > std::size(local)) {
+        heap.resize(need);
+        rows = heap.data();
+    }
+    int* const cols = round ? rows : rows + ny + 1;
+    for (int k = 0; k <= ny; ++k) rows[k] = half_width(rx, ry, k);
+    if (!round)
+        for (int k = 0; k <= nx; ++k) cols[k] = half_width(ry, rx, k);
+
+    const PenDot dot(draw_width);
+    const int* const half = dot.half();
+    const int reach = dot.reach();
+    // No row or column reaches past the rounded semi-axes (and the pen's reach).
+    const long long ex = nearest_int(rx) + static_cast<long long>(reach);
+    const long long ey = nearest_int(ry) + static_cast<long long>(reach);
+    if (cx - ex >= 0 && cx + ex < w_ && cy - ey >= 0 && cy + ey < h_) {
+        // Wholly inside: no clipping row by row or point by point.
+        const ptrdiff_t s = stride_;
+        uint32_t* const c = bits_ + static_cast<ptrdiff_t>(cy) * s + cx;
+        if (fill) {
+            for (int dy = -ny; dy <= ny; ++dy) {
+                const int dx = rows[std::abs(dy)];
+                if (dx >= 0) fill_run(c + dy * s - dx, 2 * static_cast<size_t>(dx) + 1, fill_argb);
+            }
+        }
+        // Outline: one point per row and one per column in each quadrant, so steep
+        // and flat parts both stay gap-free.
+        if (draw_width <= 1) {
+            for (int k = 0; k <= ny; ++k) {
+                const int d = rows[k];
+                if (d < 0) continue;
+                uint32_t* const up = c - k * s;
+                uint32_t* const down = c + k * s;
+                up[-d] = up[d] = down[-d] = down[d] = argb;
+            }
+            for (int k = 0; k <= nx; ++k) {
+                const int d = cols[k];
+                if (d < 0) continue;
+                uint32_t* const up = c - d * s;
+                uint32_t* const down = c + d * s;
+                up[-k] = up[k] = down[-k] = down[k] = argb;
+            }
+        } else {
+            auto stamp = [&](uint32_t* at) {
+                for (int dy = -reach; dy <= reach; ++dy) {
+                    const int w = half[dy + reach];
+                    if (w >= 0) std::fill(at + dy * s - w, at + dy * s + w + 1, argb);
+                }
+            };
+            for (int k = 0; k <= ny; ++k) {
+                const int d = rows[k];
+                if (d < 0) continue;
+                stamp(c - k * s - d), stamp(c - k * s + d), stamp(c + k * s - d), stamp(c + k * s + d);
+            }
+            for (int k = 0; k <= nx; ++k) {
+                const int d = cols[k];
+                if (d < 0) continue;
+                stamp(c - d * s - k), stamp(c - d * s + k), stamp(c + d * s - k), stamp(c + d * s + k);
+            }
+        }
+        dirty_ = true;
+        return;
+    }
     if (fill) {
         for (int dy = -ny; dy <= ny; ++dy) {
-            const double t = ry > 0 ? 1.0 - (double(dy) * dy) / (ry * ry) : 1.0;
-            const int dx = static_cast<int>(std::nearbyint(rx * std::sqrt(std::max(t, 0.0))));
-            span(cx - dx, cx + dx, cy + dy, fill_argb);
+            const int dx = rows[std::abs(dy)];
+            if (dx >= 0) span(cx - dx, cx + dx, cy + dy, fill_argb);
         }
     }
-    // Outline: one point per row and one per column in each quadrant, so steep and
-    // flat parts both stay gap-free.
-    for (int dy = 0; dy <= ny; ++dy) {
-        const double t = ry > 0 ? 1.0 - (double(dy) * dy) / (ry * ry) : 1.0;
-        const int dx = static_cast<int>(std::nearbyint(rx * std::sqrt(std::max(t, 0.0))));
-        plot(cx + dx, cy + dy, argb);
-        plot(cx - dx, cy + dy, argb);
-        plot(cx + dx, cy - dy, argb);
-        plot(cx - dx, cy - dy, argb);
+    auto point = [&](int x, int y) {
+        if (draw_width <= 1) put(x, y, argb);
+        else plot_dot(x, y, argb, half, reach);
+    };
+    for (int k = 0; k <= ny; ++k) {
+        const int d = rows[k];
+        if (d < 0) continue;
+        point(cx + d, cy + k), point(cx - d, cy + k), point(cx + d, cy - k), point(cx - d, cy - k);
     }
-    for (int dx = 0; dx <= nx; ++dx) {
-        const double t = rx > 0 ? 1.0 - (double(dx) * dx) / (rx * rx) : 1.0;
-        const int dy = static_cast<int>(std::nearbyint(ry * std::sqrt(std::max(t, 0.0))));
-        plot(cx + dx, cy + dy, argb);
-        plot(cx - dx, cy + dy, argb);
-        plot(cx + dx, cy - dy, argb);
-        plot(cx - dx, cy - dy, argb);
+    for (int k = 0; k <= nx; ++k) {
+        const int d = cols[k];
+        if (d < 0) continue;
+        point(cx + k, cy + d), point(cx - k, cy + d), point(cx + k, cy - d), point(cx - k, cy - d);
     }
 }
 
@@ -327,11 +456,15 @@ void Picture::arc_px(int cx, int cy, double rx, double ry, double a0, double a1,
     constexpr double two_pi = 6.283185307179586;
     while (sweep < 0) sweep += two_pi;
     const int steps = std::max(8, static_cast<int>(std::ceil(sweep * std::max(rx, ry) * 2)));
+    const PenDot dot(draw_width);
     int lx = 0, ly = 0;
     for (int k = 0; k <= steps; ++k) {
         const double a = a0 + sweep * k / steps;
         const int ax = cx + to_pixel(rx * std::cos(a)), ay = cy - to_pixel(ry * std::sin(a));
-        if (k == 0 || ax != lx || ay != ly) plot(ax, ay, argb);
+        if (k == 0 || ax != lx || ay != ly) {
+            if (draw_width <= 1) put(ax, ay, argb);
+            else plot_dot(ax, ay, argb, dot.half(), dot.reach());
+        }
         lx = ax;
         ly = ay;
     }

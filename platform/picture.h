@@ -142,7 +142,14 @@ private:
     }
     void attach();
     void fill_all(uint32_t argb);
-    void plot(int x, int y, uint32_t argb);  // with the pen width
+    // With the pen width; a wide pen's dot is given by the half width of each of
+    // its rows (half[reach + dy], -1 for a row it misses), worked out once per figure.
+    void plot(int x, int y, uint32_t argb) {
+        if (draw_width <= 1) put(x, y, argb);
+        else plot_wide(x, y, argb);
+    }
+    void plot_wide(int x, int y, uint32_t argb);
+    void plot_dot(int x, int y, uint32_t argb, const int* half, int reach);
     void line_px(int x0, int y0, int x1, int y1, uint32_t argb);
     void span(int x0, int x1, int y, uint32_t argb);
     void fill_rect_px(int x0, int y0, int x1, int y1, uint32_t argb);

@@ -45,6 +45,36 @@ static void BM_Circle(benchmark::State& state) {
 }
 BENCHMARK(BM_Circle);
 
+// Outlines of one radius (range 0) at aspect range(1) / 10, pen width range(2),
+// centres walking over the canvas and a little past its edges.
+static void BM_Outline(benchmark::State& state) {
+    rt::Picture p(800, 600);
+    const double r = static_cast<double>(state.range(0)), aspect = state.range(1) / 10.0;
+    p.draw_width = static_cast<int>(state.range(2));
+    int k = 0;
+    for (auto _ : state) {
+        p.circle(-20 + (k * 37) % 840, -20 + (k * 53) % 640, r, k & 0xffffff, aspect);
+        ++k;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Outline)->Args({5, 10, 1})->Args({40, 10, 1})->Args({40, 7, 1})->Args({120, 17, 1})->Args({40, 10, 3});
+
+// Filled discs of radius range(0), as scattered dots are drawn.
+static void BM_FilledDisc(benchmark::State& state) {
+    rt::Picture p(800, 600);
+    p.fill_style = rt::FillStyle::Solid;
+    const double r = static_cast<double>(state.range(0));
+    int k = 0;
+    for (auto _ : state) {
+        p.fill_color = (k * 7) & 0xffffff;
+        p.circle(-20 + (k * 37) % 840, -20 + (k * 53) % 640, r, k & 0xffffff);
+        ++k;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FilledDisc)->Arg(5)->Arg(40);
+
 // A paused program: a shown window whose loop waits for "continue" with the waiting
 // do_events for 2 s. cpu_share is the share of one core the main thread used.
 static void BM_PausedProgramCpuShare(benchmark::State& state) {

@@ -280,6 +280,10 @@ TEST(Picture, DrawingLeavesNoDirtyUpperVectorState) {
         {"print", [&] { p.print("text"); }},
         {"draw image", [&] { p.draw_image(img, 3, 3); }},
         {"resize", [&] { p.resize(700, 500); }},
+        {"filled disc", [&] {
+             p.fill_style = FillStyle::Solid;
+             p.circle(300, 200, 90, 255);
+         }},
     };
     for (const auto& [what, op] : ops) {
         clear_vector_state();

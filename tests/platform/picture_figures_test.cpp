@@ -1,0 +1,148 @@
+// Circles, ellipses, discs and pen dots against a plain point-by-point drawing of
+// the same figures: every pixel must agree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/picture.h"
+
+using namespace rt;
+
+namespace {
+
+// The figures drawn the straightforward way: each row and column of the outline
+// worked out on its own, every point clipped on its own, a wide pen's dot worked
+// out at every point.
+struct Reference {
+    int w, h, draw_width = 1;
+    std::vector<uint32_t> px;
+    Reference(int w_, int h_, uint32_t back) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_, back) {}
+
+    static int to_pixel(double v) {
+        if (!(v > -1e9 && v < 1e9)) return v > 0 ? 1000000000 : -1000000000;
+        return static_cast<int>(std::nearbyint(v));
+    }
+    void span(int x0, int x1, int y, uint32_t c) {
+        if (y < 0 || y >= h) return;
+        if (x0 > x1) std::swap(x0, x1);
+        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) px[static_cast<size_t>(y) * w + x] = c;
+    }
+    void plot(int x, int y, uint32_t c) {
+        if (draw_width <= 1) {
+            if (x >= 0 && x < w && y >= 0 && y < h) px[static_cast<size_t>(y) * w + x] = c;
+            return;
+        }
+        const double r = draw_width / 2.0;
+        const int ri = static_cast<int>(std::ceil(r));
+        for (int dy = -ri; dy <= ri; ++dy) {
+            const double t = r * r - (dy * dy);
+            if (t < 0) continue;
+            const int dx = static_cast<int>(std::floor(std::sqrt(t)));
+            span(x - dx, x + dx, y + dy, c);
+        }
+    }
+    static int across(double a, double b, int k) {
+        const double t = b > 0 ? 1.0 - (double(k) * k) / (b * b) : 1.0;
+        return static_cast<int>(std::nearbyint(a * std::sqrt(std::max(t, 0.0))));
+    }
+    void ellipse(double cxd, double cyd, double rx, double ry, uint32_t c, bool fill, uint32_t fc) {
+        const int cx = to_pixel(cxd), cy = to_pixel(cyd);
+        if (cx + rx + draw_width < 0 || cy + ry + draw_width < 0 || cx - rx - draw_width > w ||
+            cy - ry - draw_width > h)
+            return;
+        const int ny = static_cast<int>(std::floor(ry)), nx = static_cast<int>(std::floor(rx));
+        if (fill)
+            for (int dy = -ny; dy <= ny; ++dy) {
+                const int dx = across(rx, ry, dy);
+                span(cx - dx, cx + dx, cy + dy, fc);
+            }
+        for (int dy = 0; dy <= ny; ++dy) {
+            const int dx = across(rx, ry, dy);
+            plot(cx + dx, cy + dy, c), plot(cx - dx, cy + dy, c), plot(cx + dx, cy - dy, c), plot(cx - dx, cy - dy, c);
+        }
+        for (int dx = 0; dx <= nx; ++dx) {
+            const int dy = across(ry, rx, dx);
+            plot(cx + dx, cy + dy, c), plot(cx - dx, cy + dy, c), plot(cx + dx, cy - dy, c), plot(cx - dx, cy - dy, c);
+        }
+    }
+    // Pixel scale; colour -1: the disc alone, outlined in its fill colour.
+    void circle(double x, double y, double r, long colour, double aspect, bool solid, long fill_colour) {
+        double rx = std::fabs(r), ry = rx;
+        if (aspect < 1) ry = rx * aspect;
+        else rx = rx / aspect;
+        if (colour < 0) ellipse(x, y, rx, ry, to_argb(fill_colour), true, to_argb(fill_colour));
+        else ellipse(x, y, rx, ry, to_argb(colour), solid, solid ? to_argb(fill_colour) : 0);
+    }
+};
+
+constexpr long kInk = 0x3040c0, kPaint = 0x20b060;
+
+struct Style {
+    const char* name;
+    long colour;
+    bool solid;
+};
+
+}  // namespace
+
+TEST(PictureFigures, CirclesEllipsesAndDiscsMatchThePointByPointDrawing) {
+    const Picture blank(204, 154);  // a 200 x 150 drawing area
+    const int w = blank.width(), h = blank.height();
+    const uint32_t back = blank.get(0, 0);
+    const std::pair<double, double> centres[] = {
+        {100, 75}, {100.5, 75.5}, {101.5, 74.5}, {99.5, 76}, {3, 4}, {-30, 60},
+        {60, -40}, {230, 170}, {199, 149}, {-130, -125}, {-1400, 70}, {100, 1600},
+    };
+    const double radii[] = {0, 1, 2, 2.5, 5, 37, 37.8, 120, 1500};
+    const double aspects[] = {0.5, 0.99, 1, 1.7};
+    const Style styles[] = {{"outline", kInk, false}, {"filled", kInk, true}, {"disc alone", -1, true}};
+    const int widths[] = {1, 2, 3, 8, 140};
+    int compared = 0;
+    for (const int width : widths)
+        for (const Style& style : styles)
+            for (const double aspect : aspects)
+                for (const double r : radii)
+                    for (const auto& [x, y] : centres) {
+                        // The widest pen only on small figures: each of its dots is a large disc.
+                        if (width == 140 && r > 5) continue;
+                        Picture p(blank);
+                        p.draw_width = width;
+                        p.fill_style = style.solid ? FillStyle::Solid : FillStyle::Transparent;
+                        p.fill_color = kPaint;
+                        p.circle(x, y, r, style.colour, aspect);
+                        Reference ref(w, h, back);
+                        ref.draw_width = width;
+                        ref.circle(x, y, r, style.colour, aspect, style.solid, kPaint);
+                        int wrong = 0, first_x = -1, first_y = -1;
+                        for (int py = 0; py < h; ++py)
+                            for (int px = 0; px < w; ++px)
+                                if (p.get(px, py) != ref.px[static_cast<size_t>(py) * w + px] && wrong++ == 0)
+                                    first_x = px, first_y = py;
+                        EXPECT_EQ(wrong, 0) << style.name << " pen " << width << " aspect " << aspect << " r " << r
+                                            << " at (" << x << "," << y << "), first at (" << first_x << ","
+                                            << first_y << ")";
+                        ++compared;
+                    }
+    EXPECT_GT(compared, 1000);
+}
+
+// A lone wide-pen point is the pen's round dot.
+TEST(PictureFigures, WidePenPointIsItsDot) {
+    for (const int width : {2, 3, 4, 7, 140}) {
+        Picture p(204, 154);
+        Reference ref(p.width(), p.height(), p.get(0, 0));
+        p.draw_width = ref.draw_width = width;
+        for (const auto& [x, y] : {std::pair{100, 75}, {0, 0}, {199, 10}, {-3, 149}}) {
+            p.pset(x, y, kInk);
+            ref.plot(x, y, to_argb(kInk));
+        }
+        int wrong = 0;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x) wrong += p.get(x, y) != ref.px[static_cast<size_t>(y) * p.width() + x];
+        EXPECT_EQ(wrong, 0) << "pen " << width;
+    }
+}
