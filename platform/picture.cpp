@@ -262,6 +262,28 @@ void Picture::line_px(int x0, int y0, int x1, int y1, uint32_t argb) {
         span(x0, x1, y0, argb);
         return;
     }
+    if (draw_width <= 1 && inside(x0, y0) && inside(x1, y1)) {
+        // Both ends inside, so every point between them is: no clipping per point.
+        const ptrdiff_t row_step = sy * static_cast<ptrdiff_t>(stride_);
+        uint32_t* at = bits_ + static_cast<size_t>(y0) * stride_ + x0;
+        for (;;) {
+            *at = argb;
+            if (x0 == x1 && y0 == y1) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+                at += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+                at += row_step;
+            }
+        }
+        dirty_ = true;
+        return;
+    }
     const PenDot dot(draw_width);
     for (;;) {
         if (draw_width <= 1) put(x0, y0, argb);

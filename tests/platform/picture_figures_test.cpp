@@ -1,4 +1,4 @@
-// Circles, ellipses, discs and pen dots against a plain point-by-point drawing of
+// Circles, ellipses, discs, lines and pen dots against a plain point-by-point drawing of
 // the same figures: every pixel must agree.
 #include <gtest/gtest.h>
 
@@ -69,6 +69,19 @@ struct Reference {
             plot(cx + dx, cy + dy, c), plot(cx - dx, cy + dy, c), plot(cx + dx, cy - dy, c), plot(cx - dx, cy - dy, c);
         }
     }
+    // Lines short enough to need no clipping ahead of the walk.
+    void line(int x0, int y0, int x1, int y1, uint32_t c) {
+        const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+        const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            plot(x0, y0, c);
+            if (x0 == x1 && y0 == y1) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) err += dy, x0 += sx;
+            if (e2 <= dx) err += dx, y0 += sy;
+        }
+    }
     // Pixel scale; colour -1: the disc alone, outlined in its fill colour.
     void circle(double x, double y, double r, long colour, double aspect, bool solid, long fill_colour) {
         double rx = std::fabs(r), ry = rx;
@@ -80,6 +93,18 @@ struct Reference {
 };
 
 constexpr long kInk = 0x3040c0, kPaint = 0x20b060;
+
+// Pixels where the picture and the reference differ, and the first of them.
+struct Mismatch {
+    int count = 0, x = -1, y = -1;
+};
+Mismatch compare(const Picture& p, const Reference& ref) {
+    Mismatch m;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (p.get(x, y) != ref.px[static_cast<size_t>(y) * ref.w + x] && m.count++ == 0) m.x = x, m.y = y;
+    return m;
+}
 
 struct Style {
     const char* name;
@@ -117,14 +142,10 @@ TEST(PictureFigures, CirclesEllipsesAndDiscsMatchThePointByPointDrawing) {
                         Reference ref(w, h, back);
                         ref.draw_width = width;
                         ref.circle(x, y, r, style.colour, aspect, style.solid, kPaint);
-                        int wrong = 0, first_x = -1, first_y = -1;
-                        for (int py = 0; py < h; ++py)
-                            for (int px = 0; px < w; ++px)
-                                if (p.get(px, py) != ref.px[static_cast<size_t>(py) * w + px] && wrong++ == 0)
-                                    first_x = px, first_y = py;
-                        EXPECT_EQ(wrong, 0) << style.name << " pen " << width << " aspect " << aspect << " r " << r
-                                            << " at (" << x << "," << y << "), first at (" << first_x << ","
-                                            << first_y << ")";
+                        const Mismatch m = compare(p, ref);
+                        EXPECT_EQ(m.count, 0) << style.name << " pen " << width << " aspect " << aspect << " r "
+                                              << r << " at (" << x << "," << y << "), first at (" << m.x << ","
+                                              << m.y << ")";
                         ++compared;
                     }
     EXPECT_GT(compared, 1000);
@@ -140,9 +161,26 @@ TEST(PictureFigures, WidePenPointIsItsDot) {
             p.pset(x, y, kInk);
             ref.plot(x, y, to_argb(kInk));
         }
-        int wrong = 0;
-        for (int y = 0; y < p.height(); ++y)
-            for (int x = 0; x < p.width(); ++x) wrong += p.get(x, y) != ref.px[static_cast<size_t>(y) * p.width() + x];
-        EXPECT_EQ(wrong, 0) << "pen " << width;
+        EXPECT_EQ(compare(p, ref).count, 0) << "pen " << width;
+    }
+}
+
+// Every pair of ends, inside, on the edges and outside, both ways round.
+TEST(PictureFigures, LinesMatchThePointByPointDrawing) {
+    const std::pair<int, int> ends[] = {{100, 75}, {0, 0}, {199, 149}, {0, 149}, {150, 20}, {37, 130},
+                                        {-40, 60}, {230, 100}, {120, -25}, {60, 190}, {-90, -70}};
+    for (const int width : {1, 3}) {
+        Picture p(204, 154);
+        Reference ref(p.width(), p.height(), p.get(0, 0));
+        p.draw_width = ref.draw_width = width;
+        long colour = 1;
+        for (const auto& [x0, y0] : ends)
+            for (const auto& [x1, y1] : ends) {
+                colour = colour * 7 % 16777213;  // each line its own colour, so overdraw order shows
+                p.line(x0, y0, x1, y1, colour);
+                ref.line(x0, y0, x1, y1, to_argb(colour));
+            }
+        const Mismatch m = compare(p, ref);
+        EXPECT_EQ(m.count, 0) << "pen " << width << ", first at (" << m.x << "," << m.y << ")";
     }
 }
