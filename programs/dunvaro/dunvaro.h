@@ -111,6 +111,8 @@ private:
     // A disc of radius r on the layer canvas in the current colour, filled.
     void disc(double x, double y, double r);
     void floor_channels();
+    // Colour c of blob set s, shifted by (dr, dg, db), darkened by d, floored at 0.
+    void blob_colour(int c, int s, double dr, double dg, double db, double d);
 };
 
 }  // namespace dunvaro

@@ -42,6 +42,13 @@ void Form1::floor_channels() {
     if (bl < 0) bl = 0;
 }
 
+void Form1::blob_colour(int c, int s, double dr, double dg, double db, double d) {
+    re = blob_colour_sets(c, 1, s) + dr - d;
+    gr = blob_colour_sets(c, 2, s) + dg - d;
+    bl = blob_colour_sets(c, 3, s) + db - d;
+    floor_channels();
+}
+
 void Form1::disc(double x, double y, double r) {
     const rt::Real colour = rt::RGB(re, gr, bl);
     if (colour.failed()) return;
@@ -220,10 +227,7 @@ void Form1::draw_turned_blobs() {
             const double px = xt + std::cos(a) * r, py = yt + std::sin(a) * r;
             const double d = dist(px - xt, py - (yt - R)) / 3;
             const int c = static_cast<int>(Int(rnd() * 9 + 1));
-            re = blob_colour_sets(c, 1, s) + dr - d;
-            gr = blob_colour_sets(c, 2, s) + dg - d;
-            bl = blob_colour_sets(c, 3, s) + db - d;
-            floor_channels();
+            blob_colour(c, s, dr, dg, db, d);
             disc(px, py, rt);
             disc(px, py + R / 2, rt);
         }
@@ -248,10 +252,7 @@ void Form1::draw_turned_figures() {
             yt1 = yc + std::sin(a) * 1.5 * r;
             const double d = dist(px - xc, py - (yc - R)) / 3;
             const int c = static_cast<int>(Int(rnd() * 9 + 1));
-            re = blob_colour_sets(c, 1, s) + dr - d;
-            gr = blob_colour_sets(c, 2, s) + dg - d;
-            bl = blob_colour_sets(c, 3, s) + db - d;
-            floor_channels();
+            blob_colour(c, s, dr, dg, db, d);
             disc(px, py, rt);
             if (K == 1) disc(px, py - R, rt);
             const double m = Int(rnd() * 3 + 1);

@@ -21,6 +21,30 @@ void seed(unsigned n) {
     rt::rng().reset();
     rt::randomize(n);
 }
+
+// A row that sets every field to a fixed value and draws no random number.
+struct FixedRow {
+    int n, v1, v2, barve, tip;
+    double osx;
+    int nac, negat, kriz;
+};
+
+void expect_fixed_row(const field_pattern::preset_rows& table, const FixedRow& r) {
+    SCOPED_TRACE(r.n);
+    auto s = fresh();
+    seed(1);
+    const uint64_t before = rt::rng().state();
+    apply_preset(*s, table[r.n]);
+    EXPECT_EQ(rt::rng().state(), before);
+    EXPECT_EQ(s->v1, r.v1);
+    EXPECT_EQ(s->v2, r.v2);
+    EXPECT_EQ(s->barve, r.barve);
+    EXPECT_EQ(s->tip, r.tip);
+    EXPECT_EQ(s->osx, r.osx);
+    EXPECT_EQ(s->nac, r.nac);
+    EXPECT_EQ(s->negat, r.negat);
+    EXPECT_EQ(s->kriz, r.kriz);
+}
 }  // namespace
 
 TEST(PresetChooser, RepeatFlagKeepsEverythingAndDrawsNothing) {
@@ -72,12 +96,7 @@ TEST(PresetChooser, RedrawsBelowNineOneNumberPerAttempt) {
 }
 
 TEST(PresetTable, FixedRows) {
-    struct Row {
-        int n, v1, v2, barve, tip;
-        double osx;
-        int nac, negat, kriz;
-    };
-    const Row rows[] = {
+    const FixedRow rows[] = {
         {1, 0, 0, 1, 0, 0, 1, 0, 1},       {2, 0, 0, 2, 0, 0, 1, 0, 1},       {3, 0, 0, 3, 0, 0, 1, 0, 1},
         {4, 0, 0, 4, 0, 0, 1, 0, 1},       {5, 0, 0, 5, 0, 0, 1, 0, 1},       {7, 0, 0, 3, 0, 0, 1, 0, 2},
         {6, 0, 0, 0, 0, 0, 0, 0, 1},       {9, 0, 0, 3, 7, 0, 1, 0, 1},       {10, 6, 0, 3, 8, 3, 1, 1, 1},
@@ -85,22 +104,7 @@ TEST(PresetTable, FixedRows) {
         {38, 12, 11, 3, 13, 13, 12, 1, 1}, {39, 12, 13, 3, 13, 4, 12, 1, 1},  {50, 14, 9, 3, 4, 0, 17, 1, 1},
         {59, 12, 15, 3, 18, 10, 17, 2, 1}, {65, 16, 1, 3, 10, 0, 13, 1, 1},   {66, 0, 0, 3, 21, 0, 1, 0, 1},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.n);
-        auto s = fresh();
-        seed(1);
-        const uint64_t before = rt::rng().state();
-        apply_preset(*s, preset_table[r.n]);
-        EXPECT_EQ(rt::rng().state(), before);  // no random value in these rows
-        EXPECT_EQ(s->v1, r.v1);
-        EXPECT_EQ(s->v2, r.v2);
-        EXPECT_EQ(s->barve, r.barve);
-        EXPECT_EQ(s->tip, r.tip);
-        EXPECT_EQ(s->osx, r.osx);
-        EXPECT_EQ(s->nac, r.nac);
-        EXPECT_EQ(s->negat, r.negat);
-        EXPECT_EQ(s->kriz, r.kriz);
-    }
+    for (const FixedRow& r : rows) expect_fixed_row(preset_table, r);
 }
 
 TEST(PresetTable, RandomValuesStayInTheirRanges) {
@@ -217,34 +221,16 @@ TEST(PresetChooser, SprayDrawsOneOfItsSixtySixRows) {
 }
 
 TEST(PresetTable, SprayRowsAllColourWithChannelFamilyThree) {
-    struct Row {
-        int n, v1, v2, barve, tip;
-        double osx;
-        int nac, negat, kriz;
-    };
-    const Row own[] = {
+    const FixedRow own[] = {
         {1, 0, 0, 3, 0, 0, 1, 0, 1},  {2, 1, 0, 3, 0, 0, 1, 0, 1},  {3, 2, 0, 3, 0, 0, 1, 0, 1},
         {4, 3, 0, 3, 0, 0, 1, 0, 1},  {5, 4, 0, 3, 0, 0, 1, 0, 1},  {6, 5, 0, 3, 0, 0, 0, 0, 1},
         {7, 6, 0, 3, 0, 0, 1, 0, 2},  {8, 7, 0, 3, 0, 0, 1, 0, 1},  {23, 8, 0, 3, 2, 0, 1, 0, 1},
         {24, 9, 0, 3, 3, 0, 1, 0, 1}, {25, 10, 0, 3, 62, 3, 1, 1, 1},
     };
     std::set<int> replaced;
-    for (const Row& r : own) {
-        SCOPED_TRACE(r.n);
+    for (const FixedRow& r : own) {  // row 8 draws no variant here
         replaced.insert(r.n);
-        auto s = fresh();
-        seed(1);
-        const uint64_t before = rt::rng().state();
-        apply_preset(*s, spray_preset_table[r.n]);
-        EXPECT_EQ(rt::rng().state(), before);  // row 8 draws no variant here
-        EXPECT_EQ(s->v1, r.v1);
-        EXPECT_EQ(s->v2, r.v2);
-        EXPECT_EQ(s->barve, r.barve);
-        EXPECT_EQ(s->tip, r.tip);
-        EXPECT_EQ(s->osx, r.osx);
-        EXPECT_EQ(s->nac, r.nac);
-        EXPECT_EQ(s->negat, r.negat);
-        EXPECT_EQ(s->kriz, r.kriz);
+        expect_fixed_row(spray_preset_table, r);
     }
     for (int n = 1; n <= 66; ++n) {
         EXPECT_EQ(spray_preset_table[n].barve, 3) << n;
