@@ -6,6 +6,7 @@
 
 #include "platform/form.h"
 #include "platform/picture.h"
+#include "work_floor.h"
 
 static void BM_IdleDoEvents(benchmark::State& state) {
     for (auto _ : state) rt::do_events();
@@ -114,3 +115,15 @@ static void BM_Present(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
+
+// What each counted step of the floors costs on this machine, in nanoseconds.
+static void BM_StepCosts(benchmark::State& state) {
+    using ridor_bench::Step;
+    const std::pair<const char*, Step> steps[] = {
+        {"sin", Step::Sin},   {"cos", Step::Cos},     {"sincos", Step::Sincos}, {"tan", Step::Tan},
+        {"atan", Step::Atan}, {"atan2", Step::Atan2}, {"pow", Step::Pow},       {"exp", Step::Exp},
+        {"log", Step::Log},   {"sqrt", Step::Sqrt},   {"pixel", Step::Pixel}};
+    for (auto _ : state)
+        for (const auto& [name, s] : steps) state.counters[name] = ridor_bench::step_ns(s);
+}
+BENCHMARK(BM_StepCosts)->Iterations(1);
