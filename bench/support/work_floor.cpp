@@ -65,10 +65,14 @@ double measure(Step s) {
             // One pixel written in raster order into a screen-sized picture.
             static rt::Picture pic(1028, 772);
             const int w = pic.width(), h = pic.height();
+            int x = 0, y = 0;
             return measure_ns(
                 [&](int i) {
-                    const int p = i % (w * h);
-                    pic.put(p % w, p / w, 0xff000000u | static_cast<uint32_t>(i));
+                    pic.put(x, y, 0xff000000u | static_cast<uint32_t>(i));
+                    if (++x == w) {
+                        x = 0;
+                        if (++y == h) y = 0;
+                    }
                 },
                 w * h);
         }
