@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImageReader>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdint>
 #include <cstring>
+
+// jpeglib.h needs stdio.h first
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
 
 namespace rt {
 
@@ -291,21 +295,92 @@ std::string check_jpeg(const u8* d, size_t have, bool whole_file) {
     return "";
 }
 
+// libjpeg reports through these. Leaving by longjmp skips no destructor: every step runs in jpeg_step, whose
+// frames hold nothing that needs one.
+struct JpegErrors {
+    jpeg_error_mgr mgr;  // first: libjpeg hands back a pointer to it
+    std::jmp_buf leave;
+    bool cut_short = false;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+// The data ran out before the picture (or its end mark) was reached: libjpeg would fill the rest with made-up
+// pixels.
+bool data_ended(int code) { return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JERR_INPUT_EOF; }
+
+[[noreturn]] void jpeg_give_up(j_common_ptr c) {
+    auto* e = reinterpret_cast<JpegErrors*>(c->err);
+    e->cut_short = e->cut_short || data_ended(e->mgr.msg_code);
+    e->mgr.format_message(c, e->message);
+    std::longjmp(e->leave, 1);
+}
+
+// Other warnings (extraneous bytes between segments, for instance) keep the picture.
+void jpeg_warning(j_common_ptr c, int level) {
+    if (level < 0 && data_ended(c->err->msg_code)) jpeg_give_up(c);
+}
+
+template <class Step>
+bool jpeg_step(JpegErrors& e, Step step) {
+    if (setjmp(e.leave)) return false;
+    step();
+    return true;
+}
+
 std::string decode_jpeg(QByteArray& bytes, QImage& out) {
     std::string why = check_jpeg(reinterpret_cast<const u8*>(bytes.constData()), bytes.size(), true);
     if (!why.empty()) return why;
-    // Every picture within the side cap must fit Qt's allocation limit (in MiB), at 4 bytes a pixel.
-    constexpr int kNeedMiB = static_cast<int>(4LL * kMaxPictureSide * kMaxPictureSide / (1024 * 1024)) + 16;
-    if (QImageReader::allocationLimit() < kNeedMiB) QImageReader::setAllocationLimit(kNeedMiB);
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf, "JPEG");
-    const QSize size = reader.size();
-    if (!size.isValid()) return "undecodable (" + reader.errorString().toStdString() + ")";
-    if (!within_side_cap(size.width(), size.height())) return too_many_pixels(size.width(), size.height());
-    QImage img;
-    if (!reader.read(&img) || img.isNull()) return "undecodable (" + reader.errorString().toStdString() + ")";
-    out = img.convertToFormat(QImage::Format_RGB32);
+    JpegErrors err;
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpeg_give_up;
+    err.mgr.emit_message = jpeg_warning;
+    const auto failed = [&] {
+        return std::string(err.cut_short ? "cut short (" : "undecodable (") + err.message + ")";
+    };
+    if (!jpeg_step(err, [&] { jpeg_create_decompress(&info); })) return failed();
+    struct Destroy {
+        jpeg_decompress_struct* info;
+        ~Destroy() { jpeg_destroy_decompress(info); }
+    } destroy{&info};
+
+    bool cmyk = false;
+    const bool header = jpeg_step(err, [&] {
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                     static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&info, TRUE);
+        cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+        info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;  // BGRA in memory is RGB32's layout
+    });
+    if (!header) return failed();
+    const long long w = info.image_width, h = info.image_height;
+    if (!within_side_cap(w, h)) return too_many_pixels(w, h);
+    QImage img(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+    if (img.isNull()) return "not enough memory for " + std::to_string(w) + " x " + std::to_string(h);
+    const bool whole = jpeg_step(err, [&] {
+        jpeg_start_decompress(&info);
+        JSAMPARRAY cmyk_row =
+            cmyk ? info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1)
+                 : nullptr;
+        while (info.output_scanline < info.output_height) {
+            const int y = static_cast<int>(info.output_scanline);
+            JSAMPROW row = cmyk ? cmyk_row[0] : img.scanLine(y);
+            if (jpeg_read_scanlines(&info, &row, 1) != 1) return;
+            if (cmyk) {
+                // Adobe's inverted CMYK, as Qt reads it
+                auto* px = reinterpret_cast<uint32_t*>(img.scanLine(y));
+                for (JDIMENSION x = 0; x < info.output_width; ++x, row += 4) {
+                    const uint32_t k = row[3];
+                    px[x] = 0xff000000u | ((k * row[0] / 255) << 16) | ((k * row[1] / 255) << 8) | (k * row[2] / 255);
+                }
+            }
+        }
+        jpeg_finish_decompress(&info);  // the rest of the file, to the end mark
+    });
+    if (!whole) return failed();
+    if (info.output_scanline < info.output_height)
+        return "cut short (" + std::to_string(info.output_scanline) + " of " + std::to_string(h) + " rows)";
+    out = std::move(img);
     return "";
 }
 

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <chrono>
 #include <climits>
@@ -163,11 +164,14 @@ QImage pattern(int w, int h) {
     return img;
 }
 
-QByteArray encoded(const QImage& img, const char* format) {
+QByteArray encoded(const QImage& img, const char* format, bool progressive = false) {
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format, 90);
+    QImageWriter writer(&buf, format);
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(img);
     return bytes;
 }
 
@@ -246,23 +250,43 @@ TEST_F(Loader, EveryKindOfBmpLoadsWithTheFilesOwnPixels) {
     }
 }
 
-TEST_F(Loader, JpegLoadsByContent) {
+TEST_F(Loader, JpegLoadsByContentWithQtsPixels) {
     const QImage colour = pattern(64, 32);
-    for (const QImage& src : {colour, colour.convertToFormat(QImage::Format_Grayscale8)}) {
-        const std::string path = write("pic.bmp", encoded(src, "JPEG"));
+    const QByteArray plain = encoded(colour, "JPEG");
+    // Bytes between segments and after the end mark draw warnings from libjpeg, not a refusal.
+    QByteArray stray = plain;
+    stray.insert(2 + 2 + ((uchar(plain[4]) << 8) | uchar(plain[5])), QByteArray("\x00\x11\x22", 3));
+    stray += "trailing bytes";
+    const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    struct Case {
+        const char* what;
+        QImage source;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"colour", colour, plain},
+        {"grey", grey, encoded(grey, "JPEG")},
+        {"progressive", colour, encoded(colour, "JPEG", true)},
+        {"stray bytes", colour, stray},
+    };
+    for (const Case& c : cases) {
+        const std::string path = write("pic.bmp", c.bytes);
         QImage img;
         const FileResult r = load_picture(path, img);
-        ASSERT_TRUE(r.ok) << src.format() << ": " << r.error;
-        EXPECT_EQ(img.size(), QSize(64, 32));
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
         EXPECT_EQ(img.format(), QImage::Format_RGB32);
+        ASSERT_EQ(img.size(), QSize(64, 32));
         for (const QPoint p : {QPoint(2, 2), QPoint(60, 28), QPoint(30, 5)})
-            EXPECT_NEAR(qGray(img.pixel(p)), qGray(src.pixel(p)), 8) << src.format();
+            EXPECT_NEAR(qGray(img.pixel(p)), qGray(c.source.pixel(p)), 8) << c.what;
+        // exactly what Qt decodes, so pictures made from a loaded JPEG keep their pixels
+        EXPECT_TRUE(img == QImage::fromData(c.bytes, "JPEG").convertToFormat(QImage::Format_RGB32)) << c.what;
     }
 }
 
 TEST_F(Loader, BrokenAndHostileFilesAreRefusedWithTheirReason) {
     const QByteArray bmp = make_bmp({40, 30, 24});
     const QByteArray jpeg = encoded(pattern(40, 30), "JPEG");
+    const QByteArray progressive = encoded(pattern(40, 30), "JPEG", true);
     QByteArray rle = make_bmp({6, 3, 8, 1});
     rle.chop(2);
     QByteArray scan_first("\xff\xd8\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00", 12);
@@ -297,6 +321,10 @@ TEST_F(Loader, BrokenAndHostileFilesAreRefusedWithTheirReason) {
         {"JPEG declaring 65535 x 65535", with_jpeg_size(jpeg, 65535, 65535), "too many pixels (65535 x 65535"},
         {"JPEG of 0 x 30", with_jpeg_size(jpeg, 0, 30), "undecodable"},
         {"JPEG cut before its frame header", jpeg.left(100), "cut short"},
+        {"JPEG cut in half", jpeg.left(jpeg.size() / 2), "cut short"},
+        {"JPEG cut in half, an end mark put back", jpeg.left(jpeg.size() / 2) + "\xff\xd9", "cut short"},
+        {"JPEG without its end mark", jpeg.left(jpeg.size() - 2), "cut short"},
+        {"progressive JPEG cut after its first scans", progressive.left(progressive.size() * 2 / 3), "cut short"},
         {"JPEG with a scan before any frame header", scan_first, "undecodable"},
     };
     for (const Case& c : cases) expect_refused(c.what, write("bad.bmp", c.bytes), c.reason);
