@@ -2,12 +2,14 @@
 
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "frame/signature.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
+#include "programs/fractelo/escape.h"
 
 namespace fractelo {
 
@@ -18,17 +20,55 @@ constexpr const char* kTitle = "fractelo";
 void mod(double& channel, double x, double m) { rt::set(channel, rt::Mod(x, m)); }
 }  // namespace
 
-Escape iterate(double cr, double ci) {
-    double zr = 0, zi = 0, sr = 0, si = 0;
-    int n = 1;
-    while (n < 200 && sr + si < 4) {
-        sr = zr * zr;
-        si = zi * zi;
-        zi = 2 * zr * zi + ci;
-        zr = sr - si + cr;
-        ++n;
+void Colouring::prepare(const Form1& w) {
+    const double key[7] = {w.b, w.fn1, w.fn2, w.fn3, w.m1, w.m2, w.m3};
+    if (std::equal(key, key + 7, key_)) return;
+    std::copy(key, key + 7, key_);
+    const double fn1 = w.fn1, fn2 = w.fn2, fn3 = w.fn3;
+    // Per mode, channel by channel in the order they are set: red, green, blue.
+    const Channel plain[3] = {{Channel::N, fn1, 255}, {Channel::N, fn2, 255}, {Channel::N, fn3, 255}};
+    std::copy(plain, plain + 3, spec_);
+    switch (static_cast<int>(w.b)) {
+    case 1: break;
+    case 2: spec_[0] = {Channel::N, fn1, w.m1}; spec_[1] = {Channel::N, fn1, w.m2}; spec_[2] = {Channel::N, fn1, w.m3}; break;
+    case 3: spec_[0].m = w.m1; spec_[1].m = w.m2; spec_[2].m = w.m3; break;
+    case 4: spec_[0].kind = Channel::PlusAzi; break;
+    case 5: spec_[1].kind = Channel::PlusAzi; break;
+    case 6: spec_[2].kind = Channel::PlusAzi; break;
+    case 7: spec_[0] = {Channel::PlusChannel, fn1, 255, 1}; break;  // the green of the pixel before
+    case 8: spec_[1] = {Channel::PlusChannel, fn2, 255, 2}; break;  // the blue of the pixel before
+    case 9: spec_[2] = {Channel::PlusChannel, fn3, 255, 0}; break;  // this pixel's red
+    default:
+        for (Channel& c : spec_) c.kind = Channel::None;
+        break;
     }
-    return {n, zi};
+    // The channels of n alone, as Mod leaves them: done once, not at every pixel.
+    for (int n = 0; n <= kMaxN; ++n)
+        for (int c = 0; c < 3; ++c) {
+            double v = std::nan("");
+            if (spec_[c].kind == Channel::N) mod(v, n * spec_[c].f, spec_[c].m);
+            by_n_[n][c] = v;
+        }
+}
+
+void Colouring::apply(const Escape& e, double* channel) const {
+    const double n = e.n;
+    const bool tabulated = e.n >= 0 && e.n <= kMaxN;
+    for (int c = 0; c < 3; ++c) {
+        const Channel& s = spec_[c];
+        switch (s.kind) {
+        case Channel::None: break;
+        case Channel::N:
+            if (tabulated) {
+                if (!std::isnan(by_n_[e.n][c])) channel[c] = by_n_[e.n][c];
+            } else {
+                mod(channel[c], n * s.f, s.m);
+            }
+            break;
+        case Channel::PlusAzi: mod(channel[c], (n + std::fabs(e.zi)) * s.f, s.m); break;
+        case Channel::PlusChannel: mod(channel[c], (n + channel[s.other]) * s.f, s.m); break;
+        }
+    }
 }
 
 Form1::Form1() {
@@ -122,27 +162,21 @@ void Form1::Picture1_MouseDown(int, int, double x, double y) {
 
 void Form1::render_mandelbrot() {
     saved.forget();
-    double red = 0, green = 0, blue = 0;
+    double channel[3] = {0, 0, 0};  // red, green, blue
     for (double px = 0; px <= wid; ++px) {
         const double cr = (px + di) / zoomx1 - zoomx2;
         rt::do_events();
-        for (double py = 0; py <= hei; ++py) {
-            const double ci = zoomy2 - (py + dj) / zoomy1;
-            const Escape e = iterate(cr, ci);
-            const double n = e.n, azi = std::fabs(e.zi);
-            switch (static_cast<int>(b)) {
-            case 1: mod(red, n * fn1, 255); mod(green, n * fn2, 255); mod(blue, n * fn3, 255); break;
-            case 2: mod(red, n * fn1, m1); mod(green, n * fn1, m2); mod(blue, n * fn1, m3); break;
-            case 3: mod(red, n * fn1, m1); mod(green, n * fn2, m2); mod(blue, n * fn3, m3); break;
-            case 4: mod(red, (n + azi) * fn1, 255); mod(green, n * fn2, 255); mod(blue, n * fn3, 255); break;
-            case 5: mod(red, n * fn1, 255); mod(green, (n + azi) * fn2, 255); mod(blue, n * fn3, 255); break;
-            case 6: mod(red, n * fn1, 255); mod(green, n * fn2, 255); mod(blue, (n + azi) * fn3, 255); break;
-            case 7: mod(red, (n + green) * fn1, 255); mod(green, n * fn2, 255); mod(blue, n * fn3, 255); break;
-            case 8: mod(red, n * fn1, 255); mod(green, (n + blue) * fn2, 255); mod(blue, n * fn3, 255); break;
-            case 9: mod(red, n * fn1, 255); mod(green, n * fn2, 255); mod(blue, (n + red) * fn3, 255); break;
-            default: break;
-            }
-            canvas.pset(px, py, static_cast<long>(rt::RGB(red, green, blue).v));
+        // The column's points after the yield, which may have moved the view.
+        column_ci.clear();
+        for (double py = 0; py <= hei; ++py) column_ci.push_back(zoomy2 - (py + dj) / zoomy1);
+        column_escape.resize(column_ci.size());
+        iterate_column(cr, column_ci.data(), static_cast<int>(column_ci.size()), column_escape.data(), lanes);
+        // The colouring may have changed at the yield too.
+        colouring.prepare(*this);
+        for (size_t row = 0; row < column_ci.size(); ++row) {
+            const Escape e = column_escape[row];
+            colouring.apply(e, channel);
+            canvas.pset(px, static_cast<double>(row), static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
         }
     }
     frame::sign_image(canvas, hei, imeslike);

@@ -3,25 +3,46 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frame/commands.h"
 #include "platform/form.h"
 #include "platform/picture.h"
+#include "programs/fractelo/escape.h"
 
 class QPushButton;
 
 namespace fractelo {
 
-// Escape-time steps of c = (cr, ci): n starts at 1 and the test reads the squares
-// of the step before, so n is never below 3; bounded points end at 200.
-struct Escape {
-    int n;
-    double zi;
-};
-Escape iterate(double cr, double ci);
-
 // The status line's last line: the colouring mode and the magnification.
 std::string mode_line(double b, double f1);
+
+class Form1;
+
+// The nine colouring modes as three channels set in order, each channel
+// x Mod m with x from n alone, from n and |zi|, or from n and another channel.
+// Channels of n alone are tabulated per colouring: the same Mod of the same
+// operands, so the same values, without three divisions a pixel.
+class Colouring {
+public:
+    // Takes the mode and its factors from the window; the tables are made again
+    // only when they changed.
+    void prepare(const Form1& w);
+    // Sets the channels (red, green, blue) of one pixel; a failing Mod keeps its
+    // channel's value.
+    void apply(const Escape& e, double* channel) const;
+
+private:
+    struct Channel {
+        enum Kind { None, N, PlusAzi, PlusChannel } kind = None;
+        double f = 0, m = 0;
+        int other = 0;
+    };
+    static constexpr int kMaxN = 200;
+    Channel spec_[3];
+    double by_n_[kMaxN + 1][3] = {};  // NaN where the Mod fails
+    double key_[7] = {-1, -1, -1, -1, -1, -1, -1};
+};
 
 class Form1 {
 public:
@@ -49,6 +70,12 @@ public:
     double b = 0, m1 = 0, m2 = 0, m3 = 0;
     std::string imeslike;
     frame::SavedFile saved;
+    // Vector lanes for the escape steps where the processor has them; tests force
+    // the scalar loop to compare.
+    Lanes lanes = best_lanes();
+    std::vector<double> column_ci;
+    std::vector<Escape> column_escape;
+    Colouring colouring;
 
     rt::Picture canvas{800, 600, false};     // Picture1
     rt::Picture save_copy{800, 600, false};  // Picture2, beneath the canvas

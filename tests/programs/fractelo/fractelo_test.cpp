@@ -2,10 +2,15 @@
 
 #include <QPushButton>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
+#include <set>
+#include <vector>
 
 #include "frame_test_support.h"
 #include "platform/numeric.h"
+#include "platform/random.h"
 #include "programs/fractelo/fractelo.h"
 
 using frame_test::pixel;
@@ -141,4 +146,70 @@ TEST_F(Fractelo, SaveWritesTheCanvasUnderTheMomentOfSaving) {
     EXPECT_EQ(saved.size(), QSize(800, 600));
     EXPECT_EQ(static_cast<long>(saved.pixel(400, 300) & 0xffffff),
               static_cast<long>(w.canvas.get(400, 300) & 0xffffff));
+}
+
+TEST(FracteloEscape, VectorLanesGiveWhatThePointByPointLoopGives) {
+    if (fractelo::best_lanes() != fractelo::Lanes::Vector) GTEST_SKIP() << "no AVX2 here";
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    // c = -2 and c = 2i meet the bound exactly (|z|^2 = 4); big, infinite and NaN
+    // points overflow or fail the test at once; the rest leave at every step count.
+    struct Column {
+        double cr;
+        std::vector<double> ci;
+    };
+    std::vector<Column> columns = {
+        {-2, {0, 0, 1e-300, -0.0}},
+        {0, {2, -2, 1, 0.5, 1e200, -1e300, inf, -inf, nan, 0}},
+        {0.25, {0, 1e-9, -1e-9, 0.5}},
+        {-0.75, {0.1, 0.01, 0.001, 0}},
+        {nan, {0, 1}},
+        {1e308, {1e308}},
+        {0, {}},
+        {-1.5, {0.0}},
+    };
+    Column sweep{-0.7435, {}};
+    for (int k = 0; k < 397; ++k) sweep.ci.push_back(0.1314 + k * 1e-5);  // across the boundary
+    columns.push_back(sweep);
+    for (const Column& c : columns) {
+        const int count = static_cast<int>(c.ci.size());
+        std::vector<fractelo::Escape> lanes(count), scalar(count);
+        fractelo::iterate_column(c.cr, c.ci.data(), count, lanes.data(), fractelo::Lanes::Vector);
+        fractelo::iterate_column(c.cr, c.ci.data(), count, scalar.data(), fractelo::Lanes::Scalar);
+        std::set<int> steps;
+        for (int k = 0; k < count; ++k) {
+            const fractelo::Escape one = fractelo::iterate(c.cr, c.ci[k]);
+            EXPECT_EQ(lanes[k].n, one.n) << c.cr << " " << c.ci[k];
+            EXPECT_EQ(std::memcmp(&lanes[k].zi, &one.zi, sizeof(double)), 0) << c.cr << " " << c.ci[k];
+            EXPECT_EQ(scalar[k].n, one.n);
+            EXPECT_EQ(std::memcmp(&scalar[k].zi, &one.zi, sizeof(double)), 0);
+            steps.insert(one.n);
+        }
+        if (count > 300) EXPECT_GT(steps.size(), 40u) << "the sweep should leave at many step counts";
+    }
+    EXPECT_EQ(fractelo::iterate(-2, 0).n, 3);  // 0, -2, 2: |z|^2 = 4 ends it
+}
+
+TEST_F(Fractelo, VectorLanesAndTheScalarLoopDrawTheSamePictures) {
+    if (fractelo::best_lanes() != fractelo::Lanes::Vector) GTEST_SKIP() << "no AVX2 here";
+    // Views: the full one, one on the boundary (points leave at all step counts)
+    // and one inside the set; colourings from several seeds, all nine modes.
+    const std::vector<std::pair<double, double>> clicks[] = {{}, {{170, 250}, {405, 310}}, {{400, 300}, {400, 300}}};
+    for (int seed = 1; seed <= 9; ++seed) {
+        rt::rng().reset();
+        rt::randomize(seed);
+        w.draw_colouring();
+        w.b = seed;  // every mode once
+        const auto& view = clicks[seed % 3];
+        {
+            uint64_t hash[2];
+            for (const fractelo::Lanes lanes : {fractelo::Lanes::Vector, fractelo::Lanes::Scalar}) {
+                w.lanes = lanes;
+                w.reset_view();
+                for (auto [x, y] : view) w.Picture1_MouseDown(1, 0, x, y);
+                if (view.empty()) w.render_mandelbrot();
+                hash[lanes == fractelo::Lanes::Scalar] = frame_test::picture_hash(w.canvas);
+            }
+            EXPECT_EQ(hash[0], hash[1]) << "seed " << seed << " view " << view.size();
+        }
+    }
 }
