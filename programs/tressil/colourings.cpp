@@ -37,7 +37,8 @@ void Form1::colour_by_algorithm() {
     // The three channels are evaluated before they are stored: the formulas have no
     // side effects, so storing in order up to the first failed one leaves the fields
     // as a step-by-step evaluation would.
-    Real t;
+    // A call repeated with the same argument within a formula is made once.
+    Real t, lnN;
     switch (formula_of(barva)) {
         case 1:
             put(rt::Mod(N * d1, 255), rt::Mod(N * d2, 255), rt::Mod(N * d3, 255));
@@ -67,9 +68,9 @@ void Form1::colour_by_algorithm() {
                 N * ln(1 + pw(R3, d3)) + R3 * d3);
             break;
         case 9:
-            put((N * ln(1 + pw(R1, d1)) + d1 * R1 * sn(R1)) * ln(N),
-                (N * ln(1 + pw(R2, d2)) + d2 * R2 * cs(R2)) * ln(N),
-                (N * ln(1 + pw(R3, d3)) + d3 * R3 * sn(R3)) * ln(N));
+            lnN = ln(N);
+            put((N * ln(1 + pw(R1, d1)) + d1 * R1 * sn(R1)) * lnN, (N * ln(1 + pw(R2, d2)) + d2 * R2 * cs(R2)) * lnN,
+                (N * ln(1 + pw(R3, d3)) + d3 * R3 * sn(R3)) * lnN);
             break;
         case 10:
             put((N * ln(1 + pw(R1, d1)) + d1 * R1 * sn(R1)) * ln(N), N * R2 / R3 + d2 * Zr + d2 * Zi,
@@ -81,10 +82,12 @@ void Form1::colour_by_algorithm() {
             if (t.failed()) return;
             if (formula_of(barva) == 11)
                 put(t * ln(d1 * R1), t * ln(d2 * R2), t * ln(d3 * R3));
-            else
-                put(t + (N * ln(1 + pw(R1, d1)) + d1 * R1 * sn(R1)) * ln(N),
-                    t + (N * ln(1 + pw(R2, d2)) + d2 * R2 * cs(R2)) * ln(N),
-                    t + (N * ln(1 + pw(R3, d3)) + d3 * R3 * sn(R3)) * ln(N));
+            else {
+                lnN = ln(N);
+                put(t + (N * ln(1 + pw(R1, d1)) + d1 * R1 * sn(R1)) * lnN,
+                    t + (N * ln(1 + pw(R2, d2)) + d2 * R2 * cs(R2)) * lnN,
+                    t + (N * ln(1 + pw(R3, d3)) + d3 * R3 * sn(R3)) * lnN);
+            }
             break;
         case 13:
             t = pw(N * (R1 * sn(Zi) + R2 * sn(Zr) + R3 * cs(Ci) + R2 * cs(Zi)), R1 / R2);
@@ -126,18 +129,21 @@ void Form1::colour_by_algorithm() {
                 put(t * R1 * sn(R1) + ln(N * d1) * Zr, t * R2 * sn(R2) + ln(N * d2) * Zi,
                     t * R3 * sn(R3) + ln(N * d3) * Cr);
             break;
-        case 21:
-            t = N * (N + Zr * sn(Cr)) + pw(N + Zi * sn(Zi), ln(R1 + R2));
+        case 21: {
+            // R1 + R3 and R3 + R1 are the same sum: floating-point addition commutes.
+            const Real ln12 = ln(R1 + R2), ln23 = ln(R2 + R3), ln13 = ln(R1 + R3);
+            t = N * (N + Zr * sn(Cr)) + pw(N + Zi * sn(Zi), ln12);
             if (t.failed()) return;
-            put(pw(pw(t / R1, ln(R2 + R3)), ln(R1 + R2)), pw(pw(t / R2, ln(R1 + R3)), ln(R2 + R3)),
-                pw(pw(t / R3, ln(R1 + R2)), ln(R3 + R1)));
+            put(pw(pw(t / R1, ln23), ln12), pw(pw(t / R2, ln13), ln23), pw(pw(t / R3, ln12), ln13));
             break;
-        case 22:
-            t = Real(n * n) * ln(N) * sn(R1);
+        }
+        case 22: {
+            const Real sn1 = sn(R1);
+            t = Real(n * n) * ln(N) * sn1;
             if (t.failed()) return;
-            put(t * R1 * sn(R1) + ln(N * d1) * Zr, t * R2 * sn(R2) + ln(N * d2) * Zi,
-                t * R3 * sn(R3) + ln(N * d3) * Cr);
+            put(t * R1 * sn1 + ln(N * d1) * Zr, t * R2 * sn(R2) + ln(N * d2) * Zi, t * R3 * sn(R3) + ln(N * d3) * Cr);
             break;
+        }
     }
 }
 

@@ -1,12 +1,25 @@
 // tressil headless: one 260 x 220 design and one 600 x 480 "resize" per formula
 // type, and the large render with two factors that are computed at every step.
+//
+// The floor counts the picture's libm calls and pixels: per pixel an atan and
+// three square roots for the distances, the colouring formula's calls (each
+// distinct call once) and a pixel write; per escape step one sine for each factor
+// computed at every step; per point one sine for a factor fixed for the point or
+// for type 10's bound. The steps are counted by running the iteration itself
+// over the picture's points once, before the timing.
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <map>
 
 #include "platform/random.h"
 #include "program_bench.h"
 #include "programs/tressil/tressil.h"
+#include "work_floor.h"
 
 namespace {
+
+using ridor_bench::Step;
 
 // A design of the given type from a fixed seed; its parameters stay for "resize".
 tressil::Form1& window_with_design(int tip, int nacin) {
@@ -20,17 +33,78 @@ tressil::Form1& window_with_design(int tip, int nacin) {
     return w;
 }
 
+struct Calls {
+    double sin = 0, log = 0, pow = 0, sqrt = 0, exp = 0, tan = 0;
+};
+
+// The colouring formulas these benchmarks draw, by colouring (1 algorithmic, 2
+// palette) and formula: their libm calls at one pixel.
+const std::map<std::pair<int, int>, Calls> kColouring = {
+    {{1, 5}, {}},
+    {{1, 11}, {.sin = 4, .log = 3}},
+    {{1, 21}, {.sin = 2, .log = 3, .pow = 7}},
+    {{2, 2}, {}},
+    {{2, 6}, {}},
+    {{2, 22}, {}},
+};
+
+bool per_step(int sel) { return (sel >= 6 && sel <= 9) || sel == 11 || (sel >= 18 && sel <= 22) || sel == 24; }
+bool per_point(int sel) { return sel == 23 || sel == 25; }
+
+// The current picture's counted work, from one run of its iteration.
+ridor_bench::Work picture_work(tressil::Form1& w, benchmark::State& state) {
+    const auto colouring = kColouring.find({static_cast<int>(w.nacin), static_cast<int>(w.barva)});
+    if (colouring == kColouring.end()) {
+        state.SkipWithError("no floor for this colouring formula");
+        return {};
+    }
+    const int type = static_cast<int>(w.tip);
+    const bool factors = type == 2 || type == 12;
+    const int sel1 = static_cast<int>(w.fak01), sel2 = static_cast<int>(w.fak02);
+    double pixels = 0, steps = 0;
+    for (w.i = 0; w.i <= w.sir; ++w.i) {
+        w.view_column();
+        for (w.j = 0; w.j <= w.vis; ++w.j, ++pixels) {
+            w.view_row();
+            w.zr = w.zi = w.zr2 = w.zi2 = 0;
+            w.cr = w.y;
+            w.ci = w.x;
+            w.n = 1;
+            w.point_distances();
+            w.iterate_formula();
+            steps += w.n - 1;
+        }
+    }
+    const Calls& c = colouring->second;
+    double sines = pixels * c.sin;
+    if (factors) sines += steps * (per_step(sel1) + per_step(sel2)) + pixels * (per_point(sel1) + per_point(sel2));
+    if (type == 10) sines += pixels;
+    ridor_bench::Work work;
+    work.add(Step::Atan, pixels).add(Step::Sqrt, pixels * (3 + c.sqrt)).add(Step::Sin, sines);
+    work.add(Step::Log, pixels * c.log).add(Step::Pow, pixels * c.pow).add(Step::Exp, pixels * c.exp);
+    work.add(Step::Tan, pixels * c.tan).add(Step::Pixel, pixels);
+    return work;
+}
+
+std::string label(const tressil::Form1& w) {
+    return "type " + std::to_string(static_cast<int>(w.tip)) + (w.nacin == 1 ? " algorithmic" : " palette") +
+           " formula " + std::to_string(static_cast<int>(w.barva));
+}
+
 void BM_Design(benchmark::State& state) {
     tressil::Form1& w = window_with_design(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) w.render_fractal();
-    state.SetLabel("type " + std::to_string(state.range(0)) + (state.range(1) == 1 ? " algorithmic" : " palette"));
+    const ridor_bench::Work work = picture_work(w, state);
+    ridor_bench::time_against_floor(state, work, [&] { w.render_fractal(); });
+    state.SetLabel(label(w));
 }
 BENCHMARK(BM_Design)->ArgsProduct({{1, 2, 10, 12}, {1, 2}})->Unit(benchmark::kMillisecond);
 
 void BM_Resize(benchmark::State& state) {
     tressil::Form1& w = window_with_design(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) w.Command7_Click();
-    state.SetLabel("type " + std::to_string(state.range(0)) + (state.range(1) == 1 ? " algorithmic" : " palette"));
+    w.Command7_Click();
+    const ridor_bench::Work work = picture_work(w, state);
+    ridor_bench::time_against_floor(state, work, [&] { w.Command7_Click(); });
+    state.SetLabel(label(w));
 }
 BENCHMARK(BM_Resize)->ArgsProduct({{1, 2, 10, 12}, {1, 2}})->Unit(benchmark::kMillisecond);
 
@@ -39,7 +113,10 @@ void BM_ResizeWithStepFactors(benchmark::State& state) {
     tressil::Form1& w = window_with_design(2, 1);
     w.fak01 = static_cast<double>(state.range(0));
     w.fak02 = static_cast<double>(state.range(1));
-    for (auto _ : state) w.Command7_Click();
+    w.Command7_Click();
+    const ridor_bench::Work work = picture_work(w, state);
+    ridor_bench::time_against_floor(state, work, [&] { w.Command7_Click(); });
+    state.SetLabel(label(w));
 }
 BENCHMARK(BM_ResizeWithStepFactors)->Args({20, 22})->Args({6, 7})->Unit(benchmark::kMillisecond);
 
