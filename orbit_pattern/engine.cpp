@@ -1,5 +1,7 @@
 #include "orbit_pattern/engine.h"
 
+#include <cmath>
+
 #include "platform/clock.h"
 #include "platform/random.h"
 
@@ -38,51 +40,92 @@ void orbit_engine::pick_orbit_parameters() {
     fak3 = draw(10, 10);
 }
 
-void orbit_engine::pixel_geometry() {
+long orbit_engine::row_length() const {
+    long n = 0;
+    for (double k = 0; k <= sir; k = k + 1) ++n;
+    return n;
+}
+
+long orbit_engine::palette_lookup() {
+    position_trig t;
+    t.sin_r = std::sin(r);
+    t.cos_r = std::cos(r);
+    t.sin_fit = std::sin(fit);
+    return palette_lookup(orbit_palette, t);
+}
+
+void orbit_state::set_model_point() {
+    set(x, Real(i) / dx - polx);
+    set(y, Real(poly) - Real(j) / dy);
+}
+
+void orbit_state::take_position(const orbit_state& from) {
+    x = from.x;
+    y = from.y;
+    fi1 = from.fi1;
+    fit = from.fit;
+    cx = from.cx;
+    cy = from.cy;
+    r = from.r;
+    fi = from.fi;
+    ba = from.ba;
+    re = from.re;
+    gr = from.gr;
+    bl = from.bl;
+    barva = from.barva;
+    ret = from.ret;
+    grt = from.grt;
+    blt = from.blt;
+}
+
+// sincos gives exactly sin and cos with this libm (a test checks it).
+void orbit_state::pixel_geometry(position_trig& t) {
     set(fi1, Real(fi1) + korakfi1);
     set(fit, Real(fi0) + fi1);
-    set(cx, Real(r0) * rt::cs(fit));
-    set(cy, Real(r0) * rt::sn(fit));
+    sincos(fit, &t.sin_fit, &t.cos_fit);
+    set(cx, Real(r0) * rt::checked(t.cos_fit));
+    set(cy, Real(r0) * rt::checked(t.sin_fit));
     const Real ox = Real(cx) - x, oy = Real(cy) - y;
     set(r, rt::sqr(ox * ox + oy * oy));
+    sincos(r, &t.sin_r, &t.cos_r);
     // The plain arctangent: exactly above or below the centre the ratio is
     // infinite and fi keeps its value.
     set(fi, rt::atn(oy / ox));
 }
 
-void orbit_engine::compute_pattern_value() {
+void orbit_state::compute_pattern_value(const position_trig& t) {
     using rt::cs;
     using rt::pw;
     using rt::sn;
     using rt::sqr;
     using rt::tn;
     const Real R = r, X = x, Y = y, FI = fi, FIT = fit;
+    const Real SR = rt::checked(t.sin_r);  // sin R
     Real v;
     switch (static_cast<int>(tip1)) {
         case 1: v = R * R; break;
         case 2: v = FI * R; break;
-        case 3: v = R * R * sn(R); break;
+        case 3: v = R * R * SR; break;
         case 4: v = R * X; break;
-        case 5: v = R * sn(R) * X * cs(Y); break;
-        case 6: v = ((2 + sn(R * FIT)) * (R * R)) / pw(R, R + sn(R)); break;
+        case 5: v = R * SR * X * cs(Y); break;
+        case 6: v = ((2 + sn(R * FIT)) * (R * R)) / pw(R, R + SR); break;
         case 7: v = R * tn(FI) * FI; break;
         case 8: v = R * tn(R) * X * sn(X); break;
-        case 9: v = (1 + sn(R)) * R + (1 + sn(X)) * X + (1 + sn(Y)) * Y; break;
-        case 10: v = (1 + sn(R)) * R + (1 + sn(X)) * X * (1 + sn(Y)) * Y; break;
+        case 9: v = (1 + SR) * R + (1 + sn(X)) * X + (1 + sn(Y)) * Y; break;
+        case 10: v = (1 + SR) * R + (1 + sn(X)) * X * (1 + sn(Y)) * Y; break;
         case 11: v = (R + X + Y) / FI; break;
-        case 12: v = R * (1 + sn(R)) * (1 + cs(R + FIT)) * FI; break;
+        case 12: v = R * (1 + SR) * (1 + cs(R + FIT)) * FI; break;
         case 13: v = R / FI; break;
         case 14: v = pw(R, 1 + sn(X)) * sqr(R) / FI; break;
-        case 15: v = pw(R / rt::ab(X), 1 + sn(R) + cs(FI)); break;
+        case 15: v = pw(R / rt::ab(X), 1 + SR + cs(FI)); break;
         default: return;
     }
     set(ba, v);
 }
 
-void orbit_engine::value_to_rgb() {
-    using rt::cs;
-    using rt::sn;
+void orbit_state::value_to_rgb(const position_trig& t) {
     const Real B = ba;
+    const Real SR = rt::checked(t.sin_r), CR = rt::checked(t.cos_r), SFIT = rt::checked(t.sin_fit);
     switch (static_cast<int>(tip2)) {
         case 1:
             set(re, Real(fak1) * B);
@@ -90,14 +133,14 @@ void orbit_engine::value_to_rgb() {
             set(bl, Real(fak3) * B);
             break;
         case 2:
-            set(re, (sn(r) + 10) * B);
-            set(gr, (cs(r) + 10) * B);
-            set(bl, (sn(fit) + 10) * B);
+            set(re, (SR + 10) * B);
+            set(gr, (CR + 10) * B);
+            set(bl, (SFIT + 10) * B);
             break;
         case 3:
-            set(re, (sn(r) + fak1) * B);
-            set(gr, (cs(r) + fak2) * B);
-            set(bl, (sn(fit) + fak3) * B);
+            set(re, (SR + fak1) * B);
+            set(gr, (CR + fak2) * B);
+            set(bl, (SFIT + fak3) * B);
             break;
         default: break;
     }
@@ -106,31 +149,30 @@ void orbit_engine::value_to_rgb() {
     bl = std::fabs(bl);
 }
 
-void orbit_engine::compute_colour_index() {
-    using rt::cs;
-    using rt::sn;
+void orbit_state::compute_colour_index(const position_trig& t) {
     const Real RE = re, GR = gr, BL = bl, R = r;
+    const Real SR = rt::checked(t.sin_r), CR = rt::checked(t.cos_r), SFIT = rt::checked(t.sin_fit);
     switch (static_cast<int>(tip3)) {
         case 1: set(barva, RE + GR + BL); break;
-        case 2: set(barva, RE + GR + (1 + sn(R)) * BL); break;
+        case 2: set(barva, RE + GR + (1 + SR) * BL); break;
         case 3: set(barva, RE / R + GR / rt::sqr(R)); break;
-        case 4: set(barva, sn(fit) * RE + sn(R) * GR + cs(R) * BL); break;
+        case 4: set(barva, SFIT * RE + SR * GR + CR * BL); break;
         default: break;
     }
 }
 
-int orbit_engine::lookup_entry() const {
+int orbit_state::lookup_entry() const {
     // barva is clamped to 1..675 by the lookup, so Mod cannot fail here.
     return static_cast<int>(rt::Mod(barva, 280).v) + static_cast<int>(pozic0);
 }
 
-long orbit_engine::palette_lookup() {
+long orbit_state::palette_lookup(const palette_table& palette, const position_trig& t) {
     if (barva < 1) barva = 1;
     if (barva > 675) barva = 675;
-    const double* e = orbit_palette[lookup_entry()];
-    set(ret, (rt::sn(r) + 1) * e[1]);
-    set(grt, (rt::sn(fit) + 1) * e[2]);
-    set(blt, (rt::cs(r) + 1) * e[3]);
+    const double* e = palette[lookup_entry()];
+    set(ret, (rt::checked(t.sin_r) + 1) * e[1]);
+    set(grt, (rt::checked(t.sin_fit) + 1) * e[2]);
+    set(blt, (rt::checked(t.cos_r) + 1) * e[3]);
     const Real c = rt::RGB(ret, grt, blt);
     return c.ok() ? static_cast<long>(c.v) : -1;
 }

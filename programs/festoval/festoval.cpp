@@ -65,17 +65,33 @@ void Form1::make_sine_palette() {
 void Form1::generate_image() {
     pick_orbit_parameters();
     saved.forget();
-    draw_orbit_pattern(canvas, [this] { plot_parallel_strokes(); });
+    strokes step{*this};
+    draw_orbit_pattern(canvas, [] {}, step);
     frame::sign_image_current_name(canvas, vis, imeslike);
 }
 
 void Form1::plot_parallel_strokes() {
     const long c = palette_lookup();
-    // Red and green turn the strokes; blue only colours them.
-    const double sr = 100 * std::sin(ret / 100), cr = 100 * std::cos(ret / 100);
-    const double sg = 100 * std::sin(grt / 100), cg = 100 * std::cos(grt / 100);
-    canvas.line(i + sr, j + cr, i - sg, j - cg, c);
-    canvas.line(i - sr, j - cr, i + sg, j + cg, c);
+    draw_strokes(c, stroke_terms_of(*this));
+}
+
+Form1::stroke_terms Form1::stroke_terms_of(const orbit_pattern::orbit_state& s) {
+    // Red and green turn the strokes; blue only colours them. sincos gives
+    // exactly sin and cos with this libm.
+    double sn = 0, cs = 0;
+    stroke_terms t;
+    sincos(s.ret / 100, &sn, &cs);
+    t.sr = 100 * sn;
+    t.cr = 100 * cs;
+    sincos(s.grt / 100, &sn, &cs);
+    t.sg = 100 * sn;
+    t.cg = 100 * cs;
+    return t;
+}
+
+void Form1::draw_strokes(long c, const stroke_terms& t) {
+    canvas.line(i + t.sr, j + t.cr, i - t.sg, j - t.cg, c);
+    canvas.line(i - t.sr, j - t.cr, i + t.sg, j + t.cg, c);
 }
 
 void Form1::save_image() { frame::save_picture(canvas, imeslike, saved, "festoval"); }

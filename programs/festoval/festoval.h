@@ -27,6 +27,20 @@ public:
     void make_sine_palette();
     void generate_image();
     void plot_parallel_strokes();
+
+    // The strokes' turn: 100 x sin and cos of red / 100 and of green / 100.
+    struct stroke_terms {
+        double sr = 0, cr = 0, sg = 0, cg = 0;
+    };
+    static stroke_terms stroke_terms_of(const orbit_pattern::orbit_state& s);
+    void draw_strokes(long c, const stroke_terms& t);
+    // The drawing step as the scan runs it.
+    struct strokes {
+        Form1& w;
+        using terms = stroke_terms;
+        void ahead(const orbit_pattern::orbit_state& s, terms& t) const { t = stroke_terms_of(s); }
+        void draw(long c, const terms* t) { w.draw_strokes(c, t ? *t : stroke_terms_of(w)); }
+    };
     void save_image();
 
     // Where this picture was saved, so a second save rewrites its own file.

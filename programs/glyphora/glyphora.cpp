@@ -1,6 +1,7 @@
 #include "programs/glyphora/glyphora.h"
 
 #include <QPushButton>
+#include <cmath>
 
 #include "platform/files.h"
 #include "platform/numeric.h"
@@ -95,20 +96,22 @@ void Form1::generate_image() {
     canvas.fill_style = rt::FillStyle::Solid;
     pick_orbit_parameters();
     saved.forget();
-    draw_orbit_pattern(canvas, [this] { set_up_modes(); }, [this] { plot_pixel_by_mode(); });
+    figure step{*this};
+    draw_orbit_pattern(canvas, [this] { set_up_modes(); }, step);
     draw_text_caption();
 }
 
 void Form1::draw_pattern_in_mode(double mode) {
     pick_orbit_parameters();
     saved.forget();
+    figure step{*this};
     draw_orbit_pattern(
         canvas,
         [&] {
             set_up_modes();
             nac = mode;
         },
-        [this] { plot_pixel_by_mode(); });
+        step);
 }
 
 void Form1::set_up_modes() {
@@ -119,20 +122,47 @@ void Form1::set_up_modes() {
 }
 
 void Form1::plot_pixel_by_mode() {
-    using rt::cs;
-    using rt::sn;
     const long c = palette_lookup();
+    draw_figure(c, figure_terms_of(*this));
+}
+
+Form1::figure_terms Form1::figure_terms_of(const orbit_pattern::orbit_state& s) const {
+    // sincos gives exactly sin and cos with this libm.
+    auto sin_cos = [](Real a, Real& sn, Real& cs) {
+        if (a.failed()) {
+            sn = cs = Real::fail();
+            return;
+        }
+        double sv = 0, cv = 0;
+        sincos(a.v, &sv, &cv);
+        sn = rt::checked(sv);
+        cs = rt::checked(cv);
+    };
+    figure_terms t;
+    const int mode = static_cast<int>(nac);
+    if (mode == 1) return t;
+    const double channel[3] = {s.ret, s.grt, s.blt};
+    for (int k = 0; k < 3; ++k) sin_cos(Real(channel[k]) / 50, t.sn[k], t.cs[k]);
+    if (mode == 3) {
+        t.sin_blt_fi1 = rt::sn(Real(s.blt) / s.fi1);
+        sin_cos(Real(s.grt) / s.fi1, t.sin_grt_fi1, t.cos_grt_fi1);
+        t.cos_ret_fi1 = rt::cs(Real(s.ret) / s.fi1);
+    }
+    return t;
+}
+
+void Form1::draw_figure(long c, const figure_terms& t) {
     const int mode = static_cast<int>(nac);
 
     // The figure's offsets from the three channel values.
     Real s1, s2, s3, c1, c2, c3, px, py;
     if (mode != 1) {
-        s1 = 150 * sn(Real(ret) / 50);
-        s2 = 150 * sn(Real(grt) / 50);
-        s3 = 150 * sn(Real(blt) / 50);
-        c1 = 150 * cs(Real(ret) / 50);
-        c2 = 150 * cs(Real(grt) / 50);
-        c3 = 150 * cs(Real(blt) / 50);
+        s1 = 150 * t.sn[0];
+        s2 = 150 * t.sn[1];
+        s3 = 150 * t.sn[2];
+        c1 = 150 * t.cs[0];
+        c2 = 150 * t.cs[1];
+        c3 = 150 * t.cs[2];
         px = Real(i) + (s1 + s2 + s3) / 3;
         py = Real(j) + (c1 + c2 + c3) / 3;
     }
@@ -153,11 +183,15 @@ void Form1::plot_pixel_by_mode() {
     };
     // Random walks of 20 steps from P; `step` draws at each point.
     auto walk = [&](double reach, auto&& at) {
-        Real u = px, v = py;
+        // A step is a whole number from -reach to reach, so u and v stay
+        // finite once P is.
+        rt::Random& generator = rt::rng();
+        const bool drawn = px.ok() && py.ok();
+        double u = px.v, v = py.v;
         rt::for_loop(n, 1, 20, [&] {
-            u = u + rt::Int(Real(rt::rnd()) * (2 * reach + 1) - reach);
-            v = v + rt::Int(Real(rt::rnd()) * (2 * reach + 1) - reach);
-            if (u.ok() && v.ok()) at(u.v, v.v);
+            u = u + std::floor(static_cast<double>(generator.rnd()) * (2 * reach + 1) - reach);
+            v = v + std::floor(static_cast<double>(generator.rnd()) * (2 * reach + 1) - reach);
+            if (drawn) at(u, v);
         });
     };
     auto triangle = [&](Real d) {
@@ -179,8 +213,8 @@ void Form1::plot_pixel_by_mode() {
         case 1: canvas.pset(i, j, c); break;
         case 2: circle(px, py, 1, 1); break;
         case 3: {
-            const Real e1 = sn(Real(blt) / fi1) * s1 / 2, e2 = sn(Real(grt) / fi1) * s2 / 2;
-            const Real e3 = cs(Real(grt) / fi1) * c1 / 2, e4 = cs(Real(ret) / fi1) * c2 / 2;
+            const Real e1 = t.sin_blt_fi1 * s1 / 2, e2 = t.sin_grt_fi1 * s2 / 2;
+            const Real e3 = t.cos_grt_fi1 * c1 / 2, e4 = t.cos_ret_fi1 * c2 / 2;
             line(Real(i) + e1, Real(j) + e3, Real(i) - e2, Real(j) - e4);
             break;
         }
@@ -223,7 +257,7 @@ void Form1::plot_pixel_by_mode() {
         case 15: triangle(rnd() * 6 + 2); break;
         case 16: box(px + 40, py + 40); break;
         case 17: {
-            const Real w = (sn(Real(blt) / 50) + 1) * 30;
+            const Real w = (t.sn[2] + 1) * 30;
             box(px + w, py + w);
             break;
         }

@@ -9,6 +9,7 @@
 #include "frame/commands.h"
 #include "orbit_pattern/engine.h"
 #include "platform/form.h"
+#include "platform/numeric.h"
 #include "platform/picture.h"
 
 class QPushButton;
@@ -34,6 +35,21 @@ public:
     // The drawing step's per-picture set-up and the step itself.
     void set_up_modes();
     void plot_pixel_by_mode();
+    // The figure's sines and cosines at a position: of red, green and blue / 50
+    // (every mode but 1), and mode 3's of the channels / fi1.
+    struct figure_terms {
+        rt::Real sn[3], cs[3];
+        rt::Real sin_blt_fi1, sin_grt_fi1, cos_grt_fi1, cos_ret_fi1;
+    };
+    figure_terms figure_terms_of(const orbit_pattern::orbit_state& s) const;
+    void draw_figure(long c, const figure_terms& t);
+    // The drawing step as the scan runs it.
+    struct figure {
+        Form1& w;
+        using terms = figure_terms;
+        void ahead(const orbit_pattern::orbit_state& s, terms& t) const { t = w.figure_terms_of(s); }
+        void draw(long c, const terms* t) { w.draw_figure(c, t ? *t : w.figure_terms_of(w)); }
+    };
     void draw_text_caption();
     // A picture's parameters and pattern, all positions drawn in the given mode
     // rather than the one the set-up draws (its draw still taken).

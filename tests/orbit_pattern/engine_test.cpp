@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "orbit_pattern/engine.h"
@@ -234,4 +235,82 @@ TEST(OrbitScan, VisitsEveryPositionRowByRowAndYieldsPerRow) {
         EXPECT_EQ(e.i, c.sir + 1);
         EXPECT_EQ(e.j, c.vis + 1);
     }
+}
+
+TEST(OrbitPipeline, SincosGivesExactlySinAndCos) {
+    // The steps take sine and cosine of one angle with one sincos call; that is
+    // only the same picture while this libm gives the same bits both ways.
+    double (*volatile sin_fn)(double) = std::sin;
+    double (*volatile cos_fn)(double) = std::cos;
+    uint64_t s = 88172645463325252ull;
+    long differ = 0;
+    for (double range : {1e-3, 1.0, 7.0, 30.0, 600.0, 3e7}) {
+        for (int k = 0; k < 200000; ++k) {
+            s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+            const double a = (static_cast<double>(s >> 11) / 9007199254740992.0 - 0.5) * 2 * range;
+            double sn = 0, cs = 0;
+            sincos(a, &sn, &cs);
+            differ += std::memcmp(&sn, &(const double&)sin_fn(a), 8) != 0 || std::memcmp(&cs, &(const double&)cos_fn(a), 8) != 0;
+        }
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+namespace {
+
+// Every value a position leaves, to compare two runs of a row bit for bit.
+std::vector<double> position_values(const orbit_engine& e, long colour) {
+    return {e.x,  e.y,  e.fi1, e.fit, e.cx, e.cy,    e.r,   e.fi,  e.ba, e.re,
+            e.gr, e.bl, e.barva, e.ret, e.grt, e.blt, static_cast<double>(colour)};
+}
+
+struct recording_figure {
+    orbit_engine& e;
+    std::vector<std::vector<double>>& seen;
+    struct terms {
+        double ret = 0;
+    };
+    void ahead(const orbit_pattern::orbit_state& s, terms& t) const { t.ret = s.ret; }
+    void draw(long colour, const terms* t) {
+        if (t) EXPECT_EQ(t->ret, e.ret);
+        seen.push_back(position_values(e, colour));
+    }
+};
+
+}  // namespace
+
+TEST(OrbitScan, RowsWorkedOutAheadGiveTheValuesOfThePositionByPositionScan) {
+    // Every formula and mapping, each index formula, on a window whose middle
+    // row and column are exact zeros, with the centre on the grid: quotients by
+    // an angle of 0, x = 0, points straight above the centre and on it fail
+    // there, and the positions after them start from what those kept.
+    for (int tip1 = 1; tip1 <= 15; ++tip1)
+        for (int tip2 = 1; tip2 <= 3; ++tip2)
+            for (int tip3 = 1; tip3 <= 4; ++tip3) {
+                orbit_engine plain = crafted(tip1, tip2, tip3), ahead = crafted(tip1, tip2, tip3);
+                for (orbit_engine* e : {&plain, &ahead}) {
+                    e->set_size(48, 36);  // x and y 0 at column 24 and row 18
+                    e->r0 = 2;
+                    e->fi0 = 0;
+                    e->korakfi1 = tip1 % 2 ? 0 : 2E-05;  // a still centre at (2, 0): on the grid
+                    for (int k = 0; k < orbit_pattern::kPaletteEntries; ++k)
+                        for (int c = 1; c <= 3; ++c) e->orbit_palette[k][c] = (k * 7 + c * 50) % 256;
+                    e->pozic0 = 5;
+                }
+                std::vector<std::vector<double>> expected, seen;
+                std::vector<orbit_pattern::position_ahead<recording_figure::terms>> row;
+                recording_figure figure{ahead, seen};
+                for (double j = 0; j <= 36; ++j) {
+                    plain.j = ahead.j = j;
+                    plain.scan_row([&] {
+                        const long colour = plain.palette_lookup();
+                        expected.push_back(position_values(plain, colour));
+                    });
+                    ahead.scan_row(figure, row);
+                }
+                ASSERT_EQ(seen.size(), expected.size());
+                for (size_t k = 0; k < seen.size(); ++k)
+                    ASSERT_EQ(std::memcmp(seen[k].data(), expected[k].data(), seen[k].size() * sizeof(double)), 0)
+                        << "formulas " << tip1 << " " << tip2 << " " << tip3 << " position " << k;
+            }
 }
