@@ -26,6 +26,7 @@
 
 #include "colouring/colouring_state.h"
 #include "colouring/qb_color.h"
+#include "platform/call_memo.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
 
@@ -72,14 +73,14 @@ inline constexpr int8_t krgb_rows[27][3] = {
 };
 
 using rt::ab;
-using rt::cs;
+using rt::memo::cs;
 using rt::Int;
-using rt::ln;
+using rt::memo::ln;
 using rt::Real;
 using rt::set;
-using rt::sn;
-using rt::sqr;
-using rt::tn;
+using rt::memo::sn;
+using rt::memo::sqr;
+using rt::memo::tn;
 using rt::when;
 
 inline Real R(double v) { return Real(v); }

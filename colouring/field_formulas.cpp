@@ -6,17 +6,19 @@
 // intermediate makes the whole value the failure marker.
 #include "colouring/field_formulas.h"
 
+#include "platform/call_memo.h"
+
 namespace colouring {
 namespace {
 
 using rt::Real;
 using rt::ab;
-using rt::cs;
-using rt::ln;
-using rt::pw;
-using rt::sn;
-using rt::sqr;
-using rt::tn;
+using rt::memo::cs;
+using rt::memo::ln;
+using rt::memo::pw;
+using rt::memo::sn;
+using rt::memo::sqr;
+using rt::memo::tn;
 
 // The one constant that is not a whole number: 1/3 as the double quotient (family 10).
 constexpr double third = 1.0 / 3.0;

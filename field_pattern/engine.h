@@ -19,6 +19,7 @@
 #include "colouring/field_formulas.h"
 #include "field_pattern/field_state.h"
 #include "field_pattern/scan_orders.h"
+#include "platform/call_memo.h"
 #include "platform/clipboard.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
@@ -97,8 +98,8 @@ inline void centre_geometry(const field_centre& c, double x, double y, double of
     using rt::Real;
     rt::set(dx, rt::ab(Real(c.cx) - x) + offset);
     rt::set(dy, rt::ab(Real(c.cy) - y));
-    rt::set(r, rt::sqr(Real(dx) * dx + Real(dy) * dy) + offset);
-    rt::set(fi, rt::atn(Real(dy) / dx));
+    rt::set(r, rt::memo::sqr(Real(dx) * dx + Real(dy) * dy) + offset);
+    rt::set(fi, rt::memo::atn(Real(dy) / dx));
 }
 }  // namespace engine_detail
 
@@ -106,6 +107,7 @@ template <class Colour>
 inline void field_engine::evaluate_pixel(Colour& colour) {
     using engine_detail::centre_geometry;
     const double offset = options.coordinate_offset;
+    rt::memo::count_position();
     centre_geometry(centres[3], x, y, offset, dx3, dy3, r3, fi3);
     rmin = r3;
     rmax = r3;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "colouring/colour_families.h"
+#include "counted_work.h"
 #include "platform/picture.h"
 #include "platform/random.h"
 
@@ -116,17 +117,19 @@ void colour_pictures(benchmark::State& state, int family, Tip tip) {
     rt::Picture canvas(804, 604);
     colouring::canvas_sink sink{&canvas};
     const std::vector<Pixel>& grid = pixels();
-    for (auto _ : state) {
+    // A pixel coloured is a pixel step of the floor.
+    ridor_bench::time_against_counted_floor(state, [&] {
         const Pixel* p = grid.data();
         for (int j = 0; j < kHeight; ++j) {
             s->tip = tip(j);
             for (int i = 0; i < kWidth; ++i, ++p) {
                 load(*s, *p, i, j);
+                rt::memo::count_position();
                 colouring::barvanivo2(*s, sink);
             }
         }
         benchmark::DoNotOptimize(canvas.get(400, 300));
-    }
+    });
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 

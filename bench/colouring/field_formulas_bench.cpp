@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "colouring/field_formulas.h"
+#include "counted_work.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void BM_Formula(benchmark::State& state) {
     const int v1 = static_cast<int>(state.range(0)), v2 = static_cast<int>(state.range(1));
     auto s = std::make_unique<colouring::colouring_state>();
     grid();
-    for (auto _ : state) picture(*s, v1, v2);
+    ridor_bench::time_against_counted_floor(state, [&] { picture(*s, v1, v2); });
     report(state, kPixels);
 }
 
@@ -100,20 +101,20 @@ void BM_Family(benchmark::State& state) {
     const int v1 = static_cast<int>(state.range(0));
     auto s = std::make_unique<colouring::colouring_state>();
     grid();
-    for (auto _ : state) {
+    ridor_bench::time_against_counted_floor(state, [&] {
         for (int v2 = 1; v2 <= colouring::field_variants; ++v2) picture(*s, v1, v2);
-    }
+    });
     report(state, kPixels * colouring::field_variants);
 }
 
 void BM_All240(benchmark::State& state) {
     auto s = std::make_unique<colouring::colouring_state>();
     grid();
-    for (auto _ : state) {
+    ridor_bench::time_against_counted_floor(state, [&] {
         for (int v1 = 1; v1 <= colouring::field_families; ++v1) {
             for (int v2 = 1; v2 <= colouring::field_variants; ++v2) picture(*s, v1, v2);
         }
-    }
+    });
     report(state, kPixels * colouring::field_families * colouring::field_variants);
 }
 

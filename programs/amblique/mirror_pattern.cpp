@@ -8,6 +8,7 @@
 
 #include "frame/signature.h"
 #include "platform/form.h"
+#include "platform/call_memo.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
 #include "programs/amblique/amblique.h"
@@ -16,13 +17,16 @@
 namespace amblique {
 
 using rt::ab;
-using rt::cs;
 using rt::Int;
-using rt::ln;
 using rt::Real;
 using rt::set;
-using rt::sn;
 using rt::when;
+using rt::memo::cs;
+using rt::memo::ex;
+using rt::memo::ln;
+using rt::memo::pw;
+using rt::memo::sn;
+using rt::memo::sqr;
 
 namespace {
 Real rnd() { return Real(rt::rnd()); }
@@ -81,6 +85,7 @@ void Form1::draw_mirror_pattern() {
             finished = visit_shuffled(cells_, w, yield, [&](double ci, double cj) {
                 i = ci;
                 j = cj;
+                rt::memo::count_position();
                 const Real colour = rt::to_i32(rnd() * 16777215);
                 if (colour.ok())
                     canvas.put(static_cast<int>(ci), static_cast<int>(cj), rt::to_argb(static_cast<long>(colour.v)));
@@ -148,8 +153,9 @@ void Form1::pattern_coordinates() {
 }
 
 void Form1::compute_mirror_pixel() {
-    set(r, rt::sqr(Real(x) * x + Real(y) * y));
-    set(fi, rt::atn(Real(y) / (Real(x) + 0.000001)));
+    rt::memo::count_position();
+    set(r, sqr(Real(x) * x + Real(y) * y));
+    set(fi, rt::memo::atn(Real(y) / (Real(x) + 0.000001)));
     mirror_pattern_formula();
     mirror_colour_combiner();
     mirror_strip_position();
@@ -159,17 +165,9 @@ void Form1::compute_mirror_pixel() {
 void Form1::mirror_pattern_formula() {
     const Real X = x, Y = y, R = r, FI = fi;
     const Real k1 = komp1, k2 = komp2, k3 = komp3;
-    // Terms that several formulas share. Sin(f1 fi) comes up to three times in a
-    // formula: worked out once per point.
-    Real sin_f1_value;
-    bool sin_f1_known = false;
-    auto sin_f1 = [&] {
-        if (!sin_f1_known) {
-            sin_f1_value = sn(Real(f1) * FI);
-            sin_f1_known = true;
-        }
-        return sin_f1_value;
-    };
+    // Terms that several formulas share. A libm call that comes again at the point
+    // (or down a column, for terms of x alone) is answered from rt::memo's tables.
+    auto sin_f1 = [&] { return sn(Real(f1) * FI); };
     auto log_term = [&] { return ln(2 * sn(Real(n4) * R)); };
     auto wave_gr = [&] { return Real(ba2) * (1 + cs(Real(n2) * R)) * log_term(); };
     auto fold_re = [&] { return Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sn(ab(X))); };
@@ -273,7 +271,7 @@ void Form1::mirror_pattern_formula() {
     case 18:
         set(re, fold_re());
         set(gr, fold_bl());
-        set(bl, rt::pw(X + Y + R, 1 + sin_f1()));
+        set(bl, pw(X + Y + R, 1 + sin_f1()));
         break;
     case 19:
         set(re, fold_re());
@@ -297,12 +295,12 @@ void Form1::mirror_colour_combiner() {
     case 4: set(ba, (RE + BL) * (1 + cs(Real(n5) * R)) + GR); break;
     case 5: set(ba, (RE + GR) * (1 + sn(BL / baf03)) * ln(1 + R)); break;
     case 6: set(ba, (RE + GR + BL) * ln(1 + R)); break;
-    case 7: set(ba, rt::pw(ab(RE + GR + BL), ln(Real(fak01) + R))); break;
+    case 7: set(ba, pw(ab(RE + GR + BL), ln(Real(fak01) + R))); break;
     case 8: set(ba, (RE + GR + BL) * ab(sn(cs(R)))); break;
     case 9: set(ba, (RE + GR + BL) * ab(1 + sn(cs(R)))); break;
     case 10: set(ba, (RE + GR) * ab(1 + sn(cs(R))) + BL * sn(R)); break;
-    case 11: set(ba, RE + GR + BL + rt::sqr(ab(GR * rt::ex(1 + sn(R))))); break;
-    case 12: set(ba, RE + GR + BL + rt::sqr(ab(X * Y))); break;
+    case 11: set(ba, RE + GR + BL + sqr(ab(GR * ex(1 + sn(R))))); break;
+    case 12: set(ba, RE + GR + BL + sqr(ab(X * Y))); break;
     case 13: set(ba, ab(RE * X * Y) + GR + BL); break;
     case 14: set(ba, RE + GR + BL + Real(baf03) * X); break;
     case 15: set(ba, RE + GR + BL + Real(baf03) * Y); break;
@@ -330,7 +328,7 @@ void Form1::plot_mirror_pixel() {
     set(ix, Real(i) + xx);
     set(jy, Real(j) + yy);
     const Real dx = Real(ix) - cx, dy = Real(jy) - cy;
-    set(rr, rt::sqr(dx * dx + dy * dy));
+    set(rr, sqr(dx * dx + dy * dy));
     if (when(Real(rr) <= Real(0.5) * pattern_sir)) canvas.put(canvas.px(ix), canvas.py(jy), colour);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/random.h"
+#include "counted_work.h"
 #include "program_bench.h"
 #include "programs/amblique/amblique.h"
 
@@ -24,10 +25,10 @@ void BM_Pattern(benchmark::State& state) {
     w.yy = -200;
     w.cx = 400;
     w.cy = 300;
-    for (auto _ : state) {
+    ridor_bench::time_against_counted_floor(state, [&] {
         w.ponovi = 1;
         w.draw_mirror_pattern();
-    }
+    });
     state.SetLabel("order " + std::to_string(state.range(0)) + ", formula " + std::to_string(state.range(1)));
 }
 BENCHMARK(BM_Pattern)->ArgsProduct({{1, 2, 3, 4}, {1, 10}})->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 
 #include "field_pattern/presets.h"
 #include "platform/clipboard.h"
+#include "counted_work.h"
 #include "program_bench.h"
 #include "programs/spray/spray.h"
 
@@ -23,7 +24,7 @@ void BM_HiddenPicture(benchmark::State& state) {
         s.nac = order;
     };
     w.options.clear_clipboard_each_column = clears;
-    for (auto _ : state) w.compute_hidden_image();
+    ridor_bench::time_against_counted_floor(state, [&] { w.compute_hidden_image(); });
     w.options.clear_clipboard_each_column = true;
     state.SetLabel("scan order " + std::to_string(order) + (clears ? "" : ", no clipboard clears"));
 }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "field_pattern/presets.h"
+#include "counted_work.h"
 #include "program_bench.h"
 #include "programs/veltoria-one/veltoria_one.h"
 
@@ -27,7 +28,7 @@ void BM_ClickPicture(benchmark::State& state) {
         s.nac = order;
     };
     w.click = 1;
-    for (auto _ : state) w.draw_pattern_at_click();
+    ridor_bench::time_against_counted_floor(state, [&] { w.draw_pattern_at_click(); });
     state.SetLabel("scan order " + std::to_string(order));
 }
 BENCHMARK(BM_ClickPicture)->Arg(1)->Arg(11)->Unit(benchmark::kMillisecond);

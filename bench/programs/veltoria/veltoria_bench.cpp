@@ -5,6 +5,7 @@
 
 #include "field_pattern/presets.h"
 #include "platform/random.h"
+#include "counted_work.h"
 #include "program_bench.h"
 #include "programs/veltoria/veltoria.h"
 
@@ -18,7 +19,7 @@ void BM_PictureOfPreset(benchmark::State& state) {
         s.izbor = preset;
         field_pattern::apply_preset(s, field_pattern::preset_table[preset]);
     };
-    for (auto _ : state) w.draw_field_pattern();
+    ridor_bench::time_against_counted_floor(state, [&] { w.draw_field_pattern(); });
     w.options.choose = nullptr;
     state.SetLabel("scan order " + std::to_string(field_pattern::preset_table[preset].nac));
 }
@@ -28,7 +29,7 @@ void BM_NewImage(benchmark::State& state) {
     veltoria::Form1& w = ridor_bench::kept_window<veltoria::Form1>();
     rt::rng().reset();
     rt::randomize(1);
-    for (auto _ : state) w.Command5_Click();
+    ridor_bench::time_against_counted_floor(state, [&] { w.Command5_Click(); });
 }
 BENCHMARK(BM_NewImage)->Unit(benchmark::kMillisecond)->Iterations(58);
 

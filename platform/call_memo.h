@@ -1,0 +1,119 @@
+// The checked maths of numeric.h, each libm call made once per argument where a
+// routine makes it again: at one position, or at the next one down a column where
+// the argument depends only on the column.
+//
+// Each kind of call keeps a small table of its last arguments and results on the
+// calling thread. A call whose argument has exactly the bits of one in the table
+// returns the kept result, which is the result libm gives for those bits, so a
+// picture is the same to the bit with and without the table. Each thread has its
+// own tables, so work on a pool shares nothing.
+//
+// The calls libm really makes, and the positions a picture visits, are tallied on
+// the calling thread: a benchmark reads them as the picture's counted work.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/numeric.h"
+
+namespace rt::memo {
+
+enum kind : int { sin_call, cos_call, tan_call, log_call, exp_call, atan_call, sqrt_call, pow_call, position, kinds };
+
+namespace detail {
+constexpr int kTableKinds = 5;  // sin, cos, tan, log, exp
+constexpr int kSlotBits = 6;
+
+struct entry {
+    uint64_t arg;
+    double value;
+};
+
+struct tables {
+    // An empty slot holds a signalling NaN that no computation makes; were it to come,
+    // every call kept here maps a NaN to a NaN, which is what the slot says.
+    static constexpr uint64_t kEmpty = 0x7ff4000000000badull;
+    entry slot[kTableKinds][1 << kSlotBits];
+    uint64_t tally[kinds];
+    constexpr tables() : slot{}, tally{} {
+        for (auto& table : slot)
+            for (auto& e : table) e = {kEmpty, std::numeric_limits<double>::quiet_NaN()};
+    }
+};
+
+// Initial-exec: the programs are executables, so a thread's tables are one offset away.
+inline thread_local constinit tables state __attribute__((tls_model("initial-exec")));
+
+template <int K, class F>
+[[gnu::always_inline]] inline Real kept(Real a, F f) {
+    const uint64_t bits = std::bit_cast<uint64_t>(a.v);
+    entry& e = state.slot[K][(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+    if (e.arg == bits) return Real(e.value);
+    ++state.tally[K];
+    const Real r = checked(f(a.v));
+    e = {bits, r.v};
+    return r;
+}
+}  // namespace detail
+
+// Function objects rather than functions, so that a `using rt::memo::sn;` wins over
+// the rt::sn that argument-dependent lookup would otherwise also find for a Real.
+inline constexpr struct {
+    [[gnu::always_inline]] Real operator()(Real a) const {
+        return detail::kept<sin_call>(a, [](double v) { return std::sin(v); });
+    }
+} sn;
+inline constexpr struct {
+    [[gnu::always_inline]] Real operator()(Real a) const {
+        return detail::kept<cos_call>(a, [](double v) { return std::cos(v); });
+    }
+} cs;
+inline constexpr struct {
+    [[gnu::always_inline]] Real operator()(Real a) const {
+        return detail::kept<tan_call>(a, [](double v) { return std::tan(v); });
+    }
+} tn;
+inline constexpr struct {
+    [[gnu::always_inline]] Real operator()(Real a) const {
+        return detail::kept<exp_call>(a, [](double v) { return std::exp(v); });
+    }
+} ex;
+inline constexpr struct {
+    [[gnu::always_inline]] Real operator()(Real a) const {
+        if (a.v <= 0) return Real::fail();
+        return detail::kept<log_call>(a, [](double v) { return std::log(v); });
+    }
+} ln;
+// Calls whose arguments rarely come again, or that cost little: only tallied.
+inline constexpr struct {
+    [[gnu::always_inline]] Real operator()(Real a) const {
+        ++detail::state.tally[atan_call];
+        return rt::atn(a);
+    }
+} atn;
+inline constexpr struct {
+    [[gnu::always_inline]] Real operator()(Real a) const {
+        if (a.v < 0) return Real::fail();
+        ++detail::state.tally[sqrt_call];
+        return checked(std::sqrt(a.v));
+    }
+} sqr;
+inline constexpr struct {
+    [[gnu::always_inline]] Real operator()(Real a, Real b) const {
+        if (a.failed() || b.failed() || (a.v < 0 && b.v != std::floor(b.v))) return Real::fail();
+        ++detail::state.tally[pow_call];
+        return checked(std::pow(a.v, b.v));
+    }
+} pw;
+inline void count_position() { ++detail::state.tally[position]; }
+
+// The calling thread's tally of one kind, and a fresh start of all.
+inline uint64_t tally(kind k) { return detail::state.tally[k]; }
+inline void reset_tally() {
+    for (auto& t : detail::state.tally) t = 0;
+}
+
+}  // namespace rt::memo

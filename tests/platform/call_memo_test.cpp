@@ -1,0 +1,65 @@
+// rt::memo answers each call with the bits rt's own checked call gives, whether the
+// argument is new, comes again, or shares a table slot with another.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/call_memo.h"
+
+namespace {
+
+uint64_t bits(rt::Real r) { return std::bit_cast<uint64_t>(r.v); }
+
+// Every kind the tables keep, against rt's call, over arguments that come again
+// soon, come again late (after their slot was likely taken), fail, or are edge values.
+void expect_same_as_rt(uint32_t seed) {
+    std::mt19937_64 g(seed);
+    std::uniform_real_distribution<double> wide(-50, 50);
+    std::vector<double> args;
+    for (int n = 0; n < 4000; ++n) args.push_back(wide(g));
+    for (double v : {0.0, -0.0, 1e300, -1e300, 1e-310, std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity()})
+        args.push_back(v);
+    std::vector<double> again;
+    for (int n = 0; n < 20000; ++n) again.push_back(args[g() % args.size()]);
+    for (double v : again) {
+        const rt::Real a(v);
+        ASSERT_EQ(bits(rt::memo::sn(a)), bits(rt::sn(a))) << v;
+        ASSERT_EQ(bits(rt::memo::cs(a)), bits(rt::cs(a))) << v;
+        ASSERT_EQ(bits(rt::memo::tn(a)), bits(rt::tn(a))) << v;
+        ASSERT_EQ(bits(rt::memo::ex(a)), bits(rt::ex(a))) << v;
+        ASSERT_EQ(bits(rt::memo::ln(a)), bits(rt::ln(a))) << v;
+        ASSERT_EQ(bits(rt::memo::sqr(a)), bits(rt::sqr(a))) << v;
+        ASSERT_EQ(bits(rt::memo::atn(a)), bits(rt::atn(a))) << v;
+        ASSERT_EQ(bits(rt::memo::pw(a, rt::Real(v / 7))), bits(rt::pw(a, rt::Real(v / 7)))) << v;
+    }
+}
+
+TEST(CallMemo, EveryCallGivesRtsBits) { expect_same_as_rt(1); }
+
+TEST(CallMemo, ThreadsKeepTablesOfTheirOwn) {
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0; t < 4; ++t) threads.emplace_back([t] { expect_same_as_rt(100 + t); });
+    for (auto& t : threads) t.join();
+}
+
+TEST(CallMemo, TallyCountsTheCallsLibmMakes) {
+    rt::memo::reset_tally();
+    for (int n = 0; n < 10; ++n) {
+        rt::memo::sn(rt::Real(0.25));  // once, then from the table
+        rt::memo::ln(rt::Real(-1.0));  // refused before libm
+        rt::memo::count_position();
+    }
+    rt::memo::cs(rt::Real(0.25));
+    EXPECT_EQ(rt::memo::tally(rt::memo::sin_call), 1u);
+    EXPECT_EQ(rt::memo::tally(rt::memo::cos_call), 1u);
+    EXPECT_EQ(rt::memo::tally(rt::memo::log_call), 0u);
+    EXPECT_EQ(rt::memo::tally(rt::memo::position), 10u);
+}
+
+}  // namespace
