@@ -15,11 +15,12 @@ void Form1::deformation_factor() {
     const Real sel = rt::to_i16(fak00);
     // A selector out of range ends the routine without a factor, like a failing one.
     if (sel.failed() || sel.v < 0 || sel.v > 255) return;
-    set(fak, factor_of(static_cast<int>(sel.v)));
+    set(fak, factor_of(static_cast<int>(sel.v), {n, dn1, zi, zr, ci, r1, r2, r3}));
 }
 
-inline Real Form1::factor_of(int selector) const {
-    const Real nn = n, d = dn1;
+inline Real Form1::factor_of(int selector, const FactorInputs& in) {
+    const Real nn = in.n, d = in.dn1;
+    const double zi = in.zi, zr = in.zr, ci = in.ci, r1 = in.r1, r2 = in.r2, r3 = in.r3;
     Real k;
     switch (selector) {
         case 2: k = sn(nn); break;
@@ -81,7 +82,7 @@ void Form1::tabulate_factors() {
     factor_dn1_ = dn1;
 }
 
-Form1::FactorPlan Form1::plan_factor(double selector) {
+Form1::FactorPlan Form1::plan_factor(double selector) const {
     FactorPlan p;
     p.selector = selector;
     const Real sel = rt::to_i16(selector);
@@ -90,107 +91,198 @@ Form1::FactorPlan Form1::plan_factor(double selector) {
         return p;
     }
     const int k = static_cast<int>(sel.v);
+    p.row = k;
     if (by_n_alone(k)) {
         p.kind = FactorPlan::ByN;
         p.row = k > 25 ? kTabulated - 1 : k;
+        p.selector_int = k;
     } else if (by_point_alone(k)) {
         p.kind = FactorPlan::ByPoint;
-        const double fak_was = fak, fak00_was = fak00;
-        fak00 = selector;
-        fak = kUnset;
-        deformation_factor();
-        p.ok = !std::isnan(fak);
-        p.value = fak;
-        fak = fak_was;
-        fak00 = fak00_was;
     } else {
         p.kind = FactorPlan::PerStep;
-        p.row = k;
     }
     return p;
 }
 
-inline void Form1::apply_factor(const FactorPlan& p, int32_t n_now) {
-    fak00 = p.selector;
-    switch (p.kind) {
-        case FactorPlan::ByN:
-            if (n_now < 1 || n_now > 100) {
-                n = n_now;
-                deformation_factor();
-            } else if (factor_ok_[p.row][n_now]) {
-                fak = factor_by_n_[p.row][n_now];
-            }
-            break;
-        case FactorPlan::ByPoint:
-            if (p.ok) fak = p.value;
-            break;
-        case FactorPlan::PerStep: set(fak, factor_of(p.row)); break;
-        case FactorPlan::Keep: break;
+void Form1::prepare_iteration() {
+    const Real sel = rt::to_i16(tip);
+    iteration_.type = sel.failed() ? 1 : static_cast<int>(sel.v);
+    if (iteration_.type == 2 || iteration_.type == 12) {
+        if (factor_dn1_ != dn1) tabulate_factors();
+        iteration_.p1 = plan_factor(fak01);
+        iteration_.p2 = plan_factor(fak02);
     }
 }
 
+// One point's iteration of types 2 and 12, a step at a time, so that several
+// points can take turns: their factors' libm calls do not wait on each other.
 // Each statement stores only a finite result. The bodies have no division, so a
-// finite end result means every intermediate step was finite too. The loops work
-// on copies of the fields, written back before a factor that reads them and at
-// the end.
-void Form1::iterate_formula() {
-    const Real sel = rt::to_i16(tip);
-    const int type = sel.failed() ? 1 : static_cast<int>(sel.v);
-    double Zr = zr, Zi = zi, Zr2 = zr2, Zi2 = zi2, a;
-    const double Cr = cr, Ci = ci;
-    int32_t N = n;
-    switch (type) {
-        case 2:
-        case 12: {
-            if (factor_dn1_ != dn1) tabulate_factors();
-            const FactorPlan p1 = plan_factor(fak01), p2 = plan_factor(fak02);
-            const bool product = type == 12;
-            auto factor = [&](const FactorPlan& p) {
-                if (p.kind == FactorPlan::PerStep) {
-                    zr = Zr;
-                    zi = Zi;
-                    n = N;
-                }
-                apply_factor(p, N);
-            };
-            while (N < 100 && within(product ? Zr2 * Zi2 : Zr2 + Zi2)) {
-                if (finite(a = Zr * Zr)) Zr2 = a;
-                if (finite(a = Zi * Zi)) Zi2 = a;
-                factor(p1);
-                if (finite(a = 2 * Zi * Zr + Ci * fak)) Zi = a;
-                factor(p2);
-                if (finite(a = Zr2 - Zi2 + Cr * fak)) Zr = a;
-                ++N;
+// finite end result means every intermediate step was finite too.
+struct Form1::FactorLane {
+    double Zr, Zi, Zr2, Zi2, Cr, Ci;
+    int32_t N;
+    FactorInputs f;
+    Real point1, point2;  // factors fixed for the point
+    PointResult r;
+};
+
+inline void Form1::start_lane(FactorLane& l, const PointInput& in, double fak_in) const {
+    l.Zr = in.zr, l.Zi = in.zi, l.Zr2 = in.zr2, l.Zi2 = in.zi2, l.Cr = in.cr, l.Ci = in.ci;
+    l.N = in.n;
+    l.f = {in.n, dn1, in.zi, in.zr, in.ci, in.r1, in.r2, in.r3};
+    // A factor fixed for the point, by the selector's own formula.
+    auto by_point = [&](const FactorPlan& p) { return p.kind == FactorPlan::ByPoint ? factor_of(p.row, l.f) : Real(); };
+    l.point1 = by_point(iteration_.p1);
+    l.point2 = by_point(iteration_.p2);
+    l.r = PointResult{};
+    l.r.fak = fak_in;
+}
+
+inline bool Form1::lane_going(const FactorLane& l) const {
+    return l.N < 100 && within(iteration_.type == 12 ? l.Zr2 * l.Zi2 : l.Zr2 + l.Zi2);
+}
+
+inline void Form1::lane_factor(FactorLane& l, const FactorPlan& p, const Real& at_point) const {
+    Real v;
+    switch (p.kind) {
+        case FactorPlan::ByN:
+            if (l.N < 1 || l.N > 100) {
+                l.f.n = l.N;
+                v = factor_of(p.selector_int, l.f);
+            } else {
+                v = factor_ok_[p.row][l.N] ? Real(factor_by_n_[p.row][l.N]) : Real::fail();
             }
             break;
-        }
-        case 10: {
-            // The bound's deformation is fixed for the point.
-            const Real bend = sn(Real(escfak1) * fi1);
-            while (N < 100 && (bend.failed() || within(Zr2 + Zi2 * bend.v))) {
-                if (finite(a = 2 * Zi * Zr + Ci)) Zi = a;
-                if (finite(a = Zr2 - Zi2 + Cr)) Zr = a;
-                ++N;
-                if (finite(a = Zr * Zr)) Zr2 = a;
-                if (finite(a = Zi * Zi)) Zi2 = a;
-            }
+        case FactorPlan::ByPoint: v = at_point; break;
+        case FactorPlan::PerStep:
+            l.f.n = l.N;
+            l.f.zr = l.Zr;
+            l.f.zi = l.Zi;
+            v = factor_of(p.row, l.f);
             break;
-        }
-        default:
-            while (N < 100 && within(Zr2 + Zi2)) {
-                if (finite(a = Zr * Zr)) Zr2 = a;
-                if (finite(a = Zi * Zi)) Zi2 = a;
-                if (finite(a = 2 * Zi * Zr + Ci)) Zi = a;
-                if (finite(a = Zr2 - Zi2 + Cr)) Zr = a;
-                ++N;
-            }
-            break;
+        case FactorPlan::Keep: return;
     }
-    zr = Zr;
-    zi = Zi;
-    zr2 = Zr2;
-    zi2 = Zi2;
-    n = N;
+    if (v.ok()) {
+        l.r.fak = v.v;
+        l.r.fak_set = true;
+    }
+}
+
+inline void Form1::lane_step(FactorLane& l) const {
+    // The factor as a statement reads it; before the point set one, it is the one
+    // the previous point left.
+    auto fak = [&] {
+        l.r.needs_fak_in |= !l.r.fak_set;
+        return l.r.fak;
+    };
+    double a;
+    if (finite(a = l.Zr * l.Zr)) l.Zr2 = a;
+    if (finite(a = l.Zi * l.Zi)) l.Zi2 = a;
+    lane_factor(l, iteration_.p1, l.point1);
+    if (finite(a = 2 * l.Zi * l.Zr + l.Ci * fak())) l.Zi = a;
+    lane_factor(l, iteration_.p2, l.point2);
+    if (finite(a = l.Zr2 - l.Zi2 + l.Cr * fak())) l.Zr = a;
+    ++l.N;
+    l.r.stepped = true;
+}
+
+inline void Form1::finish_lane(FactorLane& l, PointResult& out) const {
+    out = l.r;
+    out.zr = l.Zr, out.zi = l.Zi, out.zr2 = l.Zr2, out.zi2 = l.Zi2;
+    out.n = l.N;
+}
+
+Form1::PointResult Form1::iterate_point(const PointInput& in, double fak_in) const {
+    PointResult r;
+    if (iteration_.type == 2 || iteration_.type == 12) {
+        FactorLane l;
+        start_lane(l, in, fak_in);
+        while (lane_going(l)) lane_step(l);
+        finish_lane(l, r);
+        return r;
+    }
+    double Zr = in.zr, Zi = in.zi, Zr2 = in.zr2, Zi2 = in.zi2, a;
+    const double Cr = in.cr, Ci = in.ci;
+    int32_t N = in.n;
+    r.fak = fak_in;
+    if (iteration_.type == 10) {
+        // The bound's deformation is fixed for the point.
+        const Real bend = sn(Real(escfak1) * in.fi1);
+        while (N < 100 && (bend.failed() || within(Zr2 + Zi2 * bend.v))) {
+            if (finite(a = 2 * Zi * Zr + Ci)) Zi = a;
+            if (finite(a = Zr2 - Zi2 + Cr)) Zr = a;
+            ++N;
+            if (finite(a = Zr * Zr)) Zr2 = a;
+            if (finite(a = Zi * Zi)) Zi2 = a;
+        }
+    } else {
+        while (N < 100 && within(Zr2 + Zi2)) {
+            if (finite(a = Zr * Zr)) Zr2 = a;
+            if (finite(a = Zi * Zi)) Zi2 = a;
+            if (finite(a = 2 * Zi * Zr + Ci)) Zi = a;
+            if (finite(a = Zr2 - Zi2 + Cr)) Zr = a;
+            ++N;
+        }
+    }
+    r.zr = Zr;
+    r.zi = Zi;
+    r.zr2 = Zr2;
+    r.zi2 = Zi2;
+    r.n = N;
+    return r;
+}
+
+void Form1::iterate_points(const ColumnPoint* in, PointResult* out, long count, double fak_in) const {
+    if (iteration_.type != 2 && iteration_.type != 12) {
+        for (long k = 0; k < count; ++k) out[k] = iterate_point(in[k].in, fak_in);
+        return;
+    }
+    // Points take turns a step each; a lane whose point is done takes the next.
+    constexpr int kLanes = 4;
+    FactorLane lane[kLanes];
+    long point[kLanes], next = 0;
+    int busy = 0;
+    for (int l = 0; l < kLanes && next < count; ++l, ++busy) {
+        point[l] = next;
+        start_lane(lane[l], in[next++].in, fak_in);
+    }
+    while (busy > 0) {
+        for (int l = 0; l < busy;) {
+            if (lane_going(lane[l])) {
+                lane_step(lane[l]);
+                ++l;
+                continue;
+            }
+            finish_lane(lane[l], out[point[l]]);
+            if (next < count) {
+                point[l] = next;
+                start_lane(lane[l], in[next++].in, fak_in);
+            } else {
+                // The last busy lane takes this one's place.
+                --busy;
+                lane[l] = lane[busy];
+                point[l] = point[busy];
+            }
+        }
+    }
+}
+
+Form1::PointInput Form1::point_input() const { return {zr, zi, zr2, zi2, cr, ci, n, r1, r2, r3, fi1}; }
+
+void Form1::take_result(const PointResult& r) {
+    zr = r.zr;
+    zi = r.zi;
+    zr2 = r.zr2;
+    zi2 = r.zi2;
+    n = r.n;
+    if (r.fak_set) fak = r.fak;
+    // The second factor of a step leaves its selector behind.
+    if (r.stepped) fak00 = iteration_.p2.selector;
+}
+
+void Form1::iterate_formula() {
+    prepare_iteration();
+    take_result(iterate_point(point_input(), fak));
 }
 
 void Form1::point_distances() {

@@ -71,31 +71,58 @@ void Form1::render_fractal() {
     rt::for_loop(i, 0, sir, [&] {
         rt::do_events();
         view_column();
-        const int column = static_cast<int>(i);
-        rt::for_loop(j, 0, vis, [&] {
-            view_row();
-            zr = zi = zr2 = zi2 = 0;
-            cr = y;
-            ci = x;
-            n = 1;
-            point_distances();
-            iterate_formula();
-            if (nacin == 1) colour_by_algorithm();
-            else colour_from_palette();
-            if (re < 0) re = 0;
-            if (gr < 0) gr = 0;
-            if (bl < 0) bl = 0;
-            if (re > 255) re = 255;
-            if (gr > 255) gr = 255;
-            if (bl > 255) bl = 255;
-            canvas.put(column, static_cast<int>(j),
-                       rt::to_argb(rt::rgb(static_cast<int>(rt::round_even(re)), static_cast<int>(rt::round_even(gr)),
-                                           static_cast<int>(rt::round_even(bl)))));
-        });
+        render_column();
     });
     imeslike = frame::image_name("IMG-");
     saved.forget();
     if (pis == 1) sign_resized_image();
+}
+
+void Form1::render_column() {
+    const int column = static_cast<int>(i);
+    // In the column's order: the points and their distances, which keep the values
+    // of the point before where a step fails.
+    column_points.clear();
+    rt::for_loop(j, 0, vis, [&] {
+        view_row();
+        zr = zi = zr2 = zi2 = 0;
+        cr = y;
+        ci = x;
+        n = 1;
+        point_distances();
+        column_points.push_back({point_input(), rmax, y});
+    });
+    // The iterations, each on its own; a point that reads the factor the point
+    // before it left is iterated again below, in order, with that factor.
+    prepare_iteration();
+    column_results.resize(column_points.size());
+    iterate_points(column_points.data(), column_results.data(), static_cast<long>(column_points.size()), fak);
+    size_t k = 0;
+    rt::for_loop(j, 0, vis, [&] {
+        const ColumnPoint& p = column_points[k];
+        PointResult& r = column_results[k++];
+        if (r.needs_fak_in) r = iterate_point(p.in, fak);
+        y = p.y;
+        cr = p.in.cr;
+        ci = p.in.ci;
+        r1 = p.in.r1;
+        r2 = p.in.r2;
+        r3 = p.in.r3;
+        fi1 = p.in.fi1;
+        rmax = p.rmax;
+        take_result(r);
+        if (nacin == 1) colour_by_algorithm();
+        else colour_from_palette();
+        if (re < 0) re = 0;
+        if (gr < 0) gr = 0;
+        if (bl < 0) bl = 0;
+        if (re > 255) re = 255;
+        if (gr > 255) gr = 255;
+        if (bl > 255) bl = 255;
+        canvas.put(column, static_cast<int>(j),
+                   rt::to_argb(rt::rgb(static_cast<int>(rt::round_even(re)), static_cast<int>(rt::round_even(gr)),
+                                       static_cast<int>(rt::round_even(bl)))));
+    });
 }
 
 void Form1::view_column() { set(x, (Real(i) + di) / zoomx1 - zoomx2); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "frame/commands.h"
 #include "frame/palette.h"
@@ -37,6 +38,8 @@ public:
     void new_fractal_image();
     void random_fractal_parameters();
     void render_fractal();
+    // One column of the render, after its yield: points, iterations, colours.
+    void render_column();
     void point_distances();
     // The model point of column i (into x) and of row j (into y).
     void view_column();
@@ -118,21 +121,67 @@ public:
     rt::PictureView* Picture3 = nullptr;
     rt::PictureView* Picture2 = nullptr;
 
+    // ---- one point's iteration, apart from the window's fields ---------------------
+    // What the iteration of a point reads: its start and what the distances left.
+    struct PointInput {
+        double zr, zi, zr2, zi2, cr, ci;
+        int32_t n;
+        double r1, r2, r3, fi1;
+    };
+    struct PointResult {
+        double zr = 0, zi = 0, zr2 = 0, zi2 = 0;
+        int32_t n = 0;
+        double fak = 0;             // the last factor the point set ...
+        bool fak_set = false;       // ... if it set one
+        bool needs_fak_in = false;  // it read the factor the previous point left
+        bool stepped = false;       // a step with factors ran
+    };
+    // Takes the type, factor plans and tables from the window's fields; then
+    // iterate_point reads only the window's read-only state, so points may be
+    // iterated anywhere, in any order.
+    void prepare_iteration();
+    PointResult iterate_point(const PointInput& in, double fak_in) const;
+    PointInput point_input() const;
+    void take_result(const PointResult& r);
+
+    // The column being rendered: its points, what the distances left at each, and
+    // their iterations.
+    struct ColumnPoint {
+        PointInput in;
+        double rmax, y;
+    };
+    std::vector<ColumnPoint> column_points;
+    std::vector<PointResult> column_results;
+    // out[k] = iterate_point(in[k].in, fak_in) for k in [0, count).
+    void iterate_points(const ColumnPoint* in, PointResult* out, long count, double fak_in) const;
+
 private:
     // How a factor is found during one point's iteration. Factors of n and dn1 alone
     // come from tables made per dn1, those fixed for a point are computed once per
-    // point; all by deformation_factor itself, so they are the same doubles.
+    // point, the others at every step; all by factor_of, so they are the same doubles.
     struct FactorPlan {
         enum Kind { ByN, ByPoint, PerStep, Keep } kind = PerStep;
         double selector = 0;
-        int row = 0;  // table row, or the selector itself
-        double value = 0;
-        bool ok = false;
+        int row = 0;           // table row, or the selector itself
+        int selector_int = 0;  // a tabulated selector, for n outside the tables
     };
-    FactorPlan plan_factor(double selector);
-    // The factor of a selector 0..255 for the current state.
-    rt::Real factor_of(int selector) const;
-    void apply_factor(const FactorPlan& p, int32_t n_now);
+    struct FactorInputs {
+        int32_t n;
+        double dn1, zi, zr, ci, r1, r2, r3;
+    };
+    FactorPlan plan_factor(double selector) const;
+    // The factor of a selector 0..255 at one step.
+    static rt::Real factor_of(int selector, const FactorInputs& in);
+    struct {
+        int type = 1;
+        FactorPlan p1, p2;
+    } iteration_;
+    struct FactorLane;
+    void start_lane(FactorLane& l, const PointInput& in, double fak_in) const;
+    bool lane_going(const FactorLane& l) const;
+    void lane_factor(FactorLane& l, const FactorPlan& p, const rt::Real& at_point) const;
+    void lane_step(FactorLane& l) const;
+    void finish_lane(FactorLane& l, PointResult& out) const;
     void tabulate_factors();
     static constexpr int kTabulated = 27;  // rows 0..25 by selector, 26 for selectors 26..255
     static constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
