@@ -65,6 +65,7 @@ void PictureView::mousePressEvent(QMouseEvent* e) {
     double x = pos.x() - b, y = pos.y() - b;
     to_handler_coordinates(x, y);
     auto handler = mouse_down_;  // the handler may replace itself
+    note_handler_run();
     handler(button, shift, x, y);
 }
 
@@ -85,7 +86,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
-        if (on_close) on_close();
+        if (on_close) {
+            note_handler_run();
+            on_close();
+        }
     }
     void resizeEvent(QResizeEvent*) override {
         if (on_resize) on_resize(size());
@@ -145,7 +149,10 @@ QPushButton* Form::add_button(const std::string& caption, int left, int top, int
     QFont f = b->font();
     f.setPixelSize(11);
     b->setFont(f);
-    QObject::connect(b, &QPushButton::clicked, [h = std::move(on_click)] { h(); });
+    QObject::connect(b, &QPushButton::clicked, [h = std::move(on_click)] {
+        note_handler_run();
+        h();
+    });
     b->show();
     return b;
 }
@@ -179,6 +186,7 @@ void Form::refresh_views(bool now) {
 namespace {
 struct Pump {
     long calls = 0;
+    long handlers = 0;
     int depth = 0;
     std::function<void(long)> hook;
     std::chrono::steady_clock::time_point last_dispatch{};
@@ -288,6 +296,8 @@ void do_events_wait(int max_ms) {
 long do_events_count() { return pump().calls; }
 void set_do_events_hook(std::function<void(long)> hook) { pump().hook = std::move(hook); }
 int event_nesting() { return pump().depth; }
+long handler_generation() { return pump().handlers; }
+void note_handler_run() { ++pump().handlers; }
 
 void end_program(int code) {
     std::fflush(nullptr);

@@ -100,6 +100,13 @@ void do_events_wait(int max_ms = 10);
 long do_events_count();
 void set_do_events_hook(std::function<void(long)> hook);
 constexpr int kMaxEventNesting = 32;
+// Handlers run so far (a button's click, a mouse-down, the close control, wherever
+// they are dispatched: do_events, do_events_wait, input present() held back, the
+// test hook). Work computed ahead across yields notes it and, where it has moved,
+// computes again from there: a handler may have changed what that work read.
+long handler_generation();
+// Counts a handler run that does not come through this file's controls.
+void note_handler_run();
 int event_nesting();
 
 // Ends the program at once, from any depth.

@@ -1,10 +1,13 @@
-// Cost of an idle do_events(), a waiting program, present() and the drawing primitives.
+// Cost of an idle do_events(), a waiting program, present(), the drawing primitives and the pool.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "platform/form.h"
+#include "platform/parallel.h"
 #include "platform/picture.h"
 #include "work_floor.h"
 
@@ -127,3 +130,25 @@ static void BM_StepCosts(benchmark::State& state) {
         for (const auto& [name, s] : steps) state.counters[name] = ridor_bench::step_ns(s);
 }
 BENCHMARK(BM_StepCosts)->Iterations(1);
+
+// A row's maths on the pool, then applied in order: 1100 rows of 1500 positions,
+// each position `range(1)` sines. Wall time at `range(0)` threads.
+static void BM_ParallelRows(benchmark::State& state) {
+    rt::set_pool_threads(static_cast<int>(state.range(0)));
+    const int sines = static_cast<int>(state.range(1));
+    std::vector<double> slot(1500);
+    double sum = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < 1100; ++y) {
+            rt::parallel_for_each(0, 1500, rt::chunk_for_cost(15.0 * sines), [&](long x) {
+                double v = 0;
+                for (int k = 0; k < sines; ++k) v += std::sin(0.001 * (x + 1500.0 * y) + k);
+                slot[x] = v;
+            });
+            for (double v : slot) sum += v;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    rt::set_pool_threads(0);
+}
+BENCHMARK(BM_ParallelRows)->ArgsProduct({{1, 2, 8}, {1, 4, 16}})->UseRealTime()->Unit(benchmark::kMillisecond);

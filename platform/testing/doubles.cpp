@@ -24,6 +24,7 @@ RunAtYield::RunAtYield(long k, std::function<void()> handler) : ran_(std::make_s
     set_do_events_hook([target, ran, h = std::move(handler)](long n) {
         if (n != target || *ran) return;
         *ran = true;
+        note_handler_run();
         h();
     });
 }

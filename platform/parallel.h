@@ -1,0 +1,76 @@
+// Compute ahead on all cores, apply in order.
+//
+// A drawing loop splits each position's work in two: the part that depends only on
+// the position and on what the row's start fixed (distances, angles, the terms of a
+// formula: most of the libm calls), and the part that reads what the previous
+// position left (values kept after a failure, carried fields, random draws, the
+// canvas). The first part runs for a whole row at once on the pool, each task
+// writing only its own result slots; the second runs afterwards on the GUI thread,
+// in the row's order, with the values computed ahead. The pictures are the
+// sequential ones because the pool computes exactly what the sequential loop would
+// at that position, with the same operations in the same order.
+//
+//     std::vector<Ahead> slot(width);
+//     rt::parallel_for_each(0, width, rt::chunk_for_cost(300), [&](long x) {
+//         slot[x] = compute_ahead(x, row_start);     // reads only what the row's start fixed
+//     });
+//     for (int x = 0; x < width; ++x) apply_in_order(x, slot[x], state);  // draws, yields
+//
+// A value computed ahead that may depend on the previous position: when a statement
+// inside it failed (so the failure rule keeps what the previous position left), the
+// task cannot know that value. It marks the slot instead, and the apply step
+// recomputes that position in order from the sequential state:
+//
+//     struct Ahead { double v; bool in_order; };     // in_order: recompute on the GUI thread
+//     ...pool:  if (!ok) { slot[x].in_order = true; return; }
+//     ...apply: double v = slot[x].in_order ? compute_in_order(x, state) : slot[x].v;
+//
+// Across yields: a handler that runs at a yield may change what the work computed
+// ahead read. Note rt::handler_generation() (platform/form.h) when computing ahead;
+// where it has moved at an apply step, drop what is left and compute again from
+// that position.
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+namespace rt {
+
+// Threads the pool computes with, the calling thread included (at least 1). From
+// RIDOR_THREADS when set, else one per core this process may run on.
+int pool_threads();
+// Forces the pool's size (tests, benchmarks); n <= 0 goes back to the default.
+// Call it from the GUI thread while nothing runs on the pool.
+void set_pool_threads(int n);
+
+// The fewest positions worth a task when one position costs about `ns_per_index`
+// nanoseconds: below that, handing the task to another thread costs more than it saves.
+long chunk_for_cost(double ns_per_index);
+
+namespace detail {
+using ChunkFn = void (*)(void* body, long lo, long hi);
+void run_chunks(long begin, long end, long min_chunk, ChunkFn fn, void* body);
+}  // namespace detail
+
+// Runs body(lo, hi) over [begin, end) split into chunks of at least `min_chunk`
+// positions, on the pool with the calling thread taking part, and returns when all
+// are done. A range shorter than two chunks, a one-thread pool, or a call from inside
+// a task runs on the calling thread alone. The first exception a chunk throws stops
+// the handing out of further chunks and is thrown again here once the others finished.
+template <class Body>
+void parallel_for(long begin, long end, long min_chunk, Body&& body) {
+    detail::run_chunks(
+        begin, end, min_chunk,
+        [](void* b, long lo, long hi) { (*static_cast<std::remove_reference_t<Body>*>(b))(lo, hi); },
+        const_cast<void*>(static_cast<const void*>(&body)));
+}
+
+// parallel_for with body(i) for each position.
+template <class Body>
+void parallel_for_each(long begin, long end, long min_chunk, Body&& body) {
+    parallel_for(begin, end, min_chunk, [&body](long lo, long hi) {
+        for (long i = lo; i < hi; ++i) body(i);
+    });
+}
+
+}  // namespace rt
