@@ -4,10 +4,12 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "frame/signature.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "programs/fractelo/escape.h"
 
@@ -160,23 +162,61 @@ void Form1::Picture1_MouseDown(int, int, double x, double y) {
     render_mandelbrot();
 }
 
+namespace {
+
+// The escape steps of the columns from the one being drawn on, worked out on all
+// cores from the view as it stands after that column's yield. A handler run at a
+// later yield may have moved the view: the columns from there are worked out again.
+class ColumnsAhead {
+public:
+    // The escapes of column px, rows 0 to hei; cr is what the loop took for it
+    // before its yield.
+    const Escape* column(const Form1& w, double px, double cr) {
+        if (generation_ != rt::handler_generation() || px < first_ || px >= end_) compute(w, px, cr);
+        return escape_.data() + static_cast<size_t>(px - first_) * ci_.size();
+    }
+
+private:
+    static constexpr int kColumns = 24;
+
+    void compute(const Form1& w, double px, double cr) {
+        generation_ = rt::handler_generation();
+        ci_.clear();
+        for (double py = 0; py <= w.hei; ++py) ci_.push_back(w.zoomy2 - (py + w.dj) / w.zoomy1);
+        cr_.assign(1, cr);
+        first_ = end_ = px;
+        for (++end_; end_ <= w.wid && cr_.size() < kColumns; ++end_) cr_.push_back((end_ + w.di) / w.zoomx1 - w.zoomx2);
+        const size_t rows = ci_.size();
+        escape_.resize(cr_.size() * rows);
+        const Lanes lanes = w.lanes;
+        rt::parallel_for(0, static_cast<long>(cr_.size()), 1, [&](long lo, long hi) {
+            for (long c = lo; c < hi; ++c)
+                iterate_column(cr_[c], ci_.data(), static_cast<int>(rows), escape_.data() + c * rows, lanes);
+        });
+    }
+
+    std::vector<double> ci_, cr_;
+    std::vector<Escape> escape_;
+    double first_ = 0, end_ = 0;
+    long generation_ = -1;
+};
+
+}  // namespace
+
 void Form1::render_mandelbrot() {
     saved.forget();
     double channel[3] = {0, 0, 0};  // red, green, blue
+    ColumnsAhead ahead;
     for (double px = 0; px <= wid; ++px) {
         const double cr = (px + di) / zoomx1 - zoomx2;
         rt::do_events();
-        // The column's points after the yield, which may have moved the view.
-        column_ci.clear();
-        for (double py = 0; py <= hei; ++py) column_ci.push_back(zoomy2 - (py + dj) / zoomy1);
-        column_escape.resize(column_ci.size());
-        iterate_column(cr, column_ci.data(), static_cast<int>(column_ci.size()), column_escape.data(), lanes);
+        const Escape* column = ahead.column(*this, px, cr);
         // The colouring may have changed at the yield too.
         colouring.prepare(*this);
-        for (size_t row = 0; row < column_ci.size(); ++row) {
-            const Escape e = column_escape[row];
-            colouring.apply(e, channel);
-            canvas.pset(px, static_cast<double>(row), static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
+        int row = 0;
+        for (double py = 0; py <= hei; ++py) {
+            colouring.apply(column[row++], channel);
+            canvas.pset(px, py, static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
         }
     }
     frame::sign_image(canvas, hei, imeslike);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "frame/commands.h"
 #include "platform/form.h"
@@ -73,8 +72,6 @@ public:
     // Vector lanes for the escape steps where the processor has them; tests force
     // the scalar loop to compare.
     Lanes lanes = best_lanes();
-    std::vector<double> column_ci;
-    std::vector<Escape> column_escape;
     Colouring colouring;
 
     rt::Picture canvas{800, 600, false};     // Picture1

@@ -1,5 +1,6 @@
 // New designs, the render loop, the zoom and the band of the large picture.
 #include "frame/signature.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "programs/tressil/tressil.h"
 
@@ -92,11 +93,13 @@ void Form1::render_column() {
         point_distances();
         column_points.push_back({point_input(), rmax, y});
     });
-    // The iterations, each on its own; a point that reads the factor the point
-    // before it left is iterated again below, in order, with that factor.
+    // The iterations, each on its own, on all cores; a point that reads the factor
+    // the point before it left is iterated again below, in order, with that factor.
     prepare_iteration();
     column_results.resize(column_points.size());
-    iterate_points(column_points.data(), column_results.data(), static_cast<long>(column_points.size()), fak);
+    rt::parallel_for(0, static_cast<long>(column_points.size()), rt::chunk_for_cost(300), [&](long lo, long hi) {
+        iterate_points(column_points.data() + lo, column_results.data() + lo, hi - lo, fak);
+    });
     size_t k = 0;
     rt::for_loop(j, 0, vis, [&] {
         const ColumnPoint& p = column_points[k];

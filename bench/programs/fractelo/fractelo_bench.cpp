@@ -1,9 +1,10 @@
 // fractelo headless: the full view, and a view inside the set where every pixel
-// runs all 200 steps. The floor: the picture's escape steps at the cost of one
+// runs all 200 steps; at 1 and at 8 threads of the pool. The floor: the picture's escape steps at the cost of one
 // step of the scalar loop (measured here over independent points, so it is the
 // step's throughput, not its latency), and one pixel write per pixel.
 #include <benchmark/benchmark.h>
 
+#include "platform/parallel.h"
 #include "program_bench.h"
 #include "programs/fractelo/fractelo.h"
 #include "work_floor.h"
@@ -43,14 +44,22 @@ ridor_bench::Work view_work(const fractelo::Form1& w) {
     return work;
 }
 
+// The pool's threads: the benchmark's argument.
+struct Threads {
+    explicit Threads(benchmark::State& state) { rt::set_pool_threads(static_cast<int>(state.range(0))); }
+    ~Threads() { rt::set_pool_threads(0); }
+};
+
 void BM_FullView(benchmark::State& state) {
+    const Threads threads(state);
     fractelo::Form1& w = ridor_bench::kept_window<fractelo::Form1>();
     w.reset_view();
     ridor_bench::time_against_floor(state, view_work(w), [&] { w.Command2_Click(); });
 }
-BENCHMARK(BM_FullView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullView)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AllInsideView(benchmark::State& state) {
+    const Threads threads(state);
     fractelo::Form1& w = ridor_bench::kept_window<fractelo::Form1>();
     w.reset_view();
     w.Picture1_MouseDown(1, 0, 400, 300);
@@ -58,6 +67,6 @@ void BM_AllInsideView(benchmark::State& state) {
     ridor_bench::time_against_floor(state, view_work(w), [&] { w.render_mandelbrot(); });
     w.reset_view();
 }
-BENCHMARK(BM_AllInsideView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllInsideView)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "program_bench.h"
 #include "programs/tressil/tressil.h"
@@ -108,8 +109,10 @@ void BM_Resize(benchmark::State& state) {
 }
 BENCHMARK(BM_Resize)->ArgsProduct({{1, 2, 10, 12}, {1, 2}})->Unit(benchmark::kMillisecond);
 
-// Factors of the distances and of z need a sine per step: the slowest pairs.
+// Factors of the distances and of z need a sine per step: the slowest pairs; at
+// 1 and 8 threads of the pool.
 void BM_ResizeWithStepFactors(benchmark::State& state) {
+    rt::set_pool_threads(static_cast<int>(state.range(2)));
     tressil::Form1& w = window_with_design(2, 1);
     w.fak01 = static_cast<double>(state.range(0));
     w.fak02 = static_cast<double>(state.range(1));
@@ -117,7 +120,12 @@ void BM_ResizeWithStepFactors(benchmark::State& state) {
     const ridor_bench::Work work = picture_work(w, state);
     ridor_bench::time_against_floor(state, work, [&] { w.Command7_Click(); });
     state.SetLabel(label(w));
+    rt::set_pool_threads(0);
 }
-BENCHMARK(BM_ResizeWithStepFactors)->Args({20, 22})->Args({6, 7})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeWithStepFactors)
+    ->ArgsProduct({{20}, {22}, {1, 8}})
+    ->ArgsProduct({{6}, {7}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "frame_test_support.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
+#include "platform/testing/doubles.h"
 #include "platform/random.h"
 #include "programs/fractelo/fractelo.h"
 
@@ -212,4 +214,44 @@ TEST_F(Fractelo, VectorLanesAndTheScalarLoopDrawTheSamePictures) {
             EXPECT_EQ(hash[0], hash[1]) << "seed " << seed << " view " << view.size();
         }
     }
+}
+
+TEST_F(Fractelo, OneThreadAndEightDrawTheSamePictures) {
+    uint64_t hash[2][3];
+    for (int t : {0, 1}) {
+        rt::set_pool_threads(t == 0 ? 1 : 8);
+        for (int seed = 0; seed < 3; ++seed) {
+            rt::rng().reset();
+            rt::randomize(seed + 20);
+            w.draw_colouring();
+            w.b = 7 + seed;  // modes that carry a channel down the column
+            w.reset_view();
+            if (seed == 1) w.Picture1_MouseDown(1, 0, 170, 250);
+            else w.render_mandelbrot();
+            hash[t][seed] = frame_test::picture_hash(w.canvas);
+        }
+    }
+    rt::set_pool_threads(0);
+    for (int seed = 0; seed < 3; ++seed) EXPECT_EQ(hash[0][seed], hash[1][seed]) << seed;
+}
+
+TEST_F(Fractelo, AZoomAtAYieldDrawsTheRestOfTheColumnsInTheNewView) {
+    // The zoomed view drawn whole, then the same zoom clicked during the 100th
+    // column of a render of the full view: the interrupted render goes on in the
+    // new view, so from column 100 on it draws what the whole zoomed view shows.
+    w.b = 3;
+    for (int threads : {1, 8}) {
+        rt::set_pool_threads(threads);
+        w.reset_view();
+        w.Picture1_MouseDown(1, 0, 300, 200);
+        const QImage zoomed = w.canvas.image().copy(100, 0, 700, 560);
+        w.reset_view();
+        {
+            rt::doubles::RunAtYield click(100, [&] { w.Picture1_MouseDown(1, 0, 300, 200); });
+            w.render_mandelbrot();
+            EXPECT_TRUE(click.ran());
+        }
+        EXPECT_EQ(w.canvas.image().copy(100, 0, 700, 560), zoomed) << threads << " threads";
+    }
+    rt::set_pool_threads(0);
 }

@@ -13,6 +13,7 @@
 
 #include "frame_test_support.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 #include "programs/tressil/tressil.h"
@@ -429,4 +430,37 @@ TEST_F(Tressil, GoldenDesigns) {
         w.new_fractal_image();
         EXPECT_EQ(hash_of(w.canvas, 261, 221), c.hash) << c.tip << " " << c.nacin << " barva " << w.barva;
     }
+}
+
+// Factors that fail (a selector out of range keeps the factor the point before
+// left, so points read it), that hold for a point, and per-step ones: one thread
+// and eight draw the pictures the point-by-point render drew.
+TEST_F(Tressil, OneThreadAndEightDrawTheSamePictures) {
+    struct Case {
+        double tip, nacin, fak01, fak02;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {2, 1, -3, 400, 7762618384085649351ULL},  {12, 2, -3, 20, 4698046988806346074ULL},
+        {2, 2, 23, 300, 16583384047640341483ULL}, {12, 1, 6, 7, 14568867217385484224ULL},
+        {10, 1, 0, 0, 7161526846573202343ULL},    {1, 2, 0, 0, 2469603955919679239ULL},
+    };
+    for (int threads : {1, 8}) {
+        rt::set_pool_threads(threads);
+        int seed = 0;
+        for (const Case& c : cases) {
+            w.tip = c.tip;
+            w.nacin = c.nacin;
+            rt::rng().reset();
+            rt::randomize(++seed * 7);
+            w.new_fractal_image();
+            if (c.tip == 2 || c.tip == 12) {
+                w.fak01 = c.fak01;
+                w.fak02 = c.fak02;
+                w.render_fractal();
+            }
+            EXPECT_EQ(hash_of(w.canvas, 261, 221), c.hash) << threads << " threads, type " << c.tip << " " << c.fak01;
+        }
+    }
+    rt::set_pool_threads(0);
 }
