@@ -26,17 +26,27 @@ int formula_of(double barva) {
 }  // namespace
 
 void Form1::colour_by_algorithm() {
-    const Real N = n, d1 = dn1, d2 = dn2, d3 = dn3;
-    const Real R1 = r1, R2 = r2, R3 = r3, Zr = zr, Zi = zi, Cr = cr, Ci = ci;
+    put_channels(algorithm_channels({n, dn1, dn2, dn3, r1, r2, r3, zr, zi, cr, ci, i, j, barva}));
+}
+
+void Form1::put_channels(const Channels& c) {
     // Each channel is stored the moment it is known; a failing one ends the routine.
-    auto put = [this](Real r, Real g, Real b) {
-        if (!set(re, r)) return;
-        if (!set(gr, g)) return;
-        set(bl, b);
-    };
+    if (!c.put) return;
+    if (!set(re, c.v[0])) return;
+    if (!set(gr, c.v[1])) return;
+    set(bl, c.v[2]);
+}
+
+Form1::Channels Form1::algorithm_channels(const ColourInputs& in) {
+    const Real N = in.n, d1 = in.dn1, d2 = in.dn2, d3 = in.dn3;
+    const Real R1 = in.r1, R2 = in.r2, R3 = in.r3, Zr = in.zr, Zi = in.zi, Cr = in.cr, Ci = in.ci;
+    const int32_t n = in.n;
+    const double i = in.i, j = in.j, barva = in.barva;
     // The three channels are evaluated before they are stored: the formulas have no
     // side effects, so storing in order up to the first failed one leaves the fields
     // as a step-by-step evaluation would.
+    Channels c;
+    auto put = [&c](Real r, Real g, Real b) { c = {{r, g, b}, true}; };
     // A call repeated with the same argument within a formula is made once.
     Real t, lnN;
     switch (formula_of(barva)) {
@@ -79,7 +89,7 @@ void Form1::colour_by_algorithm() {
         case 11:
         case 12:
             t = N * (Cr * sn(Zr) + Zr * sn(Cr) + Ci * cs(Zi) + Zi * cs(Ci));
-            if (t.failed()) return;
+            if (t.failed()) return c;
             if (formula_of(barva) == 11)
                 put(t * ln(d1 * R1), t * ln(d2 * R2), t * ln(d3 * R3));
             else {
@@ -91,38 +101,38 @@ void Form1::colour_by_algorithm() {
             break;
         case 13:
             t = pw(N * (R1 * sn(Zi) + R2 * sn(Zr) + R3 * cs(Ci) + R2 * cs(Zi)), R1 / R2);
-            if (t.failed()) return;
+            if (t.failed()) return c;
             put(t * R1 / R2 + d1 * Zi + d1 * Cr, t * R2 / R3 + d2 * Zr + d2 * Zi, t * R3 / R1 + d3 * Ci + d3 * Zr);
             break;
         case 14:
             t = ln(pw(N, sn(R1) + 3) + Zr * sn(Ci)) * Zi;
-            if (t.failed()) return;
+            if (t.failed()) return c;
             put(pw(t, ab(R1 - R2)) * d1, pw(t, ab(R2 - R3)) * d2, pw(t, ab(R3 - R1)) * d3);
             break;
         case 15:
             t = sqr(N * (N - Zr) * (N - Zi));
-            if (t.failed()) return;
+            if (t.failed()) return c;
             put(t * R1, t * R2, t * R3);
             break;
         case 16:
             t = sqr(pw(N, sqr(R1 + R2) * pw(R3, ln(R1 * R2 * R3))));
-            if (t.failed()) return;
+            if (t.failed()) return c;
             put(t * R1 * R2, t * R2 * R3, t * R3 * R1);
             break;
         case 17:
             t = ln(ab(pw(Zr + R1 + R2 + R3, sn(R1) + sn(R2) + sn(R3)))) * N * (Ci * Ci);
-            if (t.failed()) return;
+            if (t.failed()) return c;
             put(t * R1, t * R2, t * R3);
             break;
         case 18:
             t = N * sqr(Real(i) + j + N) / rt::ex(R1);
-            if (t.failed()) return;
+            if (t.failed()) return c;
             put(t * (R1 * sn(R1)), t * (R2 * sn(R2)), t * (R3 * sn(R3)));
             break;
         case 19:
         case 20:
             t = N * (N + Zr * sn(Cr)) + (N + Zi * sn(Zi));
-            if (t.failed()) return;
+            if (t.failed()) return c;
             if (formula_of(barva) == 19)
                 put(t * R1, t * R2, t * R3);
             else
@@ -133,18 +143,19 @@ void Form1::colour_by_algorithm() {
             // R1 + R3 and R3 + R1 are the same sum: floating-point addition commutes.
             const Real ln12 = ln(R1 + R2), ln23 = ln(R2 + R3), ln13 = ln(R1 + R3);
             t = N * (N + Zr * sn(Cr)) + pw(N + Zi * sn(Zi), ln12);
-            if (t.failed()) return;
+            if (t.failed()) return c;
             put(pw(pw(t / R1, ln23), ln12), pw(pw(t / R2, ln13), ln23), pw(pw(t / R3, ln12), ln13));
             break;
         }
         case 22: {
             const Real sn1 = sn(R1);
             t = Real(n * n) * ln(N) * sn1;
-            if (t.failed()) return;
+            if (t.failed()) return c;
             put(t * R1 * sn1 + ln(N * d1) * Zr, t * R2 * sn(R2) + ln(N * d2) * Zi, t * R3 * sn(R3) + ln(N * d3) * Cr);
             break;
         }
     }
+    return c;
 }
 
 void Form1::colour_from_palette() {

@@ -91,20 +91,33 @@ void Form1::render_column() {
         ci = x;
         n = 1;
         point_distances();
-        column_points.push_back({point_input(), rmax, y});
+        column_points.push_back({point_input(), rmax, y, j});
     });
-    // The iterations, each on its own, on all cores; a point that reads the factor
-    // the point before it left is iterated again below, in order, with that factor.
+    // The iterations and the algorithmic colours, each point on its own, on all
+    // cores; a point that reads the factor the point before it left is iterated and
+    // coloured again below, in order, with that factor.
     prepare_iteration();
     column_results.resize(column_points.size());
+    column_channels.resize(column_points.size());
+    const bool algorithmic = nacin == 1;
     rt::parallel_for(0, static_cast<long>(column_points.size()), rt::chunk_for_cost(300), [&](long lo, long hi) {
         iterate_points(column_points.data() + lo, column_results.data() + lo, hi - lo, fak);
+        if (!algorithmic) return;
+        for (long k = lo; k < hi; ++k) {
+            const PointInput& p = column_points[k].in;
+            const PointResult& r = column_results[k];
+            if (!r.needs_fak_in)
+                column_channels[k] =
+                    algorithm_channels({r.n, dn1, dn2, dn3, p.r1, p.r2, p.r3, r.zr, r.zi, p.cr, p.ci, i, column_points[k].j, barva});
+        }
     });
     size_t k = 0;
     rt::for_loop(j, 0, vis, [&] {
         const ColumnPoint& p = column_points[k];
+        const Channels& colour = column_channels[k];
         PointResult& r = column_results[k++];
-        if (r.needs_fak_in) r = iterate_point(p.in, fak);
+        const bool in_order = r.needs_fak_in;
+        if (in_order) r = iterate_point(p.in, fak);
         y = p.y;
         cr = p.in.cr;
         ci = p.in.ci;
@@ -114,8 +127,9 @@ void Form1::render_column() {
         fi1 = p.in.fi1;
         rmax = p.rmax;
         take_result(r);
-        if (nacin == 1) colour_by_algorithm();
-        else colour_from_palette();
+        if (!algorithmic) colour_from_palette();
+        else if (in_order) colour_by_algorithm();
+        else put_channels(colour);
         if (re < 0) re = 0;
         if (gr < 0) gr = 0;
         if (bl < 0) bl = 0;

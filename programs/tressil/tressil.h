@@ -53,6 +53,18 @@ public:
     void iterate_formula();
     void deformation_factor();
     void colour_by_algorithm();
+    // The algorithmic colouring apart from the window's fields: what it reads, the
+    // channels it would store (up to the first that fails), and the store itself.
+    struct ColourInputs {
+        int32_t n;
+        double dn1, dn2, dn3, r1, r2, r3, zr, zi, cr, ci, i, j, barva;
+    };
+    struct Channels {
+        rt::Real v[3];
+        bool put = false;  // false: the formula ended before storing any
+    };
+    static Channels algorithm_channels(const ColourInputs& in);
+    void put_channels(const Channels& c);
     void colour_from_palette();
     void split_colour_clamped();
 
@@ -148,10 +160,11 @@ public:
     // their iterations.
     struct ColumnPoint {
         PointInput in;
-        double rmax, y;
+        double rmax, y, j;
     };
     std::vector<ColumnPoint> column_points;
     std::vector<PointResult> column_results;
+    std::vector<Channels> column_channels;
     // out[k] = iterate_point(in[k].in, fak_in) for k in [0, count).
     void iterate_points(const ColumnPoint* in, PointResult* out, long count, double fak_in) const;
 
