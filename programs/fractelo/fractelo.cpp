@@ -32,7 +32,10 @@ void Colouring::prepare(const Form1& w) {
     std::copy(plain, plain + 3, spec_);
     switch (static_cast<int>(w.b)) {
     case 1: break;
-    case 2: spec_[0] = {Channel::N, fn1, w.m1}; spec_[1] = {Channel::N, fn1, w.m2}; spec_[2] = {Channel::N, fn1, w.m3}; break;
+    case 2:
+        for (Channel& c : spec_) c.f = fn1;
+        spec_[0].m = w.m1, spec_[1].m = w.m2, spec_[2].m = w.m3;
+        break;
     case 3: spec_[0].m = w.m1; spec_[1].m = w.m2; spec_[2].m = w.m3; break;
     case 4: spec_[0].kind = Channel::PlusAzi; break;
     case 5: spec_[1].kind = Channel::PlusAzi; break;

@@ -104,11 +104,11 @@ void Form1::render_column() {
         iterate_points(column_points.data() + lo, column_results.data() + lo, hi - lo, fak);
         if (!algorithmic) return;
         for (long k = lo; k < hi; ++k) {
-            const PointInput& p = column_points[k].in;
+            const ColumnPoint& p = column_points[k];
             const PointResult& r = column_results[k];
-            if (!r.needs_fak_in)
-                column_channels[k] =
-                    algorithm_channels({r.n, dn1, dn2, dn3, p.r1, p.r2, p.r3, r.zr, r.zi, p.cr, p.ci, i, column_points[k].j, barva});
+            if (r.needs_fak_in) continue;
+            column_channels[k] = algorithm_channels(
+                {r.n, dn1, dn2, dn3, p.in.r1, p.in.r2, p.in.r3, r.zr, r.zi, p.in.cr, p.in.ci, i, p.j, barva});
         }
     });
     size_t k = 0;
