@@ -1,15 +1,17 @@
 // tressil headless: one 260 x 220 design and one 600 x 480 "resize" per formula
 // type, and the large render with two factors that are computed at every step.
 //
-// The floor counts the picture's libm calls and pixels: per pixel an atan and
-// three square roots for the distances, the colouring formula's calls (each
-// distinct call once) and a pixel write; per escape step one sine for each factor
-// computed at every step; per point one sine for a factor fixed for the point or
-// for type 10's bound. The steps are counted by running the iteration itself
-// over the picture's points once, before the timing.
+// The floor counts the picture's libm calls, escape steps and pixels: per pixel an
+// atan and three square roots for the distances, the colouring formula's calls
+// (each distinct call once) and a pixel write; per escape step the step's own
+// arithmetic (measured here) and one sine for each factor computed at every step;
+// per point one sine for a factor fixed for the point or for type 10's bound. The
+// steps are counted by running the iteration itself over the picture's points
+// once, before the timing.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "platform/parallel.h"
@@ -49,6 +51,28 @@ const std::map<std::pair<int, int>, Calls> kColouring = {
     {{2, 22}, {}},
 };
 
+// One escape step of type 1 as the program writes it (each result kept only when
+// finite), on 16 independent points: the step's throughput, not its latency.
+double escape_step_ns() {
+    static const double ns = [] {
+        double zr[16] = {}, zi[16] = {}, zr2[16] = {}, zi2[16] = {}, cr[16], ci[16];
+        for (int k = 0; k < 16; ++k) {
+            cr[k] = -0.1 - 0.01 * k;  // inside the set: the points never leave
+            ci[k] = 0.05 * k - 0.4;
+        }
+        return ridor_bench::measure_ns([&](int i) {
+            const int k = i & 15;
+            double a;
+            if (std::isfinite(a = zr[k] * zr[k])) zr2[k] = a;
+            if (std::isfinite(a = zi[k] * zi[k])) zi2[k] = a;
+            if (std::isfinite(a = 2 * zi[k] * zr[k] + ci[k])) zi[k] = a;
+            if (std::isfinite(a = zr2[k] - zi2[k] + cr[k])) zr[k] = a;
+            benchmark::DoNotOptimize(zr[k]);
+        });
+    }();
+    return ns;
+}
+
 bool per_step(int sel) { return (sel >= 6 && sel <= 9) || sel == 11 || (sel >= 18 && sel <= 22) || sel == 24; }
 bool per_point(int sel) { return sel == 23 || sel == 25; }
 
@@ -83,7 +107,7 @@ ridor_bench::Work picture_work(tressil::Form1& w, benchmark::State& state) {
     ridor_bench::Work work;
     work.add(Step::Atan, pixels).add(Step::Sqrt, pixels * (3 + c.sqrt)).add(Step::Sin, sines);
     work.add(Step::Log, pixels * c.log).add(Step::Pow, pixels * c.pow).add(Step::Exp, pixels * c.exp);
-    work.add(Step::Tan, pixels * c.tan).add(Step::Pixel, pixels);
+    work.add(Step::Tan, pixels * c.tan).add(Step::Pixel, pixels).add_ns(escape_step_ns(), steps);
     return work;
 }
 
