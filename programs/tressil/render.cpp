@@ -100,7 +100,10 @@ void Form1::render_column() {
     column_results.resize(column_points.size());
     column_channels.resize(column_points.size());
     const bool algorithmic = nacin == 1;
-    rt::parallel_for(0, static_cast<long>(column_points.size()), rt::chunk_for_cost(300), [&](long lo, long hi) {
+    // What a point costs, roughly: a short plain iteration, or one with libm calls
+    // at every step; and a colour formula. Cheap columns stay on one thread.
+    const double point_ns = (iteration_.type == 2 || iteration_.type == 12 ? 400 : 60) + (algorithmic ? 100 : 0);
+    rt::parallel_for(0, static_cast<long>(column_points.size()), rt::chunk_for_cost(point_ns), [&](long lo, long hi) {
         iterate_points(column_points.data() + lo, column_results.data() + lo, hi - lo, fak);
         if (!algorithmic) return;
         for (long k = lo; k < hi; ++k) {
