@@ -21,7 +21,36 @@ int variant_count(int family) {
         default: return 0;
     }
 }
+// The field formula of pair p at the geometry in s, for slot k of a; left unknown
+// where it reads what the previous pixel left: the level (families 14 to 16), or
+// izraz when the head of family 11 or 12 fails.
+void formula_ahead(colouring::colouring_state& s, const formula_pair& p, rt::Real (&head)[2],
+                   rt::Real (&value)[2], bool (&known)[2], int k) {
+    known[k] = false;
+    if (p.family < 1 || p.family > 13) return;
+    if (p.family == 11 || p.family == 12) {
+        head[k] = colouring::izraz_head(s, p.family);
+        if (head[k].failed()) return;
+        s.izraz = head[k].v;
+    }
+    value[k] = colouring::field_formula(s, p.family, p.variant);
+    known[k] = true;
+}
 }  // namespace
+
+void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first) const {
+    // The formulas read the pixel's geometry and izraz and nothing else of the state.
+    static thread_local colouring::colouring_state scratch;
+    for (long k = lo; k < hi; ++k) {
+        ahead_pixel& a = out[k];
+        a.known[0] = a.known[1] = false;
+        a.in_order = !(model_xy(a.geo) && centre_geometry(a.geo));
+        if (a.in_order) continue;
+        static_cast<colouring::pixel_state&>(scratch) = a.geo;
+        formula_ahead(scratch, first, a.head, a.value, a.known, 0);
+        if (pair_mode != 1) formula_ahead(scratch, second_pair, a.head, a.value, a.known, 1);
+    }
+}
 
 bool field_engine::begin_picture() {
     if (options.test_click && click == 0) {

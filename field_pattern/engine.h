@@ -11,10 +11,15 @@
 // The generator runs under the failure rule: a statement that fails is skipped
 // and its target keeps the value it had (for the pixel on a centre's column the
 // angle to that centre stays the previous pixel's).
+//
+// With more than one thread in rt's pool, the pixels' geometry and field formulas
+// are computed ahead on the pool in batches of the scan and applied in scan order;
+// whatever reads the previous pixel is done in order, so the pictures are the same.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "colouring/field_formulas.h"
 #include "field_pattern/field_state.h"
@@ -22,6 +27,7 @@
 #include "platform/call_memo.h"
 #include "platform/clipboard.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 
 namespace field_pattern {
@@ -80,47 +86,82 @@ public:
     template <class Colour>
     void evaluate_pixel(Colour& colour);
 
+    // The model coordinates of pixel (p.i, p.j) into p, and its distances and angles
+    // to the centres; each false when a statement failed and a field kept its value.
+    bool model_xy(colouring::pixel_state& p) const;
+    bool centre_geometry(colouring::pixel_state& p) const;
+
 private:
+    // A pixel queued for the pool: what depends only on its position and on the
+    // picture's start, computed ahead, then applied in order.
+    struct ahead_pixel {
+        colouring::pixel_state geo;
+        int32_t column_starts = 0;  // column_start() calls due before it
+        bool in_order = false;      // a geometry statement failed: evaluated in order instead
+        bool known[2] = {};         // the field formula of pair k computed ahead
+        rt::Real head[2], value[2];
+    };
+    static constexpr size_t kBatch = 4096;
+
+    template <class Colour, class ColumnStart>
+    void draw_ahead(Colour& colour, ColumnStart& column_start);
+    // Geometry and the field formulas of both pairs for queued pixels [lo, hi); on
+    // the pool, writing only those slots.
+    void compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first) const;
+    template <class Colour>
+    void apply_ahead(const ahead_pixel& a, Colour& colour);
+
     void end_steps();
     // sir / osx and osx / 2 (and the same for y) of the picture
     rt::Real x_scale_, x_half_, y_scale_, y_half_;
+    std::vector<ahead_pixel> ahead_;
+    size_t queued_ = 0;
+    int32_t pending_column_starts_ = 0;
 };
 
-inline void field_engine::set_model_xy() {
+inline bool field_engine::model_xy(colouring::pixel_state& p) const {
     const double offset = options.coordinate_offset;
-    rt::set(x, rt::Real(i) / x_scale_ - x_half_ + offset);
-    rt::set(y, y_half_ - rt::Real(j) / y_scale_ + offset);
+    const bool x_ok = rt::set(p.x, rt::Real(p.i) / x_scale_ - x_half_ + offset);
+    const bool y_ok = rt::set(p.y, y_half_ - rt::Real(p.j) / y_scale_ + offset);
+    return x_ok && y_ok;
 }
 
+inline void field_engine::set_model_xy() { model_xy(*this); }
+
 namespace engine_detail {
-inline void centre_geometry(const field_centre& c, double x, double y, double offset, double& dx, double& dy,
+inline bool centre_geometry(const field_centre& c, double x, double y, double offset, double& dx, double& dy,
                             double& r, double& fi) {
     using rt::Real;
-    rt::set(dx, rt::ab(Real(c.cx) - x) + offset);
-    rt::set(dy, rt::ab(Real(c.cy) - y));
-    rt::set(r, rt::memo::sqr(Real(dx) * dx + Real(dy) * dy) + offset);
-    rt::set(fi, rt::memo::atn(Real(dy) / dx));
+    const bool dx_ok = rt::set(dx, rt::ab(Real(c.cx) - x) + offset);
+    const bool dy_ok = rt::set(dy, rt::ab(Real(c.cy) - y));
+    const bool r_ok = rt::set(r, rt::memo::sqr(Real(dx) * dx + Real(dy) * dy) + offset);
+    const bool fi_ok = rt::set(fi, rt::memo::atn(Real(dy) / dx));
+    return dx_ok && dy_ok && r_ok && fi_ok;
 }
 }  // namespace engine_detail
 
+inline bool field_engine::centre_geometry(colouring::pixel_state& p) const {
+    const double offset = options.coordinate_offset;
+    bool ok = engine_detail::centre_geometry(centres[3], p.x, p.y, offset, p.dx3, p.dy3, p.r3, p.fi3);
+    p.rmin = p.r3;
+    p.rmax = p.r3;
+    double* const dx[] = {&p.dx4, &p.dx5, &p.dx6, &p.dx7, &p.dx8};
+    double* const dy[] = {&p.dy4, &p.dy5, &p.dy6, &p.dy7, &p.dy8};
+    double* const r[] = {&p.r4, &p.r5, &p.r6, &p.r7, &p.r8};
+    double* const fi[] = {&p.fi4, &p.fi5, &p.fi6, &p.fi7, &p.fi8};
+    for (int k = 0; k < 5; ++k) {
+        ok &= engine_detail::centre_geometry(centres[k + 4], p.x, p.y, offset, *dx[k], *dy[k], *r[k], *fi[k]);
+        if (*r[k] < p.rmin) p.rmin = *r[k];
+        if (*r[k] > p.rmax) p.rmax = *r[k];
+    }
+    ok &= rt::set(p.ob67, rt::Real(p.r6) + p.r7 + d67);
+    return ok;
+}
+
 template <class Colour>
 inline void field_engine::evaluate_pixel(Colour& colour) {
-    using engine_detail::centre_geometry;
-    const double offset = options.coordinate_offset;
     rt::memo::count_position();
-    centre_geometry(centres[3], x, y, offset, dx3, dy3, r3, fi3);
-    rmin = r3;
-    rmax = r3;
-    double* const dx[] = {&dx4, &dx5, &dx6, &dx7, &dx8};
-    double* const dy[] = {&dy4, &dy5, &dy6, &dy7, &dy8};
-    double* const r[] = {&r4, &r5, &r6, &r7, &r8};
-    double* const fi[] = {&fi4, &fi5, &fi6, &fi7, &fi8};
-    for (int k = 0; k < 5; ++k) {
-        centre_geometry(centres[k + 4], x, y, offset, *dx[k], *dy[k], *r[k], *fi[k]);
-        if (*r[k] < rmin) rmin = *r[k];
-        if (*r[k] > rmax) rmax = *r[k];
-    }
-    rt::set(ob67, rt::Real(r6) + r7 + d67);
+    centre_geometry(*this);
     if (pair_mode != 1) {
         const formula_pair& p = scan_detail::draw(2, 1) == 1 ? saved_pair : second_pair;
         v2 = p.variant;
@@ -133,16 +174,85 @@ inline void field_engine::evaluate_pixel(Colour& colour) {
 template <class Colour>
 void field_engine::draw_field_pattern(Colour&& colour) {
     if (!begin_picture()) return;
-    auto visit = [&] {
-        set_model_xy();
-        evaluate_pixel(colour);
+    auto column_start = [&] {
+        if (options.clear_clipboard_each_column) rt::clear_own_clipboard();
     };
-    if (options.clear_clipboard_each_column) {
-        run_scan(*this, visit, [] { rt::clear_own_clipboard(); });
+    if (rt::pool_threads() > 1) {
+        draw_ahead(colour, column_start);
     } else {
-        run_scan(*this, visit, [] {});
+        run_scan(*this, [&] {
+            set_model_xy();
+            evaluate_pixel(colour);
+        }, column_start);
     }
     end_picture();
+}
+
+// The scan queues its pixels; a full queue, and every draw the scan makes itself,
+// first computes the queue ahead on the pool and applies it in order: the pixel's
+// formula pair drawn, the level kept or replaced under the failure rule, the
+// colouring, all as the pixel-by-pixel scan does them. No handler runs during a
+// picture, so nothing computed ahead can go stale.
+template <class Colour, class ColumnStart>
+void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
+    ahead_.resize(kBatch);
+    queued_ = 0;
+    pending_column_starts_ = 0;
+    auto flush = [&] {
+        const int32_t scan_i = i, scan_j = j;
+        const formula_pair first = pair_mode == 1 ? formula_pair{v1, v2} : saved_pair;
+        ahead_pixel* const out = ahead_.data();
+        rt::parallel_for(0, static_cast<long>(queued_), rt::chunk_for_cost(500),
+                         [&](long lo, long hi) { compute_ahead(out, lo, hi, first); });
+        for (size_t k = 0; k < queued_; ++k) {
+            for (int32_t n = 0; n < ahead_[k].column_starts; ++n) column_start();
+            apply_ahead(ahead_[k], colour);
+        }
+        for (; pending_column_starts_ > 0; --pending_column_starts_) column_start();
+        queued_ = 0;
+        // Back where the scan is: its loops go on from there.
+        i = scan_i;
+        j = scan_j;
+    };
+    auto queue = [&] {
+        ahead_pixel& a = ahead_[queued_++];
+        a.geo.i = i;
+        a.geo.j = j;
+        a.geo.v1 = v1;
+        a.geo.v2 = v2;
+        a.column_starts = pending_column_starts_;
+        pending_column_starts_ = 0;
+        if (queued_ == kBatch) flush();
+    };
+    run_scan(*this, queue, [&] { ++pending_column_starts_; }, flush);
+    flush();
+}
+
+template <class Colour>
+void field_engine::apply_ahead(const ahead_pixel& a, Colour& colour) {
+    i = a.geo.i;
+    j = a.geo.j;
+    if (a.in_order) {
+        set_model_xy();
+        evaluate_pixel(colour);
+        return;
+    }
+    rt::memo::count_position();
+    static_cast<colouring::pixel_state&>(*this) = a.geo;
+    int k = 0;
+    if (pair_mode != 1) {
+        k = scan_detail::draw(2, 1) == 1 ? 0 : 1;
+        const formula_pair& p = k == 0 ? saved_pair : second_pair;
+        v2 = p.variant;
+        v1 = p.family;
+    }
+    if (a.known[k]) {
+        if (v1 == 11 || v1 == 12) izraz = a.head[k].v;
+        rt::set(ba, a.value[k]);
+    } else {
+        colouring::barvanivo1(*this);
+    }
+    colour(static_cast<colouring::colouring_state&>(*this));
 }
 
 }  // namespace field_pattern

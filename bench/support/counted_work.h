@@ -1,6 +1,6 @@
-// The floor of a picture from the work it is counted doing while it is timed: the
-// calling thread's rt::memo tally is reset before the timed loop and read after it,
-// its libm calls and visited positions per iteration taken as Steps.
+// The floor of a picture from the work it is counted doing: one run on one thread
+// with the rt::memo tally reset, its libm calls and visited positions read back as
+// Steps; then the picture is timed with the pool as it is set.
 //
 //   ridor_bench::time_against_counted_floor(state, [&] { w.draw_picture(); });
 //
@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/call_memo.h"
+#include "platform/parallel.h"
 #include "work_floor.h"
 
 namespace ridor_bench {
@@ -31,13 +32,16 @@ inline Work tallied_work(double runs) {
 
 template <class F>
 void time_against_counted_floor(benchmark::State& state, F&& body) {
-    Work work = tallied_work(1);  // measures the step costs before the clock starts
-    double runs = 0;
+    tallied_work(1);  // measures the step costs first
+    // The tally is the calling thread's: the counting run keeps the work on it.
+    const int threads = rt::pool_threads();
+    rt::set_pool_threads(1);
     rt::memo::reset_tally();
-    time_against_floor(state, work, [&] {
-        body();
-        work = tallied_work(++runs);
-    });
+    body();
+    const Work work = tallied_work(1);
+    rt::set_pool_threads(threads);
+    state.counters["threads"] = threads;
+    time_against_floor(state, work, body);
 }
 
 }  // namespace ridor_bench

@@ -11,6 +11,7 @@
 #include "frame/commands.h"
 #include "frame/palette.h"
 #include "platform/form.h"
+#include "platform/numeric.h"
 #include "platform/picture.h"
 
 class QPushButton;
@@ -58,6 +59,15 @@ public:
     void plot_mirror_pixel();
     // x and y of the point (i, j) of the pattern in progress.
     void pattern_coordinates();
+
+    // What a point's formula gives for red, green and blue (each may fail).
+    struct mirror_terms {
+        rt::Real re = rt::Real::fail(), gr = rt::Real::fail(), bl = rt::Real::fail();
+    };
+    // The formula and the combiner as values, from the point alone (no field is read
+    // but the pattern's parameters).
+    mirror_terms pattern_terms(rt::Real X, rt::Real Y, rt::Real R, rt::Real FI) const;
+    rt::Real combined_level(rt::Real X, rt::Real Y, rt::Real R, rt::Real RE, rt::Real GR, rt::Real BL) const;
     // "tip=7  barv=13  poz=1" from the parameters as they stand.
     std::string parameter_text() const;
 
@@ -134,6 +144,23 @@ private:
     // Orders 3 and 4 refuse a size they cannot shuffle; said once per size.
     void refuse_size(double size);
 
+    // A point computed ahead on the pool: all that depends on its position and the
+    // pattern's parameters alone; in_order when a statement failed, so that the point
+    // reads what the previous one left and is computed in order instead.
+    struct ahead_point {
+        double i = 0, j = 0, x = 0, y = 0, r = 0, fi = 0;
+        mirror_terms terms;
+        rt::Real level;
+        bool in_order = true, level_known = false;
+    };
+    void point_ahead(ahead_point& a) const;
+    void apply_point(const ahead_point& a);
+    // Computes the queued points on the pool and applies them in order.
+    void flush_points();
+    void store_terms(const mirror_terms& t);
+    void store_level(rt::Real level);
+
+    std::vector<ahead_point> queued_points_;
     long generation_ = 0;
     bool loop_running_ = false;
     double strip_colour_ = 0;  // the disc colour before it reaches barv

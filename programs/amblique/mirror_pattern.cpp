@@ -10,6 +10,7 @@
 #include "platform/form.h"
 #include "platform/call_memo.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "programs/amblique/amblique.h"
 #include "programs/amblique/visit_orders.h"
@@ -40,6 +41,17 @@ std::string label_number(double v, bool is_set) {
 
 // Order 4's pattern phase takes no input but still shows its progress.
 constexpr uint32_t kProgressEvery = 4096;
+
+// The most points computed ahead at once.
+constexpr size_t kQueueLimit = 4096;
+
+Real pattern_x(double i, double size, double polx) {
+    // The scale first, so a size of 0 fails instead of giving infinities.
+    return (Real(i) - Real(size) / 2) / (Real(size) / (2 * Real(polx)));
+}
+Real pattern_y(double j, double size, double poly) { return (Real(size) / 2 - Real(j)) / (Real(size) / (2 * Real(poly))); }
+Real radius(double x, double y) { return sqr(Real(x) * x + Real(y) * y); }
+Real angle(double x, double y) { return rt::memo::atn(Real(y) / (Real(x) + 0.000001)); }
 }  // namespace
 
 void Form1::draw_mirror_pattern() {
@@ -59,20 +71,35 @@ void Form1::draw_mirror_pattern() {
     const double w = sir, h = vis;
     pattern_sir = w;
     pattern_vis = h;
+    const int order = (nac >= 1 && nac <= 4 && nac == std::floor(nac)) ? static_cast<int>(nac) : 1;
+    // Points are computed ahead on the pool for a whole run between two yields (a
+    // column, a ring, order 4's pattern between two progress shows), and applied in
+    // order before the yield, so a handler finds what the point-by-point pattern would
+    // leave. Order 3 yields before every point: a run is one point, computed in order.
+    const bool ahead = order != 3 && rt::pool_threads() > 1;
+    queued_points_.clear();
     auto point = [&](double ci, double cj) {
+        if (ahead) {
+            ahead_point& a = queued_points_.emplace_back();
+            a.i = ci;
+            a.j = cj;
+            if (queued_points_.size() == kQueueLimit) flush_points();
+            return;
+        }
         i = ci;
         j = cj;
         pattern_coordinates();
         compute_mirror_pixel();
     };
     auto yield = [&] {
+        flush_points();
         rt::do_events();
         return generation_ == mine;
     };
     bool finished = true;
-    const int order = (nac >= 1 && nac <= 4 && nac == std::floor(nac)) ? static_cast<int>(nac) : 1;
     if (order == 2) {
         finished = visit_rings(w, h, yield, point, [&](double k) {
+            flush_points();
             if (k == 400) frame::sign_image_current_name(canvas, vis1, imeslike);
         });
     } else if (order == 3 || order == 4) {
@@ -95,13 +122,18 @@ void Form1::draw_mirror_pattern() {
                 uint32_t count = 0;
                 visit_shuffled(cells_, w, [] { return true; }, [&](double ci, double cj) {
                     point(ci, cj);
-                    if (++count % kProgressEvery == 0) rt::show_progress();
+                    if (++count % kProgressEvery == 0) {
+                        flush_points();
+                        rt::show_progress();
+                    }
                 });
+                flush_points();
             }
         }
     } else {
         finished = visit_columns(w, h, yield, point);
     }
+    flush_points();
     if (!finished) return;
     Command11->setText(QString::fromStdString(parameter_text()));
 }
@@ -147,23 +179,78 @@ void Form1::draw_pattern_parameters() {
 }
 
 void Form1::pattern_coordinates() {
-    // The scale first, so a size of 0 fails instead of giving infinities.
-    set(x, (Real(i) - Real(pattern_sir) / 2) / (Real(pattern_sir) / (2 * Real(polx))));
-    set(y, (Real(pattern_vis) / 2 - Real(j)) / (Real(pattern_vis) / (2 * Real(poly))));
+    set(x, pattern_x(i, pattern_sir, polx));
+    set(y, pattern_y(j, pattern_vis, poly));
 }
 
 void Form1::compute_mirror_pixel() {
     rt::memo::count_position();
-    set(r, sqr(Real(x) * x + Real(y) * y));
-    set(fi, rt::memo::atn(Real(y) / (Real(x) + 0.000001)));
+    set(r, radius(x, y));
+    set(fi, angle(x, y));
     mirror_pattern_formula();
     mirror_colour_combiner();
     mirror_strip_position();
     plot_mirror_pixel();
 }
 
-void Form1::mirror_pattern_formula() {
-    const Real X = x, Y = y, R = r, FI = fi;
+void Form1::mirror_pattern_formula() { store_terms(pattern_terms(x, y, r, fi)); }
+
+void Form1::store_terms(const mirror_terms& t) {
+    // Three statements: each channel keeps the previous point's value when it fails.
+    set(re, t.re);
+    set(gr, t.gr);
+    set(bl, t.bl);
+}
+
+void Form1::point_ahead(ahead_point& a) const {
+    a.in_order = true;
+    const Real X = pattern_x(a.i, pattern_sir, polx), Y = pattern_y(a.j, pattern_vis, poly);
+    if (X.failed() || Y.failed()) return;
+    const Real R = radius(X.v, Y.v), FI = angle(X.v, Y.v);
+    if (R.failed() || FI.failed()) return;
+    a.in_order = false;
+    a.x = X.v;
+    a.y = Y.v;
+    a.r = R.v;
+    a.fi = FI.v;
+    a.terms = pattern_terms(X, Y, R, FI);
+    // The combiner reads the channels as they stand: known ahead where none failed.
+    a.level_known = a.terms.re.ok() && a.terms.gr.ok() && a.terms.bl.ok();
+    if (a.level_known) a.level = combined_level(X, Y, R, a.terms.re, a.terms.gr, a.terms.bl);
+}
+
+void Form1::apply_point(const ahead_point& a) {
+    i = a.i;
+    j = a.j;
+    if (a.in_order) {
+        pattern_coordinates();
+        compute_mirror_pixel();
+        return;
+    }
+    rt::memo::count_position();
+    x = a.x;
+    y = a.y;
+    r = a.r;
+    fi = a.fi;
+    store_terms(a.terms);
+    if (a.level_known) store_level(a.level);
+    else mirror_colour_combiner();
+    mirror_strip_position();
+    plot_mirror_pixel();
+}
+
+void Form1::flush_points() {
+    if (queued_points_.empty()) return;
+    ahead_point* const points = queued_points_.data();
+    rt::parallel_for(0, static_cast<long>(queued_points_.size()), rt::chunk_for_cost(600), [&](long lo, long hi) {
+        for (long k = lo; k < hi; ++k) point_ahead(points[k]);
+    });
+    for (const ahead_point& a : queued_points_) apply_point(a);
+    queued_points_.clear();
+}
+
+Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const {
+    mirror_terms t;
     const Real k1 = komp1, k2 = komp2, k3 = komp3;
     // Terms that several formulas share. A libm call that comes again at the point
     // (or down a column, for terms of x alone) is answered from rt::memo's tables.
@@ -183,134 +270,140 @@ void Form1::mirror_pattern_formula() {
 
     switch (selector(tip)) {
     case 1:
-        set(re, k1 * (1 + sn(Real(n1) * R)));
-        set(gr, k2 * (1 + cs(Real(n2) * R)));
-        set(bl, angle_bl());
+        t.re = k1 * (1 + sn(Real(n1) * R));
+        t.gr = k2 * (1 + cs(Real(n2) * R));
+        t.bl = angle_bl();
         break;
     case 2:
-        set(re, k1 * (1 + sn(Real(n3) * R)));
-        set(gr, k2 * (1 + cs(Real(n2) * R)) * log_term());
-        set(bl, angle_bl());
+        t.re = k1 * (1 + sn(Real(n3) * R));
+        t.gr = k2 * (1 + cs(Real(n2) * R)) * log_term();
+        t.bl = angle_bl();
         break;
     case 3:
-        set(re, R * n1 * n3);
-        set(gr, k2 * (1 + cs(Real(n2) * R)));
-        set(bl, angle_bl());
+        t.re = R * n1 * n3;
+        t.gr = k2 * (1 + cs(Real(n2) * R));
+        t.bl = angle_bl();
         break;
     case 4:
-        set(re, Int(R * n1 * n3 * sn(Real(f2) * FI)));
-        set(gr, k2 * (1 + cs(Real(n2) * R)));
-        set(bl, Int(k3 * (1 + sin_f1()) * (1 + cs(Real(f2) * R))));
+        t.re = Int(R * n1 * n3 * sn(Real(f2) * FI));
+        t.gr = k2 * (1 + cs(Real(n2) * R));
+        t.bl = Int(k3 * (1 + sin_f1()) * (1 + cs(Real(f2) * R)));
         break;
     case 5:
-        set(re, k1 * (1 + sn(R)) * sin_f1());
-        set(gr, k2 * (1 + cs(R)) * (1 + cs(R)));
-        set(bl, k3 * (1 + sn(cs(R))) * (1 + sin_f1()));
+        t.re = k1 * (1 + sn(R)) * sin_f1();
+        t.gr = k2 * (1 + cs(R)) * (1 + cs(R));
+        t.bl = k3 * (1 + sn(cs(R))) * (1 + sin_f1());
         break;
     case 6:
-        set(re, k1 * (1 + sn(X)) * sin_f1() * cs(Y));
-        set(gr, ring_gr());
-        set(bl, k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * sn(Y));
+        t.re = k1 * (1 + sn(X)) * sin_f1() * cs(Y);
+        t.gr = ring_gr();
+        t.bl = k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * sn(Y);
         break;
     case 7:
-        set(re, k1 * (1 + sn(X)) * sin_f1() * sn(X + R));
-        set(gr, ring_gr());
-        set(bl, cos_xr());
+        t.re = k1 * (1 + sn(X)) * sin_f1() * sn(X + R);
+        t.gr = ring_gr();
+        t.bl = cos_xr();
         break;
     case 8:
-        set(re, Real(ba1) * (1 + sn(R)) * sin_f1() * (1 + sn(ab(X))));
-        set(gr, wave_gr() * (1 + cs(ab(Y))));
-        set(bl, Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) * cs(X * R));
+        t.re = Real(ba1) * (1 + sn(R)) * sin_f1() * (1 + sn(ab(X)));
+        t.gr = wave_gr() * (1 + cs(ab(Y)));
+        t.bl = Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) * cs(X * R);
         break;
     case 9:
-        set(re, fold_re());
-        set(gr, fold_gr());
-        set(bl, fold_bl());
+        t.re = fold_re();
+        t.gr = fold_gr();
+        t.bl = fold_bl();
         break;
     case 10:
-        set(re, mean_re());
-        set(gr, mean_gr());
-        set(bl, (k3 * ab(Y) * R * (1 + cs(sn(X))) + Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) + k3 * cs(X * R)) /
-                    3);
+        t.re = mean_re();
+        t.gr = mean_gr();
+        t.bl = (k3 * ab(Y) * R * (1 + cs(sn(X))) + Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) + k3 * cs(X * R)) / 3;
         break;
     case 11:
-        set(re, X * X * R);
-        set(gr, fold_gr());
-        set(bl, fold_bl());
+        t.re = X * X * R;
+        t.gr = fold_gr();
+        t.bl = fold_bl();
         break;
     case 12:
-        set(re, Y * X * R);
-        set(gr, mean_gr());
-        set(bl, fold_bl());
+        t.re = Y * X * R;
+        t.gr = mean_gr();
+        t.bl = fold_bl();
         break;
     case 13:
-        set(re, (Y + R) * X * (2 + sn(FI)));
-        set(gr, wave_gr() * (1 + cs(ab(Y))));
-        set(bl, cos_xr());
+        t.re = (Y + R) * X * (2 + sn(FI));
+        t.gr = wave_gr() * (1 + cs(ab(Y)));
+        t.bl = cos_xr();
         break;
     case 14:
-        set(re, mean_re());
-        set(gr, ring_gr());
-        set(bl, (Y + R) * X * (2 + sn(FI + R)));
+        t.re = mean_re();
+        t.gr = ring_gr();
+        t.bl = (Y + R) * X * (2 + sn(FI + R));
         break;
     case 15:
-        set(re, cos_xr());
-        set(gr, (Y + R) * X * (2 + sn(X * R)));
-        set(bl, fold_re());
+        t.re = cos_xr();
+        t.gr = (Y + R) * X * (2 + sn(X * R));
+        t.bl = fold_re();
         break;
     case 16:
-        set(re, k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * sn(Y) / (R + ab(X / Y)));
-        set(gr, wave_gr() * (1 + cs(ab(Y * FI))));
-        set(bl, ring_gr() / ln(2 + R));
+        t.re = k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * sn(Y) / (R + ab(X / Y));
+        t.gr = wave_gr() * (1 + cs(ab(Y * FI)));
+        t.bl = ring_gr() / ln(2 + R);
         break;
     case 17:
-        set(re, k1 * (1 + sn(Real(n1) * R)) - k2 * (1 + cs(Real(n2) * R)));
-        set(gr, fold_gr());
-        set(bl, cos_xr());
+        t.re = k1 * (1 + sn(Real(n1) * R)) - k2 * (1 + cs(Real(n2) * R));
+        t.gr = fold_gr();
+        t.bl = cos_xr();
         break;
     case 18:
-        set(re, fold_re());
-        set(gr, fold_bl());
-        set(bl, pw(X + Y + R, 1 + sin_f1()));
+        t.re = fold_re();
+        t.gr = fold_bl();
+        t.bl = pw(X + Y + R, 1 + sin_f1());
         break;
     case 19:
-        set(re, fold_re());
-        set(gr, fold_bl());
-        set(bl, Real(ba4));
+        t.re = fold_re();
+        t.gr = fold_bl();
+        t.bl = Real(ba4);
         break;
     case 20:
-        set(re, cos_xr() + ring_gr());
-        set(gr, Real(ba4));
-        set(bl, Real(ba5));
+        t.re = cos_xr() + ring_gr();
+        t.gr = Real(ba4);
+        t.bl = Real(ba5);
         break;
     }
+    return t;
 }
 
-void Form1::mirror_colour_combiner() {
-    const Real X = x, Y = y, R = r, RE = re, GR = gr, BL = bl;
-    switch (selector(barv)) {
-    case 1: set(ba, RE + GR + BL); break;
-    case 2: set(ba, RE + GR + BL * sn(BL / baf01)); break;
-    case 3: set(ba, RE + GR * sn(R * baf02) + BL * cs(BL / baf03)); break;
-    case 4: set(ba, (RE + BL) * (1 + cs(Real(n5) * R)) + GR); break;
-    case 5: set(ba, (RE + GR) * (1 + sn(BL / baf03)) * ln(1 + R)); break;
-    case 6: set(ba, (RE + GR + BL) * ln(1 + R)); break;
-    case 7: set(ba, pw(ab(RE + GR + BL), ln(Real(fak01) + R))); break;
-    case 8: set(ba, (RE + GR + BL) * ab(sn(cs(R)))); break;
-    case 9: set(ba, (RE + GR + BL) * ab(1 + sn(cs(R)))); break;
-    case 10: set(ba, (RE + GR) * ab(1 + sn(cs(R))) + BL * sn(R)); break;
-    case 11: set(ba, RE + GR + BL + sqr(ab(GR * ex(1 + sn(R))))); break;
-    case 12: set(ba, RE + GR + BL + sqr(ab(X * Y))); break;
-    case 13: set(ba, ab(RE * X * Y) + GR + BL); break;
-    case 14: set(ba, RE + GR + BL + Real(baf03) * X); break;
-    case 15: set(ba, RE + GR + BL + Real(baf03) * Y); break;
-    case 16: set(ba, RE * X + GR * Y + BL * R); break;
-    case 17: set(ba, RE * sn(ab(X)) + GR * cs(ab(Y)) + BL * sn(R)); break;
-    case 18: set(ba, (RE + GR + BL) * ab(X / Y)); break;
-    case 19: set(ba, (RE + GR) * ab(X) + (GR + BL) * ab(Y) + RE); break;
-    case 20: set(ba, RE + GR + BL + ab(X * Y) * 100); break;
-    }
+void Form1::mirror_colour_combiner() { store_level(combined_level(x, y, r, re, gr, bl)); }
+
+void Form1::store_level(Real level) {
+    set(ba, level);
     if (when(Real(ba) < 0)) ba = 0;
+}
+
+Real Form1::combined_level(Real X, Real Y, Real R, Real RE, Real GR, Real BL) const {
+    switch (selector(barv)) {
+    case 1: return RE + GR + BL;
+    case 2: return RE + GR + BL * sn(BL / baf01);
+    case 3: return RE + GR * sn(R * baf02) + BL * cs(BL / baf03);
+    case 4: return (RE + BL) * (1 + cs(Real(n5) * R)) + GR;
+    case 5: return (RE + GR) * (1 + sn(BL / baf03)) * ln(1 + R);
+    case 6: return (RE + GR + BL) * ln(1 + R);
+    case 7: return pw(ab(RE + GR + BL), ln(Real(fak01) + R));
+    case 8: return (RE + GR + BL) * ab(sn(cs(R)));
+    case 9: return (RE + GR + BL) * ab(1 + sn(cs(R)));
+    case 10: return (RE + GR) * ab(1 + sn(cs(R))) + BL * sn(R);
+    case 11: return RE + GR + BL + sqr(ab(GR * ex(1 + sn(R))));
+    case 12: return RE + GR + BL + sqr(ab(X * Y));
+    case 13: return ab(RE * X * Y) + GR + BL;
+    case 14: return RE + GR + BL + Real(baf03) * X;
+    case 15: return RE + GR + BL + Real(baf03) * Y;
+    case 16: return RE * X + GR * Y + BL * R;
+    case 17: return RE * sn(ab(X)) + GR * cs(ab(Y)) + BL * sn(R);
+    case 18: return (RE + GR + BL) * ab(X / Y);
+    case 19: return (RE + GR) * ab(X) + (GR + BL) * ab(Y) + RE;
+    case 20: return RE + GR + BL + ab(X * Y) * 100;
+    }
+    return Real::fail();
 }
 
 void Form1::mirror_strip_position() {

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/testing/doubles.h"
 #include "platform/testing/output_doubles.h"
 #include "programs/amblique/amblique.h"
@@ -496,4 +497,43 @@ TEST_F(Amblique, ExitEndsTheProgramDuringTheLoop) {
             w.Command6_Click();
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The pool computes the points of a run between two yields ahead; one thread and
+// eight draw the same patterns. Formula 16 fails on the middle row and at the
+// centre, so points there read what the previous point left.
+TEST_F(Amblique, OneThreadAndEightDrawTheSamePatterns) {
+    struct Case {
+        int order, tip, barv;
+    };
+    const Case cases[] = {{1, 10, 11}, {1, 16, 7}, {2, 16, 3}, {2, 5, 18},  {3, 16, 12},
+                          {4, 16, 5},  {4, 10, 11}, {1, 20, 13}, {2, 13, 2}, {4, 18, 17}};
+    Form1 one, eight;
+    for (Form1* v : {&one, &eight}) {
+        rt::rng().reset();
+        v->Form_Load();
+    }
+    for (uint32_t seed : {1u, 2u}) {
+        for (const Case& c : cases) {
+            auto draw = [&](Form1& v, int threads) {
+                rt::set_pool_threads(threads);
+                rt::rng().reset();
+                rt::randomize(seed);
+                v.nac = c.order;
+                v.draw_pattern_parameters();
+                v.tip = c.tip;
+                v.barv = c.barv;
+                v.sir = v.vis = 300;
+                v.xx = 50;
+                v.yy = 50;
+                v.cx = 200;
+                v.cy = 200;
+                v.ponovi = 1;
+                v.draw_mirror_pattern();
+                return frame_test::picture_hash(v.canvas);
+            };
+            EXPECT_EQ(draw(one, 1), draw(eight, 8)) << "seed " << seed << ", order " << c.order << ", formula " << c.tip;
+        }
+    }
+    rt::set_pool_threads(0);
 }

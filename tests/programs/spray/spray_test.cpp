@@ -12,8 +12,10 @@
 
 #include "colouring/colour_families.h"
 #include "field_pattern/presets.h"
+#include "field_pattern_cases.h"
 #include "frame_test_support.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "programs/spray/spray.h"
 
@@ -436,4 +438,32 @@ TEST_F(Spray, GoldenPicture) {
     EXPECT_EQ(table_hash(w), 6576780240231420850ULL);
     w.Command5_Click();
     EXPECT_EQ(area_hash(w, 201, 151, 800, 600), 10057077962876843343ULL);
+}
+
+// The pool computes the hidden picture's geometry and field formulas ahead; one
+// thread and eight fill the same table, failures and per-pixel draws included.
+TEST_F(Spray, OneThreadAndEightComputeTheSameTable) {
+    Form1 one, eight;
+    for (Form1* f : {&one, &eight}) {
+        rt::rng().reset();
+        f->Form_Load();
+    }
+    ASSERT_EQ(table_hash(one), table_hash(eight));
+    for (uint64_t seed : {5u, 6u}) {
+        rt::set_ticks([seed] { return seed; });
+        for (const auto& c : field_pattern_cases::kAheadCases) {
+            auto compute = [&](Form1& f, int threads) {
+                rt::set_pool_threads(threads);
+                rt::rng().reset();
+                f.options.choose = [c](field_pattern::field_state& s) {
+                    field_pattern::apply_preset(s, field_pattern::spray_preset_table[3]);
+                    field_pattern_cases::apply(s, c, false);
+                };
+                f.compute_hidden_image();
+                return table_hash(f);
+            };
+            EXPECT_EQ(compute(one, 1), compute(eight, 8)) << "seed " << seed << ", order " << c.order;
+        }
+    }
+    rt::set_pool_threads(0);
 }

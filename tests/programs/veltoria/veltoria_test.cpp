@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "field_pattern/presets.h"
+#include "field_pattern_cases.h"
 #include "frame_test_support.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 #include "programs/veltoria/veltoria.h"
@@ -261,4 +264,33 @@ TEST_F(Veltoria, GoldenPictures) {
     w->Command4_Click();
     EXPECT_EQ(w->izbor, 20);
     EXPECT_EQ(picture_hash(w->canvas), 4515923168298356814ULL);
+}
+
+// The pool computes the pixels' geometry and field formulas ahead; one thread and
+// eight draw the same pictures, failures and per-pixel draws included. Two windows
+// go through the same pictures side by side, each with its own pool size.
+TEST_F(Veltoria, OneThreadAndEightDrawTheSamePictures) {
+    auto one = std::make_unique<Form1>(), eight = std::make_unique<Form1>();
+    for (Form1* f : {one.get(), eight.get()}) {
+        rt::rng().reset();
+        f->Form_Load();
+    }
+    for (uint64_t seed : {3u, 4u}) {
+        rt::set_ticks([seed] { return seed; });
+        for (const auto& c : field_pattern_cases::kAheadCases) {
+            auto draw = [&](Form1& w, int threads) {
+                rt::set_pool_threads(threads);
+                rt::rng().reset();
+                w.options.choose = [c](field_pattern::field_state& s) {
+                    s.izbor = 9;
+                    field_pattern::apply_preset(s, field_pattern::preset_table[9]);
+                    field_pattern_cases::apply(s, c);
+                };
+                w.draw_field_pattern();
+                return picture_hash(w.canvas);
+            };
+            EXPECT_EQ(draw(*one, 1), draw(*eight, 8)) << "seed " << seed << ", order " << c.order;
+        }
+    }
+    rt::set_pool_threads(0);
 }

@@ -1,0 +1,32 @@
+// Pictures that check the field engine's pool against its pixel-by-pixel scan:
+// every scan order, both pair modes, the formula families that read what the
+// previous pixel left (11 and 12 through izraz, 14 to 16 through the level), and
+// colourings that draw per pixel or mix in the previous pixel.
+#pragma once
+
+#include "field_pattern/field_state.h"
+
+namespace field_pattern_cases {
+
+struct ahead_case {
+    int order, kriz, family, barve;  // 0: as the preset and the set-up leave it
+};
+
+inline constexpr ahead_case kAheadCases[] = {
+    {1, 1, 0, 0},  {2, 2, 11, 0},  {3, 1, 14, 5},  {4, 2, 0, 4},    {5, 1, 12, 0},
+    {6, 2, 15, 5}, {7, 1, 16, 0},  {8, 2, 0, 5},   {9, 1, 11, 0},   {10, 2, 14, 0},
+    {11, 1, 0, 5}, {12, 2, 16, 0}, {13, 1, 12, 5}, {17, 2, 15, 0},
+};
+
+// The case's values over the preset's; the set-up draws what is left open.
+inline void apply(field_pattern::field_state& s, const ahead_case& c, bool colouring_too = true) {
+    s.nac = c.order;
+    s.kriz = c.kriz;
+    if (c.family != 0) s.v1 = c.family;
+    if (colouring_too && c.barve != 0) {
+        s.barve = c.barve;
+        s.tip = 0;
+    }
+}
+
+}  // namespace field_pattern_cases
