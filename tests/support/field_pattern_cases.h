@@ -4,7 +4,15 @@
 // colourings that draw per pixel or mix in the previous pixel.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+
 #include "field_pattern/field_state.h"
+#include "platform/clock.h"
+#include "platform/parallel.h"
+#include "platform/random.h"
 
 namespace field_pattern_cases {
 
@@ -27,6 +35,26 @@ inline void apply(field_pattern::field_state& s, const ahead_case& c, bool colou
         s.barve = c.barve;
         s.tip = 0;
     }
+}
+
+// Draws every case at each seed (the counter the pictures are seeded from) on two
+// windows side by side, one with one thread and one with eight, and checks that
+// draw(window, case) gives the same fingerprint on both.
+template <class Window, class Draw>
+void expect_one_and_eight_threads_agree(Window& one, Window& eight, std::initializer_list<uint64_t> seeds,
+                                        Draw&& draw) {
+    for (uint64_t seed : seeds) {
+        rt::set_ticks([seed] { return seed; });
+        for (const ahead_case& c : kAheadCases) {
+            auto run = [&](Window& w, int threads) {
+                rt::set_pool_threads(threads);
+                rt::rng().reset();
+                return draw(w, c);
+            };
+            EXPECT_EQ(run(one, 1), run(eight, 8)) << "seed " << seed << ", order " << c.order;
+        }
+    }
+    rt::set_pool_threads(0);
 }
 
 }  // namespace field_pattern_cases

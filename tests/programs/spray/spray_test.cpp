@@ -15,7 +15,6 @@
 #include "field_pattern_cases.h"
 #include "frame_test_support.h"
 #include "platform/numeric.h"
-#include "platform/parallel.h"
 #include "platform/random.h"
 #include "programs/spray/spray.h"
 
@@ -449,21 +448,12 @@ TEST_F(Spray, OneThreadAndEightComputeTheSameTable) {
         f->Form_Load();
     }
     ASSERT_EQ(table_hash(one), table_hash(eight));
-    for (uint64_t seed : {5u, 6u}) {
-        rt::set_ticks([seed] { return seed; });
-        for (const auto& c : field_pattern_cases::kAheadCases) {
-            auto compute = [&](Form1& f, int threads) {
-                rt::set_pool_threads(threads);
-                rt::rng().reset();
-                f.options.choose = [c](field_pattern::field_state& s) {
-                    field_pattern::apply_preset(s, field_pattern::spray_preset_table[3]);
-                    field_pattern_cases::apply(s, c, false);
-                };
-                f.compute_hidden_image();
-                return table_hash(f);
-            };
-            EXPECT_EQ(compute(one, 1), compute(eight, 8)) << "seed " << seed << ", order " << c.order;
-        }
-    }
-    rt::set_pool_threads(0);
+    field_pattern_cases::expect_one_and_eight_threads_agree(one, eight, {5, 6}, [](Form1& f, const auto& c) {
+        f.options.choose = [c](field_pattern::field_state& s) {
+            field_pattern::apply_preset(s, field_pattern::spray_preset_table[3]);
+            field_pattern_cases::apply(s, c, false);
+        };
+        f.compute_hidden_image();
+        return table_hash(f);
+    });
 }

@@ -13,7 +13,6 @@
 #include "field_pattern_cases.h"
 #include "frame_test_support.h"
 #include "platform/numeric.h"
-#include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/output_doubles.h"
 #include "programs/veltoria-one/veltoria_one.h"
@@ -274,28 +273,19 @@ TEST_F(VeltoriaOne, OneThreadAndEightDrawTheSameCollage) {
         rt::rng().reset();
         f->Form_Load();
     }
-    for (uint64_t seed : {8u, 9u}) {
-        rt::set_ticks([seed] { return seed; });
-        for (const auto& c : field_pattern_cases::kAheadCases) {
-            auto draw = [&](Form1& f, int threads) {
-                rt::set_pool_threads(threads);
-                rt::rng().reset();
-                f.options.place = [c](field_pattern::field_state& s) {
-                    s.sir = 219;
-                    s.vis = 164;
-                    s.zamikx = 40 + 20 * c.order;
-                    s.zamiky = 30 + 10 * c.order;
-                };
-                f.options.choose = [c](field_pattern::field_state& s) {
-                    field_pattern::apply_preset(s, field_pattern::preset_table[9]);
-                    field_pattern_cases::apply(s, c);
-                };
-                f.click = 1;
-                f.draw_pattern_at_click();
-                return picture_hash(f.canvas);
-            };
-            EXPECT_EQ(draw(one, 1), draw(eight, 8)) << "seed " << seed << ", order " << c.order;
-        }
-    }
-    rt::set_pool_threads(0);
+    field_pattern_cases::expect_one_and_eight_threads_agree(one, eight, {8, 9}, [](Form1& f, const auto& c) {
+        f.options.place = [c](field_pattern::field_state& s) {
+            s.sir = 219;
+            s.vis = 164;
+            s.zamikx = 40 + 20 * c.order;
+            s.zamiky = 30 + 10 * c.order;
+        };
+        f.options.choose = [c](field_pattern::field_state& s) {
+            field_pattern::apply_preset(s, field_pattern::preset_table[9]);
+            field_pattern_cases::apply(s, c);
+        };
+        f.click = 1;
+        f.draw_pattern_at_click();
+        return picture_hash(f.canvas);
+    });
 }

@@ -19,7 +19,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
-#include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 #include "programs/veltoria/veltoria.h"
@@ -275,22 +274,13 @@ TEST_F(Veltoria, OneThreadAndEightDrawTheSamePictures) {
         rt::rng().reset();
         f->Form_Load();
     }
-    for (uint64_t seed : {3u, 4u}) {
-        rt::set_ticks([seed] { return seed; });
-        for (const auto& c : field_pattern_cases::kAheadCases) {
-            auto draw = [&](Form1& w, int threads) {
-                rt::set_pool_threads(threads);
-                rt::rng().reset();
-                w.options.choose = [c](field_pattern::field_state& s) {
-                    s.izbor = 9;
-                    field_pattern::apply_preset(s, field_pattern::preset_table[9]);
-                    field_pattern_cases::apply(s, c);
-                };
-                w.draw_field_pattern();
-                return picture_hash(w.canvas);
-            };
-            EXPECT_EQ(draw(*one, 1), draw(*eight, 8)) << "seed " << seed << ", order " << c.order;
-        }
-    }
-    rt::set_pool_threads(0);
+    field_pattern_cases::expect_one_and_eight_threads_agree(*one, *eight, {3, 4}, [](Form1& w, const auto& c) {
+        w.options.choose = [c](field_pattern::field_state& s) {
+            s.izbor = 9;
+            field_pattern::apply_preset(s, field_pattern::preset_table[9]);
+            field_pattern_cases::apply(s, c);
+        };
+        w.draw_field_pattern();
+        return picture_hash(w.canvas);
+    });
 }
