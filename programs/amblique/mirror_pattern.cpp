@@ -49,7 +49,9 @@ Real pattern_x(double i, double size, double polx) {
     // The scale first, so a size of 0 fails instead of giving infinities.
     return (Real(i) - Real(size) / 2) / (Real(size) / (2 * Real(polx)));
 }
-Real pattern_y(double j, double size, double poly) { return (Real(size) / 2 - Real(j)) / (Real(size) / (2 * Real(poly))); }
+Real pattern_y(double j, double size, double poly) {
+    return (Real(size) / 2 - Real(j)) / (Real(size) / (2 * Real(poly)));
+}
 Real radius(double x, double y) { return sqr(Real(x) * x + Real(y) * y); }
 Real angle(double x, double y) { return rt::memo::atn(Real(y) / (Real(x) + 0.000001)); }
 }  // namespace

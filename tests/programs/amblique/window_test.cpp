@@ -532,7 +532,8 @@ TEST_F(Amblique, OneThreadAndEightDrawTheSamePatterns) {
                 v.draw_mirror_pattern();
                 return frame_test::picture_hash(v.canvas);
             };
-            EXPECT_EQ(draw(one, 1), draw(eight, 8)) << "seed " << seed << ", order " << c.order << ", formula " << c.tip;
+            EXPECT_EQ(draw(one, 1), draw(eight, 8))
+                << "seed " << seed << ", order " << c.order << ", formula " << c.tip;
         }
     }
     rt::set_pool_threads(0);
