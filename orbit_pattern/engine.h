@@ -8,7 +8,10 @@
 // per position, in the picture's name and in the drawing step.
 //
 // The four computing steps and the lookup run under the failure rule: a value
-// that cannot be computed keeps the one of the previous position.
+// that cannot be computed keeps the one of the previous position. A row's
+// positions are worked out ahead on all cores; the GUI thread then applies them
+// and draws in the row's order, running again in order any position that took
+// a value from the one before.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 
 #include "platform/form.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/picture.h"
 
 namespace orbit_pattern {
@@ -148,6 +152,8 @@ public:
     long palette_lookup();
 
 private:
+    // About what a position's work ahead costs, in nanoseconds.
+    static constexpr double kAheadNs = 250;
     // Positions 0..sir of a row, counted as the loop counts them.
     long row_length() const;
     template <class Terms, class Figure>
@@ -198,15 +204,21 @@ void orbit_engine::scan_row(Figure& figure, std::vector<position_ahead<typename 
     const long n = row_length();
     row.resize(static_cast<size_t>(std::max(n, 0L)));
     // The turn before each position: a running sum, so taken in order first.
-    orbit_state s = *this;
+    orbit_state start = *this;
     for (long k = 0; k < n; ++k) {
-        row[k].s.fi1 = s.fi1;
-        rt::set(s.fi1, rt::Real(s.fi1) + korakfi1);
+        row[k].s.fi1 = start.fi1;
+        rt::set(start.fi1, rt::Real(start.fi1) + korakfi1);
     }
-    for (long k = 0; k < n; ++k) {
-        s.fi1 = row[k].s.fi1;
-        work_ahead(row[k], s, static_cast<double>(k), figure);
-    }
+    // The rest of each position needs only what the row's start fixed: on all
+    // cores, each task writing only its own positions.
+    start.fi1 = fi1;
+    rt::parallel_for(0, n, rt::chunk_for_cost(kAheadNs), [&](long lo, long hi) {
+        orbit_state s = start;
+        for (long k = lo; k < hi; ++k) {
+            s.fi1 = row[k].s.fi1;
+            work_ahead(row[k], s, static_cast<double>(k), figure);
+        }
+    });
     long k = 0;
     rt::for_loop(i, 0, sir, [&] {
         auto& p = row[k++];

@@ -7,6 +7,7 @@
 #include "orbit_pattern/engine.h"
 #include "platform/clock.h"
 #include "platform/form.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 
 using orbit_pattern::orbit_engine;
@@ -280,19 +281,21 @@ struct recording_figure {
 }  // namespace
 
 TEST(OrbitScan, RowsWorkedOutAheadGiveTheValuesOfThePositionByPositionScan) {
-    // Every formula and mapping, each index formula, on a window whose middle
-    // row and column are exact zeros, with the centre on the grid: quotients by
-    // an angle of 0, x = 0, points straight above the centre and on it fail
-    // there, and the positions after them start from what those kept.
+    // Every formula and mapping, each index formula, on a window whose x = 0
+    // column and y = 0 row hold exact zeros and whose centre stands on the
+    // grid: quotients by an angle of 0, x = 0, points straight above the centre
+    // and on it fail there, and the positions after them start from what those
+    // kept. The rows are long enough to be shared among eight threads.
+    rt::set_pool_threads(8);
     for (int tip1 = 1; tip1 <= 15; ++tip1)
         for (int tip2 = 1; tip2 <= 3; ++tip2)
             for (int tip3 = 1; tip3 <= 4; ++tip3) {
                 orbit_engine plain = crafted(tip1, tip2, tip3), ahead = crafted(tip1, tip2, tip3);
                 for (orbit_engine* e : {&plain, &ahead}) {
-                    e->set_size(48, 36);  // x and y 0 at column 24 and row 18
+                    e->set_size(192, 144);  // x = 0 in column 96, y = 0 in row 72
                     e->r0 = 2;
                     e->fi0 = 0;
-                    e->korakfi1 = tip1 % 2 ? 0 : 2E-05;  // a still centre at (2, 0): on the grid
+                    e->korakfi1 = tip1 % 2 ? 0 : 2E-05;  // odd: a still centre at (2, 0), column 128
                     for (int k = 0; k < orbit_pattern::kPaletteEntries; ++k)
                         for (int c = 1; c <= 3; ++c) e->orbit_palette[k][c] = (k * 7 + c * 50) % 256;
                     e->pozic0 = 5;
@@ -300,7 +303,7 @@ TEST(OrbitScan, RowsWorkedOutAheadGiveTheValuesOfThePositionByPositionScan) {
                 std::vector<std::vector<double>> expected, seen;
                 std::vector<orbit_pattern::position_ahead<recording_figure::terms>> row;
                 recording_figure figure{ahead, seen};
-                for (double j = 0; j <= 36; ++j) {
+                for (double j = 68; j <= 76; ++j) {
                     plain.j = ahead.j = j;
                     plain.scan_row([&] {
                         const long colour = plain.palette_lookup();
@@ -313,4 +316,5 @@ TEST(OrbitScan, RowsWorkedOutAheadGiveTheValuesOfThePositionByPositionScan) {
                     ASSERT_EQ(std::memcmp(seen[k].data(), expected[k].data(), seen[k].size() * sizeof(double)), 0)
                         << "formulas " << tip1 << " " << tip2 << " " << tip3 << " position " << k;
             }
+    rt::set_pool_threads(0);
 }

@@ -1,9 +1,11 @@
 // One whole festoval picture headless: sine palette, 481,401 positions of two
 // strokes each, and the band. The generator is seeded afresh for every picture,
-// so each benchmark times one picture again and again.
+// so each benchmark times one picture again and again. Time is real time (the
+// pool's threads work beside the timed one).
 #include <benchmark/benchmark.h>
 
 #include "../orbit_work.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "program_bench.h"
 #include "programs/festoval/festoval.h"
@@ -47,11 +49,17 @@ void BM_festoval_picture(benchmark::State& state) {
     const double seed = static_cast<double>(state.range(0));
     const orbit_bench::Counts n = counted_work(w, seed);
     state.counters["tip1"] = w.tip1;
+    rt::set_pool_threads(static_cast<int>(state.range(1)));
     ridor_bench::time_against_floor(state, n.work(), [&] {
         seed_picture(seed);
         w.Command5_Click();
     });
+    rt::set_pool_threads(0);
 }
-BENCHMARK(BM_festoval_picture)->Arg(7919)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+// Each seed with the pool at one thread and at eight.
+BENCHMARK(BM_festoval_picture)
+    ->ArgsProduct({{7919, 1, 6}, {1, 8}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

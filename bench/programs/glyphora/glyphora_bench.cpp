@@ -1,10 +1,13 @@
 // One whole glyphora picture headless per drawing mode: the same text, so the
-// same pattern, with the mode set after the picture's set-up.
+// same pattern, with the mode set after the picture's set-up. Time is real time
+// (the pool's threads work beside the timed one); cpu_ratio is the process's CPU
+// time over the single-core floor, wall_ratio the real time over it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "../orbit_work.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 #include "programs/glyphora/glyphora.h"
@@ -149,6 +152,7 @@ void BM_glyphora_picture_of_mode(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     const orbit_bench::Counts n = counted_work(w, dialogs, mode);
     state.counters["Mpixels"] = n.pixels / 1e6;
+    rt::set_pool_threads(static_cast<int>(state.range(1)));
     ridor_bench::time_against_floor(state, n.work(), [&] {
         dialogs.answers = {"orvik drevan"};
         w.ask_seed_text();
@@ -156,7 +160,12 @@ void BM_glyphora_picture_of_mode(benchmark::State& state) {
         w.draw_pattern_in_mode(mode);
         w.draw_text_caption();
     });
+    rt::set_pool_threads(0);
 }
-BENCHMARK(BM_glyphora_picture_of_mode)->DenseRange(1, 18)->Unit(benchmark::kMillisecond);
+// Each mode with the pool at one thread and at eight.
+BENCHMARK(BM_glyphora_picture_of_mode)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 18, 1), {1, 8}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
