@@ -10,7 +10,12 @@ namespace rt {
 class Random {
 public:
     Random() { reset(); }
-    float rnd();
+    // Inline: figures that walk take dozens of draws a position.
+    float rnd() {
+        s_ += 0x9e3779b97f4a7c15ULL;  // splitmix64 step
+        const uint64_t z = mix64(s_);
+        return static_cast<float>(z >> 40) * (1.0f / 16777216.0f);
+    }
     // Mixes the seed into the current state (like reseeding without a reset).
     void randomize(double seed);
     // Seeds from the clock: seconds since midnight with their fraction, mixed with a
@@ -20,6 +25,11 @@ public:
     uint64_t state() const { return s_; }
 
 private:
+    static uint64_t mix64(uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
     uint64_t s_ = 0;
 };
 
