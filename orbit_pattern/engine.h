@@ -135,8 +135,9 @@ public:
     template <class SetUp, class Figure>
     void draw_orbit_pattern(rt::Picture& canvas, SetUp&& set_up, Figure&& figure);
 
-    // One row of the scan at the current j: every column 0..sir, each position
-    // worked out ahead and then applied and drawn in order.
+    // One row of the scan at the current j: every column 0..sir. With a pool of
+    // several threads each position is worked out ahead, then applied and drawn
+    // in order; with one, each runs straight in order.
     template <class Figure>
     void scan_row(Figure& figure, std::vector<position_ahead<typename Figure::terms>>& row);
     // The same row with a plain step, which does its own lookup.
@@ -201,8 +202,19 @@ void orbit_engine::work_ahead(position_ahead<Terms>& p, orbit_state& s, double c
 
 template <class Figure>
 void orbit_engine::scan_row(Figure& figure, std::vector<position_ahead<typename Figure::terms>>& row) {
-    const long n = row_length();
-    row.resize(static_cast<size_t>(std::max(n, 0L)));
+    const long n = row_length(), chunk = rt::chunk_for_cost(kAheadNs);
+    auto in_order = [&] {
+        set_model_point();
+        position_trig t;
+        evaluate_position(t);
+        figure.draw(palette_lookup(orbit_palette, t), nullptr);
+    };
+    if (rt::pool_threads() == 1 || n < 2 * chunk) {
+        // Nothing to share: each position straight in order.
+        rt::for_loop(i, 0, sir, in_order);
+        return;
+    }
+    row.resize(static_cast<size_t>(n));
     // The turn before each position: a running sum, so taken in order first.
     orbit_state start = *this;
     for (long k = 0; k < n; ++k) {
@@ -212,7 +224,7 @@ void orbit_engine::scan_row(Figure& figure, std::vector<position_ahead<typename 
     // The rest of each position needs only what the row's start fixed: on all
     // cores, each task writing only its own positions.
     start.fi1 = fi1;
-    rt::parallel_for(0, n, rt::chunk_for_cost(kAheadNs), [&](long lo, long hi) {
+    rt::parallel_for(0, n, chunk, [&](long lo, long hi) {
         orbit_state s = start;
         for (long k = lo; k < hi; ++k) {
             s.fi1 = row[k].s.fi1;
@@ -225,12 +237,9 @@ void orbit_engine::scan_row(Figure& figure, std::vector<position_ahead<typename 
         if (p.whole && i == p.s.i) {
             take_position(p.s);
             figure.draw(p.colour, &p.terms);
-            return;
+        } else {
+            in_order();
         }
-        set_model_point();
-        position_trig t;
-        evaluate_position(t);
-        figure.draw(palette_lookup(orbit_palette, t), nullptr);
     });
 }
 

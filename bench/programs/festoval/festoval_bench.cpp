@@ -47,9 +47,9 @@ orbit_bench::Counts counted_work(festoval::Form1& w, double seed) {
 void BM_festoval_picture(benchmark::State& state) {
     festoval::Form1& w = ridor_bench::kept_window<festoval::Form1>();
     const double seed = static_cast<double>(state.range(0));
+    rt::set_pool_threads(static_cast<int>(state.range(1)));
     const orbit_bench::Counts n = counted_work(w, seed);
     state.counters["tip1"] = w.tip1;
-    rt::set_pool_threads(static_cast<int>(state.range(1)));
     ridor_bench::time_against_floor(state, n.work(), [&] {
         seed_picture(seed);
         w.Command5_Click();

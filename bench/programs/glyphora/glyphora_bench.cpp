@@ -150,9 +150,9 @@ void BM_glyphora_picture_of_mode(benchmark::State& state) {
     w.set_size(700, 525);
     w.canvas.fill_style = rt::FillStyle::Solid;
     const int mode = static_cast<int>(state.range(0));
+    rt::set_pool_threads(static_cast<int>(state.range(1)));
     const orbit_bench::Counts n = counted_work(w, dialogs, mode);
     state.counters["Mpixels"] = n.pixels / 1e6;
-    rt::set_pool_threads(static_cast<int>(state.range(1)));
     ridor_bench::time_against_floor(state, n.work(), [&] {
         dialogs.answers = {"orvik drevan"};
         w.ask_seed_text();
