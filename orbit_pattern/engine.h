@@ -96,7 +96,6 @@ struct orbit_state {
 template <class Terms>
 struct position_ahead {
     orbit_state s;
-    position_trig t;
     long colour = -1;
     bool whole = false;
     Terms terms{};
@@ -187,12 +186,13 @@ void orbit_engine::work_ahead(position_ahead<Terms>& p, orbit_state& s, double c
                       &s.grt, &s.blt})
         *v = kUnset;
     s.set_model_point();
-    s.evaluate_position(p.t);
+    position_trig t;
+    s.evaluate_position(t);
     p.whole = true;
     for (double v : {s.x, s.y, s.fit, s.cx, s.cy, s.r, s.fi, s.ba, s.re, s.gr, s.bl, s.barva})
         p.whole = p.whole && !std::isnan(v);
     if (p.whole) {
-        p.colour = s.palette_lookup(orbit_palette, p.t);
+        p.colour = s.palette_lookup(orbit_palette, t);
         for (double v : {s.ret, s.grt, s.blt}) p.whole = p.whole && !std::isnan(v);
     }
     p.s.take_position(s);
