@@ -60,6 +60,9 @@ inline Real Fix(Real a) { return Real(std::trunc(a.v)); }
 
 // Nearest whole number, halves to even (the conversion used for every integer store).
 inline double round_even(double d) { return std::nearbyint(d); }
+// round_even to an int without the library call, for |d| < 2^51: adding and taking
+// away 1.5 x 2^52 leaves no fraction bits, halves to even (default rounding mode).
+inline int nearest_whole(double d) { return static_cast<int>((d + 0x1.8p52) - 0x1.8p52); }
 
 // Mod: both operands rounded (halves to even), 32-bit range, sign of the dividend.
 inline Real Mod(Real a, Real b) {

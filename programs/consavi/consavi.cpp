@@ -216,21 +216,25 @@ void Form1::warp_image() {
     cikel = 1;
     rt::for_loop(i, 0, sir, [&] {
         rt::do_events();
-        rt::for_loop(j, 0, vis, [&] { warp_pixel(); });
+        warp_row.run(*this, harmonic_warp::Along::j, j, 0, vis, i, sir, vis, [&] { plot_warped(); });
     });
     form.surface().cls();
     cikel = 2;
     deform_source.copy_from(work_canvas);
     rt::for_loop(j, 0, vis, [&] {
         rt::do_events();
-        rt::for_loop(i, 0, sir, [&] { warp_pixel(); });
+        warp_row.run(*this, harmonic_warp::Along::i, i, 0, sir, j, sir, vis, [&] { plot_warped(); });
     });
 }
 
 void Form1::warp_pixel() {
     harmonic_warp::warp_step(*this, i, j, sir, vis);
+    plot_warped();
+}
+
+void Form1::plot_warped() {
     // The read point is inside by the warp's clamp; the nearest pixel, halves to even.
-    const int x = static_cast<int>(std::nearbyint(i2)), y = static_cast<int>(std::nearbyint(j2));
+    const int x = rt::nearest_whole(i2), y = rt::nearest_whole(j2);
     if (!deform_source.inside(x, y)) return;
     const uint32_t argb = deform_source.get(x, y);
     barva = rt::from_argb(argb);

@@ -32,7 +32,10 @@ public:
     void load_palette_table();
     void draw_harmony();
     void warp_image();
+    // One warp step alone, in order (the rows of warp_image compute theirs ahead).
     void warp_pixel();
+    // Plots the step whose read point warp_step left in i2, j2.
+    void plot_warped();
     void copy_picture_pixels();
     void save_image_stamped();
     void size_pictures();
@@ -45,6 +48,7 @@ public:
     double barva = 0, cikel = 0;
     int16_t palette_table[6][11][4] = {};
     frame::SavedFile saved;
+    harmonic_warp::Row warp_row;
 
     rt::Picture canvas{900, 675, false};         // Picture2
     rt::Picture work_canvas{900, 675, false};    // Picture1, under the canvas

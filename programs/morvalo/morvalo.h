@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frame/commands.h"
 #include "platform/form.h"
@@ -54,6 +55,13 @@ struct PaletteTable26 {
     int16_t operator()(int palette, int colour, int channel) const { return cell[palette][colour][channel]; }
 };
 
+// What one warp step works out: every window field it writes.
+struct WarpStep {
+    double barvap = 0, re1 = 0, gr1 = 0, bl1 = 0, d1 = 0, d2 = 0, d3 = 0;
+    double di1 = 0, dj1 = 0, di2 = 0, dj2 = 0, id = 0, jd = 0, barva = 0;
+};
+enum class WarpAlong { i, j };
+
 class Form1 {
 public:
     Form1();
@@ -88,8 +96,8 @@ public:
     void ask_text_and_seed();
     void draw_text_strip();
     void deform_composition();
+    // One warp step alone, in order (the passes compute their lines' steps ahead).
     void deform_composition_pixel();
-    void centre_distances();
     void sign_image_current_name();
 
     // The warp's two passes over the work canvas, with the parameters as they stand
@@ -99,6 +107,20 @@ public:
     static double repetitions(double kksk);
     // A source coordinate mirrored back into 0..size at 5 and size - 5, once each.
     static double fold(double v, double size);
+    // One line of warp steps, the counter from 0 to `end` (pass 1's columns run j,
+    // pass 2's rows i): the steps computed ahead on all cores, then plotted in order.
+    // Leaves every field as that many deform_composition_pixel calls would.
+    void warp_line(double& counter, double end, WarpAlong along);
+    // The amplitude formula that runs: f, or 1 outside 1..13.
+    int warp_formula() const;
+    // Step (i, j) with its advanced phases and, for formula 3, its six draws. It
+    // writes nothing and reads only what no step of a line changes (d1..d3 where
+    // the formula does not set them), so a line's steps may run in any order.
+    WarpStep warp_step_at(double i, double j, double fi1, double fi2, double fi3, const double* draws) const;
+    void keep_warp_step(const WarpStep& s);
+    void plot_warp_step(const WarpStep& s, double i, double j);
+    // split_pixel_colour on any value.
+    static void split_colour(double& value, double& red, double& green, double& blue);
     // Colour of the palette strip at (10, row); -1 past its edge.
     double strip_colour(double row) const { return static_cast<double>(palette_strip.point(10, row)); }
 
@@ -131,6 +153,11 @@ public:
     double di1 = 0, dj1 = 0, di2 = 0, dj2 = 0;
     double d1 = 0, d2 = 0, d3 = 0;
     double cikel = 0, id = 0, jd = 0;
+    // a line of warp steps computed ahead (scratch, kept for its capacity)
+    struct WarpLine {
+        std::vector<double> at, fi1, fi2, fi3, draws;
+        std::vector<WarpStep> steps;
+    } warp_line_;
     // text seed
     double dolz = 0, seed = 0;
     int16_t text_codes[101] = {};

@@ -104,22 +104,24 @@ void Form1::paint_palette_strip_26() {
     frame::paint_disc_strip(palette_strip, lookup, shape, fields);
 }
 
-void Form1::split_pixel_colour() {
+void Form1::split_pixel_colour() { split_colour(barvap, re1, gr1, bl1); }
+
+void Form1::split_colour(double& value, double& red, double& green, double& blue) {
     // A whole colour value (all a picture read gives) splits without the checked
     // steps; anything else takes the general split.
-    if (barvap >= -1 && barvap <= 16777215 && barvap == std::floor(barvap)) {
-        const long c = static_cast<long>(barvap);
-        const long red = c % 256;  // -1 for no colour: the sign of the dividend
-        re1 = static_cast<double>(red < 0 ? 0 : red);
-        barvap = static_cast<double>(c - red);
-        bl1 = static_cast<double>((c - red) / 65536);
-        gr1 = static_cast<double>(((c - red) % 65536) / 256);
+    if (value >= -1 && value <= 16777215 && value == std::floor(value)) {
+        const long c = static_cast<long>(value);
+        const long r = c % 256;  // -1 for no colour: the sign of the dividend
+        red = static_cast<double>(r < 0 ? 0 : r);
+        value = static_cast<double>(c - r);
+        blue = static_cast<double>((c - r) / 65536);
+        green = static_cast<double>(((c - r) % 65536) / 256);
         return;
     }
-    frame::split_rgb(barvap, re1, gr1, bl1);
-    if (re1 < 0) re1 = 0;
-    if (gr1 < 0) gr1 = 0;
-    if (bl1 < 0) bl1 = 0;
+    frame::split_rgb(value, red, green, blue);
+    if (red < 0) red = 0;
+    if (green < 0) green = 0;
+    if (blue < 0) blue = 0;
 }
 
 }  // namespace morvalo

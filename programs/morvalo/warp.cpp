@@ -4,6 +4,7 @@
 
 #include "platform/form.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "programs/morvalo/morvalo.h"
 
@@ -18,62 +19,27 @@ double rnd_d() { return static_cast<double>(rt::rnd()); }
 
 // The colour at the nearest pixel (halves to even), -1 outside: the picture's own
 // read, kept inline for the 962,802 steps of a warp.
-// Adding and taking away 1.5 x 2^52 rounds to the nearest whole number, halves to
-// even, in the default rounding mode, without a library call.
-inline int nearest(double v) {
-    constexpr double kShift = 6755399441055744.0;
-    return static_cast<int>((v + kShift) - kShift);
-}
-
 inline double read_pixel(const rt::Picture& p, double x, double y) {
     if (!(x > -1e9 && x < 1e9 && y > -1e9 && y < 1e9)) return -1;
-    const int px = nearest(x), py = nearest(y);
+    const int px = rt::nearest_whole(x), py = rt::nearest_whole(y);
     return p.inside(px, py) ? static_cast<double>(rt::from_argb(p.get(px, py))) : -1.0;
 }
 
-// Sine and cosine of one angle to within an ulp of the library's, at about half
-// its cost: the warp takes up to six of them at each of its 962,802 steps. The
-// angle goes to the nearest multiple of pi/2 (two-part constant; the warp's angles
-// stay far below where that loses accuracy), then the usual polynomial kernels.
 struct SinCos {
     double s, c;
 };
+// One library call for both; bit for bit the library's sin and cos.
 inline SinCos sin_cos(double x) {
-    constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-    constexpr double kPio2Hi = 1.57079632673412561417e+00, kPio2Lo = 6.07710050650619224932e-11;
-    constexpr double kShift = 6755399441055744.0;
-    if (!(std::fabs(x) < 1e6)) return {std::sin(x), std::cos(x)};
-    const double fn = (x * kTwoOverPi + kShift) - kShift;
-    const long q = static_cast<long>(fn);
-    const double r = (x - fn * kPio2Hi) - fn * kPio2Lo;
-    const double z = r * r;
-    const double s =
-        r + r * z *
-                (-1.66666666666666324348e-01 +
-                 z * (8.33333333332248946124e-03 +
-                      z * (-1.98412698298579493134e-04 +
-                           z * (2.75573137070700676789e-06 +
-                                z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
-    const double hz = 0.5 * z, w = 1.0 - hz;
-    const double c =
-        w + (((1.0 - w) - hz) +
-             z * z *
-                 (4.16666666666666019037e-02 +
-                  z * (-1.38888888888741095749e-03 +
-                       z * (2.48015872894767294178e-05 +
-                            z * (-2.75573143513906633035e-07 +
-                                 z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11))))));
-    switch (q & 3) {
-        case 0: return {s, c};
-        case 1: return {c, -s};
-        case 2: return {-s, -c};
-        default: return {-c, s};
-    }
+    SinCos r;
+    ::sincos(x, &r.s, &r.c);
+    return r;
 }
-inline double sine(double x) { return sin_cos(x).s; }
 
 // A quotient whose divisor is 0 fails, and the amplitude it feeds stays 0.
 double ratio(double a, double b) { return b == 0 ? 0.0 : a / b; }
+
+// About three sincos and three sines a step.
+constexpr double kStepNs = 80;
 }  // namespace
 
 double Form1::fold(double v, double size) {
@@ -104,7 +70,7 @@ void Form1::run_warp_passes() {
     cikel = 1;
     rt::for_loop(i, 0, sir, [&] {
         rt::do_events();
-        rt::for_loop(j, 0, vis, [&] { deform_composition_pixel(); });
+        warp_line(j, vis, WarpAlong::j);
         canvas.fore_color = 0;
         if (rt::when(rt::Mod(i, 30) == 0)) window_surface.print("#", true);
     });
@@ -112,26 +78,30 @@ void Form1::run_warp_passes() {
     deform_source.copy_from(work_canvas);
     rt::for_loop(j, 0, vis, [&] {
         rt::do_events();
-        rt::for_loop(i, 0, sir, [&] { deform_composition_pixel(); });
+        warp_line(i, sir, WarpAlong::i);
     });
 }
 
-void Form1::centre_distances() {
-    d1 = std::floor(std::sqrt((i - i1) * (i - i1) + (j - j1) * (j - j1)));
-    d2 = std::floor(std::sqrt((i - i2) * (i - i2) + (j - j2) * (j - j2)));
-    d3 = std::floor(std::sqrt((i - i3) * (i - i3) + (j - j3) * (j - j3)));
-}
+int Form1::warp_formula() const { return (f >= 1 && f <= 13 && f == std::floor(f)) ? static_cast<int>(f) : 1; }
 
-void Form1::deform_composition_pixel() {
-    fi1 += dfi1;
-    fi2 += dfi2;
-    fi3 += dfi3;
-    barvap = read_pixel(deform_source, i, j);
-    split_pixel_colour();
+namespace {
+double centre_distance(double i, double j, double ci, double cj) {
+    return std::floor(std::sqrt((i - ci) * (i - ci) + (j - cj) * (j - cj)));
+}
+}  // namespace
+
+WarpStep Form1::warp_step_at(double i, double j, double fi1, double fi2, double fi3, const double* draws) const {
+    WarpStep s;
+    s.barvap = read_pixel(deform_source, i, j);
+    split_colour(s.barvap, s.re1, s.gr1, s.bl1);
+    const double re1 = s.re1, gr1 = s.gr1, bl1 = s.bl1;
+    s.d1 = d1;
+    s.d2 = d2;
+    s.d3 = d3;
 
     const SinCos p1 = sin_cos(fi1), p2 = sin_cos(fi2), p3 = sin_cos(fi3);
     double a1 = 0, a2 = 0, a3 = 0;
-    const int formula = (f >= 1 && f <= 13 && f == std::floor(f)) ? static_cast<int>(f) : 1;
+    const int formula = warp_formula();
     switch (formula) {
         case 2:
             a1 = r1;
@@ -139,14 +109,10 @@ void Form1::deform_composition_pixel() {
             a3 = r3;
             break;
         case 3: {
-            auto factor = [] {
-                const double u = rnd_d();
-                const double v = rnd_d();
-                return u / (50 * v + 5) + 1;
-            };
-            a1 = r1 * factor();
-            a2 = r2 * factor();
-            a3 = r3 * factor();
+            auto factor = [](const double* uv) { return uv[0] / (50 * uv[1] + 5) + 1; };
+            a1 = r1 * factor(draws);
+            a2 = r2 * factor(draws + 2);
+            a3 = r3 * factor(draws + 4);
             break;
         }
         case 4:
@@ -160,75 +126,159 @@ void Form1::deform_composition_pixel() {
             a3 = r3 * ratio(bl1, bb3);
             break;
         case 6:
-            a1 = r1 * sine(2.1 * fi1);
-            a2 = r2 * sine(1.8 * fi2);
-            a3 = r3 * sine(1.5 * fi3);
+            a1 = r1 * std::sin(2.1 * fi1);
+            a2 = r2 * std::sin(1.8 * fi2);
+            a3 = r3 * std::sin(1.5 * fi3);
             break;
         case 7:
-            a1 = r1 * sine(ratio(re1, bb4));
-            a2 = r2 * sine(ratio(gr1, bb4));
-            a3 = r3 * sine(ratio(bl1, bb4));
+            a1 = r1 * std::sin(ratio(re1, bb4));
+            a2 = r2 * std::sin(ratio(gr1, bb4));
+            a3 = r3 * std::sin(ratio(bl1, bb4));
             break;
         case 8:
         case 9:
         case 10: {
             const double c = formula == 8 ? re1 : (formula == 9 ? gr1 : bl1);
-            const double s = bb5 == 0 ? 0.0 : sine(c / bb5);
-            a1 = r1 * s;
-            a2 = r2 * s;
-            a3 = r3 * s;
+            const double sn = bb5 == 0 ? 0.0 : std::sin(c / bb5);
+            a1 = r1 * sn;
+            a2 = r2 * sn;
+            a3 = r3 * sn;
             break;
         }
         case 11: {
-            const double s = bb6 == 0 ? 0.0 : sine((re1 + gr1 + bl1) / bb6);
-            a1 = r1 * s;
-            a2 = r2 * s;
-            a3 = r3 * s;
+            const double sn = bb6 == 0 ? 0.0 : std::sin((re1 + gr1 + bl1) / bb6);
+            a1 = r1 * sn;
+            a2 = r2 * sn;
+            a3 = r3 * sn;
             break;
         }
         case 12:
-            centre_distances();
-            a1 = r1 * sine(d1 / 100);
-            a2 = r2 * sine(d2 / 100);
-            a3 = r3 * sine(d3 / 100);
+            s.d1 = centre_distance(i, j, i1, j1);
+            s.d2 = centre_distance(i, j, i2, j2);
+            s.d3 = centre_distance(i, j, i3, j3);
+            a1 = r1 * std::sin(s.d1 / 100);
+            a2 = r2 * std::sin(s.d2 / 100);
+            a3 = r3 * std::sin(s.d3 / 100);
             break;
         case 13:
-            centre_distances();
-            a1 = p1.c * (p1.s + 1) * ratio(d1, bb7);
-            a2 = p2.c * (p2.s + 1) * ratio(d2, bb7);
-            a3 = p3.c * (p3.s + 1) * ratio(d3, bb7);
+            s.d1 = centre_distance(i, j, i1, j1);
+            s.d2 = centre_distance(i, j, i2, j2);
+            s.d3 = centre_distance(i, j, i3, j3);
+            a1 = p1.c * (p1.s + 1) * ratio(s.d1, bb7);
+            a2 = p2.c * (p2.s + 1) * ratio(s.d2, bb7);
+            a3 = p3.c * (p3.s + 1) * ratio(s.d3, bb7);
             break;
         default:
-            a1 = r1 * (sine(fi1 * i / 500) + 1);
-            a2 = r2 * (sine(fi2 * j / 500) + 1);
-            a3 = r3 * (sine(fi3 * (i + j) / 500) + 1);
+            a1 = r1 * (std::sin(fi1 * i / 500) + 1);
+            a2 = r2 * (std::sin(fi2 * j / 500) + 1);
+            a3 = r3 * (std::sin(fi3 * (i + j) / 500) + 1);
             break;
     }
 
-    di1 = a1 * p1.c;
-    dj1 = a1 * p1.s;
-    di2 = a2 * p2.c;
-    dj2 = a2 * p2.s;
+    s.di1 = a1 * p1.c;
+    s.dj1 = a1 * p1.s;
+    s.di2 = a2 * p2.c;
+    s.dj2 = a2 * p2.s;
     const double combiner = (d >= 1 && d <= 3 && d == std::floor(d)) ? d : 1;
+    double id = 0, jd = 0;
     if (combiner == 3) {
-        id = i + di1 + d2 / 10;
-        jd = j + dj2 + d3 / 10;
+        id = i + s.di1 + s.d2 / 10;
+        jd = j + s.dj2 + s.d3 / 10;
     } else {
         const double di3 = a3 * p3.c, dj3 = a3 * p3.s;
-        id = i + di1 + di2 + di3;
-        jd = j + dj1 + dj2 + dj3;
+        id = i + s.di1 + s.di2 + di3;
+        jd = j + s.dj1 + s.dj2 + dj3;
         if (combiner == 2) {
-            id += d1 / 10;
-            jd += d2 / 10;
+            id += s.d1 / 10;
+            jd += s.d2 / 10;
         }
     }
-    id = fold(id, sir);
-    jd = fold(jd, vis);
+    s.id = fold(id, sir);
+    s.jd = fold(jd, vis);
+    s.barva = read_pixel(deform_source, s.id, s.jd);
+    return s;
+}
 
-    barva = read_pixel(deform_source, id, jd);
-    if (barva < 0) return;  // no colour: the target pixel stays
+void Form1::keep_warp_step(const WarpStep& s) {
+    barvap = s.barvap;
+    re1 = s.re1;
+    gr1 = s.gr1;
+    bl1 = s.bl1;
+    d1 = s.d1;
+    d2 = s.d2;
+    d3 = s.d3;
+    di1 = s.di1;
+    dj1 = s.dj1;
+    di2 = s.di2;
+    dj2 = s.dj2;
+    id = s.id;
+    jd = s.jd;
+    barva = s.barva;
+}
+
+void Form1::plot_warp_step(const WarpStep& s, double i, double j) {
+    if (s.barva < 0) return;  // no colour: the target pixel stays
     rt::Picture& target = cikel == 1 ? work_canvas : canvas;
-    target.put(static_cast<int>(i), static_cast<int>(j), rt::to_argb(static_cast<long>(barva)));
+    target.put(static_cast<int>(i), static_cast<int>(j), rt::to_argb(static_cast<long>(s.barva)));
+}
+
+// Formula 3's six draws of a step, u before v for each amplitude in turn.
+static void draw_factors(double* uv) {
+    for (int k = 0; k < 6; ++k) uv[k] = rnd_d();
+}
+
+void Form1::deform_composition_pixel() {
+    fi1 += dfi1;
+    fi2 += dfi2;
+    fi3 += dfi3;
+    double draws[6] = {};
+    if (warp_formula() == 3) draw_factors(draws);
+    const WarpStep s = warp_step_at(i, j, fi1, fi2, fi3, draws);
+    keep_warp_step(s);
+    plot_warp_step(s, i, j);
+}
+
+void Form1::warp_line(double& counter, double end, WarpAlong along) {
+    // The counter, the phases and formula 3's draws are taken here in the loop's
+    // order; nothing else that a step reads changes within the line.
+    WarpLine& l = warp_line_;
+    l.at.clear();
+    l.fi1.clear();
+    l.fi2.clear();
+    l.fi3.clear();
+    l.draws.clear();
+    const bool draws = warp_formula() == 3;
+    double f1 = fi1, f2 = fi2, f3 = fi3;
+    for (double c = 0; c <= end; c = c + 1) {
+        l.at.push_back(c);
+        l.fi1.push_back(f1 += dfi1);
+        l.fi2.push_back(f2 += dfi2);
+        l.fi3.push_back(f3 += dfi3);
+        if (draws) {
+            l.draws.resize(l.draws.size() + 6);
+            draw_factors(l.draws.data() + l.draws.size() - 6);
+        }
+    }
+    const long n = static_cast<long>(l.at.size());
+    l.steps.resize(n);
+    const double other = along == WarpAlong::i ? j : i;
+    rt::parallel_for_each(0, n, rt::chunk_for_cost(kStepNs), [&](long p) {
+        const double pi = along == WarpAlong::i ? l.at[p] : other, pj = along == WarpAlong::j ? l.at[p] : other;
+        l.steps[p] = warp_step_at(pi, pj, l.fi1[p], l.fi2[p], l.fi3[p], draws ? &l.draws[6 * p] : nullptr);
+    });
+    for (long p = 0; p < n; ++p) {
+        const double pi = along == WarpAlong::i ? l.at[p] : other, pj = along == WarpAlong::j ? l.at[p] : other;
+        plot_warp_step(l.steps[p], pi, pj);
+    }
+    if (n == 0) {
+        counter = 0;
+        return;
+    }
+    fi1 = l.fi1[n - 1];
+    fi2 = l.fi2[n - 1];
+    fi3 = l.fi3[n - 1];
+    keep_warp_step(l.steps[n - 1]);
+    counter = l.at[n - 1] + 1;
 }
 
 }  // namespace morvalo
