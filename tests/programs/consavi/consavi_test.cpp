@@ -4,9 +4,11 @@
 #include <QPushButton>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "frame_test_support.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 #include "programs/consavi/consavi.h"
@@ -160,5 +162,99 @@ TEST_F(Consavi, GoldenPictureOfEachFigureKind) {
         w.draw_harmony();
         w.warp_image();
         EXPECT_EQ(frame_test::picture_hash(w.canvas), golden[kind - 1]) << "kind " << kind;
+    }
+}
+
+namespace {
+// What a warp leaves: both pictures and the fields a handler could read.
+struct WarpResult {
+    uint64_t canvas, work;
+    std::vector<double> fields;
+    std::vector<double> at_yield;  // the fields as a handler at the chosen yield saw them
+    bool operator==(const WarpResult&) const = default;
+};
+
+std::vector<double> warp_fields(const Form1& w) {
+    return {w.fi1, w.fi2, w.fi3, w.di1, w.di2, w.di3, w.dj1, w.dj2, w.dj3, w.i2, w.j2, w.i, w.j, w.barva, w.cikel};
+}
+
+// warp_image as it was before the passes computed their rows ahead: step after step.
+void warp_step_by_step(Form1& w) {
+    rt::randomize_timer();
+    harmonic_warp::draw_warp_parameters(w);
+    w.deform_source.copy_from(w.work_canvas);
+    w.cikel = 1;
+    rt::for_loop(w.i, 0, w.sir, [&] {
+        rt::do_events();
+        rt::for_loop(w.j, 0, w.vis, [&] { w.warp_pixel(); });
+    });
+    w.form.surface().cls();
+    w.cikel = 2;
+    w.deform_source.copy_from(w.work_canvas);
+    rt::for_loop(w.j, 0, w.vis, [&] {
+        rt::do_events();
+        rt::for_loop(w.i, 0, w.sir, [&] { w.warp_pixel(); });
+    });
+}
+
+// What a warp starts from.
+struct WarpStart {
+    explicit WarpStart(const Form1& w)
+        : picture(w.work_canvas.width(), w.work_canvas.height(), false), g(rt::rng()), vars(w), fields{w.i, w.j, w.barva, w.cikel} {
+        picture.copy_from(w.work_canvas);
+    }
+    rt::Picture picture;
+    rt::Random g;
+    harmonic_warp::warp_vars vars;
+    std::vector<double> fields;
+};
+
+WarpResult warp_once(Form1& w, const WarpStart& start, long yield, bool step_by_step) {
+    w.work_canvas.copy_from(start.picture);
+    rt::rng() = start.g;
+    static_cast<harmonic_warp::warp_vars&>(w) = start.vars;
+    w.i = start.fields[0];
+    w.j = start.fields[1];
+    w.barva = start.fields[2];
+    w.cikel = start.fields[3];
+    WarpResult r;
+    {
+        rt::doubles::RunAtYield at(yield, [&] { r.at_yield = warp_fields(w); });
+        if (step_by_step) warp_step_by_step(w);
+        else w.warp_image();
+    }
+    r.canvas = frame_test::picture_hash(w.canvas);
+    r.work = frame_test::picture_hash(w.work_canvas);
+    r.fields = warp_fields(w);
+    return r;
+}
+}  // namespace
+
+// The rows computed ahead give what the step-by-step warp gives, at one thread and
+// at eight, and a handler at a yield sees the same fields.
+TEST_F(Consavi, RowsComputedAheadAtOneAndEightThreadsGiveTheStepByStepWarp) {
+    struct Case {
+        double fraction;
+        int seed, size;
+        long yield;
+    };
+    const Case cases[] = {{0.1, 3, 1, 1}, {0.45, 17, 1, 500}, {0.8, 29, 2, 1700}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        if (w.velikost != c.size) w.Command3_Click();
+        frame_test::test_time().fraction = c.fraction;
+        rt::rng().reset();
+        rt::randomize(c.seed);
+        w.tip = 1 + c.seed % 2;
+        w.tipp = 1 + c.seed % 3;
+        w.draw_harmony();
+        const WarpStart start(w);
+        const WarpResult want = warp_once(w, start, c.yield, true);
+        ASSERT_FALSE(want.at_yield.empty());
+        for (int threads : {1, 8}) {
+            rt::set_pool_threads(threads);
+            EXPECT_TRUE(warp_once(w, start, c.yield, false) == want) << threads << " threads";
+        }
+        rt::set_pool_threads(0);
     }
 }

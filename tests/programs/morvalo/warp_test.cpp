@@ -6,6 +6,7 @@
 #include "frame_test_support.h"
 #include "platform/form.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 #include "programs/morvalo/morvalo.h"
@@ -165,4 +166,79 @@ TEST_F(MorvaloWarp, DefPlusBeforeAPictureWarpsTheBlankWorkCanvas) {
     w.Command7_Click();
     EXPECT_EQ(w.f, 0);
     EXPECT_EQ(frame_test::colours_of(w.canvas), std::set<long>{rt::kDefaultBackColor});
+}
+
+namespace {
+struct WarpResult {
+    QImage canvas, work;
+    std::vector<double> fields;
+    std::vector<double> at_yield;  // the fields as a handler at the chosen yield saw them
+    uint64_t rng;
+    bool operator==(const WarpResult&) const = default;
+};
+
+std::vector<double> warp_fields(const Form1& w) {
+    return {w.fi1, w.fi2, w.fi3, w.r1, w.r2, w.r3, w.barvap, w.re1, w.gr1, w.bl1, w.d1, w.d2, w.d3,
+            w.di1, w.dj1, w.di2, w.dj2, w.id, w.jd, w.barva, w.i, w.j, w.cikel};
+}
+
+// The passes as they ran before their lines were computed ahead: step after step.
+void passes_step_by_step(Form1& w) {
+    w.deform_source.copy_from(w.work_canvas);
+    w.cikel = 1;
+    rt::for_loop(w.i, 0, w.sir, [&] {
+        rt::do_events();
+        rt::for_loop(w.j, 0, w.vis, [&] { w.deform_composition_pixel(); });
+    });
+    w.cikel = 2;
+    w.deform_source.copy_from(w.work_canvas);
+    rt::for_loop(w.j, 0, w.vis, [&] {
+        rt::do_events();
+        rt::for_loop(w.i, 0, w.sir, [&] { w.deform_composition_pixel(); });
+    });
+}
+}  // namespace
+
+// Every formula and combiner, at several seeds: the lines computed ahead give what
+// the step-by-step passes give, at one thread and at eight, formula 3's draws
+// included, and a handler at a yield sees the same fields.
+TEST_F(MorvaloWarp, LinesComputedAheadAtOneAndEightThreadsGiveTheStepByStepWarp) {
+    for (int f = 1; f <= 13; ++f) {
+        const int seed = 5 + 7 * f;
+        const double d = 1 + f % 3;
+        SCOPED_TRACE(testing::Message() << "formula " << f << " combiner " << d);
+        auto run = [&](int threads) {
+            position_coded(f, d);
+            rt::rng().reset();
+            rt::randomize(seed);
+            w.bb1 = 300;
+            w.bb2 = f == 5 ? 0 : 7000;  // formula 5 with a failing division
+            w.bb3 = 1000;
+            w.bb4 = 60;
+            w.bb5 = 200;
+            w.bb6 = 700;
+            w.bb7 = 9;
+            w.i1 = 100, w.j1 = 50, w.i2 = 700, w.j2 = 300, w.i3 = 400, w.j3 = 580;
+            w.fi1 = rt::rnd() * 6.283;
+            w.dfi1 = (rt::rnd() * 9 + 5) / 500000.0;
+            WarpResult r;
+            rt::doubles::RunAtYield at(seed * 37 % 1402 + 1, [&] { r.at_yield = warp_fields(w); });
+            if (threads == 0) {
+                passes_step_by_step(w);
+            } else {
+                rt::set_pool_threads(threads);
+                w.run_warp_passes();
+                rt::set_pool_threads(0);
+            }
+            r.canvas = w.canvas.snapshot();
+            r.work = w.work_canvas.snapshot();
+            r.fields = warp_fields(w);
+            r.rng = rt::rng().state();
+            return r;
+        };
+        const WarpResult want = run(0);
+        ASSERT_FALSE(want.at_yield.empty());
+        EXPECT_TRUE(run(1) == want) << "1 thread";
+        EXPECT_TRUE(run(8) == want) << "8 threads";
+    }
 }
