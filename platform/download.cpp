@@ -2,16 +2,22 @@
 
 #include <curl/curl.h>
 
+#include <QImage>
 #include <QSaveFile>
 #include <QString>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 
 #include "platform/files.h"
+#include "platform/form.h"
 
 namespace rt {
 
@@ -121,6 +127,11 @@ DownloadResult download_file(const std::string& url, const std::string& target_d
     QSaveFile file(QString::fromStdString(target));
     if (!file.open(QIODevice::WriteOnly))
         return fail(target + " cannot be written: " + file.errorString().toStdString());
+    // An "exit" at a yield of the progress callback ends the program inside the transfer.
+    const AtEnd discard([&file] {
+        file.cancelWriting();
+        file.commit();
+    });
 
     init_curl_once();
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -200,6 +211,47 @@ DownloadResult download_file(const std::string& url, const std::string& target_d
     }
     if (!file.commit()) return fail(target + " cannot be written: " + file.errorString().toStdString());
     r.ok = true;
+    return r;
+}
+
+DownloadResult download_picture(const std::string& url, const std::string& kept_drive_path, QImage& picture,
+                                const DownloadLimits& limits, const DownloadProgress& progress) {
+    DownloadResult r;
+    const std::string kept = map_path(kept_drive_path);
+    std::error_code ec;
+    if (kept.empty() || kept.back() == '/' || std::filesystem::is_directory(kept, ec)) {
+        r.error = url + ": " + kept + " is a folder, not a file";
+        return r;
+    }
+    // The side file's name is reserved here; the transfer replaces it whole.
+    QTemporaryFile reserve(QString::fromStdString(kept) + ".XXXXXX");
+    reserve.setAutoRemove(false);
+    if (!reserve.open()) {
+        r.error = url + ": " + kept + " cannot be written beside: " + reserve.errorString().toStdString();
+        return r;
+    }
+    const std::string side = reserve.fileName().toStdString();
+    reserve.close();
+    const auto remove_side = [side] { std::remove(side.c_str()); };
+    const AtEnd discard(remove_side);
+
+    r = download_file(url, side, limits, progress);
+    if (r.ok) {
+        QImage got;
+        const FileResult loaded = load_picture(side, got);
+        if (!loaded.ok) {
+            r.ok = false;
+            // the reason without the side file's name
+            r.error = url + ": " + loaded.error.substr(std::min(loaded.error.size(), side.size() + 2));
+        } else if (std::rename(side.c_str(), kept.c_str()) != 0) {
+            r.ok = false;
+            r.error = url + ": " + kept + " cannot be replaced: " + std::strerror(errno);
+        } else {
+            picture = std::move(got);
+            return r;
+        }
+    }
+    remove_side();
     return r;
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+class QImage;
+
 namespace rt {
 
 struct DownloadLimits {
@@ -28,5 +30,13 @@ struct DownloadResult {
 // https_proxy and no_proxy variables.
 DownloadResult download_file(const std::string& url, const std::string& target_drive_path,
                              const DownloadLimits& limits = {}, const DownloadProgress& progress = {});
+
+// A picture a program keeps in a file (a colour matrix, a gallery painting): fetched into a side file in the kept
+// file's folder, decoded there by load_picture within its caps, and only then renamed over the kept file, so that a
+// wrong answer (an error page with "200", a picture cut short or too large, a stalled transfer) never replaces a good
+// earlier copy. Any failure leaves the kept file as it was and no side file; neither does end_program during the
+// transfer. On success `picture` holds what the kept file now holds.
+DownloadResult download_picture(const std::string& url, const std::string& kept_drive_path, QImage& picture,
+                                const DownloadLimits& limits = {}, const DownloadProgress& progress = {});
 
 }  // namespace rt

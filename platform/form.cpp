@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -299,7 +300,27 @@ int event_nesting() { return pump().depth; }
 long handler_generation() { return pump().handlers; }
 void note_handler_run() { ++pump().handlers; }
 
+namespace {
+std::vector<std::function<void()>*>& at_end() {
+    static std::vector<std::function<void()>*> undos;
+    return undos;
+}
+}  // namespace
+
+AtEnd::AtEnd(std::function<void()> undo) : undo_(std::move(undo)) { at_end().push_back(&undo_); }
+
+AtEnd::~AtEnd() {
+    auto& v = at_end();
+    const auto it = std::find(v.rbegin(), v.rend(), &undo_);
+    if (it != v.rend()) v.erase(std::next(it).base());
+}
+
 void end_program(int code) {
+    for (auto& v = at_end(); !v.empty();) {
+        std::function<void()>* undo = v.back();
+        v.pop_back();
+        if (*undo) (*undo)();
+    }
     std::fflush(nullptr);
     std::_Exit(code);
 }

@@ -111,6 +111,18 @@ int event_nesting();
 
 // Ends the program at once, from any depth.
 [[noreturn]] void end_program(int code = 0);
+// While one lives, end_program runs its undo first (latest first): for what must not outlive the program, such as
+// the temporary file of a transfer that an "exit" clicked at one of its yields cuts off.
+class AtEnd {
+public:
+    explicit AtEnd(std::function<void()> undo);
+    ~AtEnd();
+    AtEnd(const AtEnd&) = delete;
+    AtEnd& operator=(const AtEnd&) = delete;
+
+private:
+    std::function<void()> undo_;
+};
 
 // ---- dialogs ------------------------------------------------------------------
 class Dialogs {

@@ -93,13 +93,22 @@ void LoopbackHttpServer::Impl::serve(int fd) {
     if (resp.send_length) head += "Content-Length: " + std::to_string(resp.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     if (!send_all(fd, head.data(), head.size())) return;
+    // Waits in short slices so that a client that gives up, or the server stopping, ends it early; false then.
+    const auto wait = [&](int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!stopping && std::chrono::steady_clock::now() < until) {
+            pollfd p{fd, POLLRDHUP, 0};
+            if (poll(&p, 1, 20) > 0) return false;
+        }
+        return !stopping;
+    };
     const size_t first = std::min(resp.stall_after, resp.body.size());
     if (!send_all(fd, resp.body.data(), first)) return;
-    // Stalls in short slices so that a client that gives up, or the server stopping, ends it early.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(resp.stall_ms);
-    while (!stopping && std::chrono::steady_clock::now() < until) {
-        pollfd p{fd, POLLRDHUP, 0};
-        if (poll(&p, 1, 20) > 0) return;
+    if (!wait(resp.stall_ms)) return;
+    if (resp.drip_ms > 0) {
+        for (size_t k = first; k < resp.body.size(); ++k)
+            if (!send_all(fd, resp.body.data() + k, 1) || !wait(resp.drip_ms)) return;
+        return;
     }
     send_all(fd, resp.body.data() + first, resp.body.size() - first);
 }

@@ -20,6 +20,7 @@ public:
         bool send_length = true;     // false: no Content-Length, the body ends when the connection closes
         size_t stall_after = 0;      // body bytes sent before the stall
         int stall_ms = 0;            // the pause after those bytes (ends early when the server stops)
+        int drip_ms = 0;             // then one byte at a time, this pause after each
     };
     using Handler = std::function<Response(const std::string& path)>;
 

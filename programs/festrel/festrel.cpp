@@ -60,18 +60,27 @@ Form1::Form1(const Edition& e) : edition(e), form(e.caption) {
 void Form1::Form_Load() {
     form.show();
     form.surface().cls();
-    // Painted before the download, which blocks the window.
+    // Painted before the download.
     rt::present();
     // Every step from here on is skipped when it fails, without a message box.
     rt::make_folder("C:\\ridor");
-    const rt::DownloadResult got = rt::download_file(matrix_address(), kMatrixFile);
-    if (!got.ok) std::fprintf(stderr, "%s: colour matrix not downloaded: %s\n", edition.name.c_str(), got.error.c_str());
+    // The window answers during the download: "exit" and the close control end the program at once. A card
+    // cannot start before start-up has set its state.
+    set_card_buttons(false);
     QImage matrix;
-    const rt::FileResult loaded = rt::load_picture(kMatrixFile, matrix);
-    if (loaded.ok)
-        colour_matrix.set_picture(matrix);
-    else
-        std::fprintf(stderr, "%s: no colour matrix: %s\n", edition.name.c_str(), loaded.error.c_str());
+    const rt::DownloadResult got = rt::download_picture(matrix_address(), kMatrixFile, matrix, {}, [](long long) {
+        rt::do_events();
+        return true;
+    });
+    set_card_buttons(true);
+    if (!got.ok) {
+        // A wrong answer never replaced the file: an earlier run's matrix still serves.
+        std::fprintf(stderr, "%s: colour matrix not downloaded: %s\n", edition.name.c_str(), got.error.c_str());
+        const rt::FileResult loaded = rt::load_picture(kMatrixFile, matrix);
+        if (!loaded.ok)
+            std::fprintf(stderr, "%s: no colour matrix: %s\n", edition.name.c_str(), loaded.error.c_str());
+    }
+    if (!matrix.isNull()) colour_matrix.set_picture(matrix);
     t1 = edition.t1;
     t2 = edition.t2;
     t3 = edition.t3;
@@ -87,6 +96,11 @@ void Form1::Form_Load() {
     rez = 249;
     grz = 239;
     blz = 177;
+}
+
+void Form1::set_card_buttons(bool enabled) {
+    for (QPushButton* b : {Command2, Command3, Command4})
+        if (b) b->setEnabled(enabled);
 }
 
 void Form1::Command2_Click() {

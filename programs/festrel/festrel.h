@@ -71,6 +71,8 @@ public:
     // Returns the drive path written, "" on failure.
     std::string save_greeting(const std::string& failure = "The card was not saved: ");
 
+    // "new", "save" and mail: off while start-up runs.
+    void set_card_buttons(bool enabled);
     // Whether the star test passes for the draw q at row j.
     bool star_due(double q, double row) const;
     // The greeting line of the current names.

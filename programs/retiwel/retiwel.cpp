@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "frame/palette.h"
 #include "platform/clock.h"
@@ -97,7 +98,8 @@ void paste_patch(const SourceTable& source, CollageTable& collage, int i1, int j
 
 Form1::Form1() {
     downloader = [](const std::string& url, const std::string& target, const rt::DownloadProgress& progress) {
-        return rt::download_file(url, target, {}, progress);
+        QImage checked;  // the cycle loads the working file itself
+        return rt::download_picture(url, target, checked, {}, progress);
     };
     // Back to front: the canvas (the source picture and the save copy beneath it
     // are never seen, so they have no views), then the buttons.
@@ -287,10 +289,16 @@ bool Form1::try_painting(double n, const std::string& ending) {
         rt::do_events();
         return deluje != 0;
     });
+    // The window keeps its "wait or exit" line; what went wrong goes to standard error, one line a fetch.
+    const auto failed = [this](const std::string& reason) {
+        if (deluje != 0) std::fprintf(stderr, "retiwel: %s: %s\n", s.c_str(), reason.c_str());
+        return false;
+    };
     // The working file may still hold an earlier painting: only a fresh one is checked.
-    if (!got.ok) return false;
+    if (!got.ok) return failed(got.error.rfind(s + ": ", 0) == 0 ? got.error.substr(s.size() + 2) : got.error);
     QImage painting;
-    if (!rt::load_picture(kWorkFile, painting).ok) return false;
+    const rt::FileResult loaded = rt::load_picture(kWorkFile, painting);
+    if (!loaded.ok) return failed(loaded.error);
     source_picture.cls();
     source_picture.draw_image(painting, 0, 0);
     barva = 0;
@@ -299,7 +307,8 @@ bool Form1::try_painting(double n, const std::string& ending) {
         j = int_rnd(200, 10);
         barva = barva + static_cast<double>(source_picture.point(i, j));
     }
-    return barva > 0;
+    if (barva > 0) return true;
+    return failed("black at the ten points sampled, taken for no painting");
 }
 
 void Form1::copy_source() {

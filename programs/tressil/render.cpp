@@ -68,6 +68,9 @@ void Form1::base_view() {
 }
 
 void Form1::render_fractal() {
+    // Forgotten as the picture starts: a save during the render must not rewrite the earlier picture's file,
+    // whose name imeslike still holds until the end.
+    saved.forget();
     print_hint();
     rt::for_loop(i, 0, sir, [&] {
         rt::do_events();
@@ -75,7 +78,6 @@ void Form1::render_fractal() {
         render_column();
     });
     imeslike = frame::image_name("IMG-");
-    saved.forget();
     if (pis == 1) sign_resized_image();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -11,6 +13,7 @@
 
 #include "platform/download.h"
 #include "platform/files.h"
+#include "platform/form.h"
 #include "platform/testing/http_server.h"
 
 using namespace rt;
@@ -162,4 +165,107 @@ TEST_F(Download, ProgressRunsWhileTheServerStalls) {
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.back(), 10);
     EXPECT_TRUE(std::is_sorted(bytes.begin(), bytes.end()));
+}
+
+namespace {
+
+QByteArray jpeg_of(const QImage& img) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPEG", 90);
+    return bytes;
+}
+
+// What a hostile or broken server sends where a picture should be.
+class KeptPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("RIDOR_DRIVE_C", dir.path().toStdString().c_str(), 1);
+        folder = dir.path().toStdString() + "/ridor";
+        fs::create_directories(folder);
+        QImage earlier(40, 30, QImage::Format_RGB32);
+        earlier.fill(qRgb(200, 30, 60));
+        kept_bytes = jpeg_of(earlier).toStdString();
+        std::ofstream(folder + "/webmatrika.jpg", std::ios::binary) << kept_bytes;
+    }
+    std::string kept() const { return read_file(folder + "/webmatrika.jpg"); }
+
+    QTemporaryDir dir;
+    std::string folder, kept_bytes;
+    const std::string target = "C:\\ridor\\webmatrika.jpg";
+    QByteArray good = jpeg_of(QImage(48, 24, QImage::Format_RGB32));
+    LoopbackHttpServer server{[this](const std::string& path) {
+        LoopbackHttpServer::Response r;
+        r.body = good.toStdString();
+        if (path == "/html") {
+            r.body = "<html><body>Moved to our new site</body></html>";
+            r.headers = {{"Content-Type", "text/html"}};
+        } else if (path == "/cut") {
+            r.body.resize(r.body.size() / 2);
+        } else if (path == "/huge") {
+            const size_t at = r.body.find("\xff\xc0");
+            r.body[at + 5] = r.body[at + 7] = '\xea';  // 60000 x 60000
+            r.body[at + 6] = r.body[at + 8] = '\x60';
+        } else if (path == "/drip") {
+            r.stall_after = 3;
+            r.drip_ms = 100;
+        }
+        return r;
+    }};
+};
+
+}  // namespace
+
+TEST_F(KeptPicture, OnlyAPictureTheLoaderAcceptsReplacesTheKeptFile) {
+    DownloadLimits short_time;
+    short_time.total_timeout_ms = 400;
+    struct Case {
+        const char* what;
+        const char* path;
+        DownloadLimits limits;
+        const char* reason;  // "" for the success
+    };
+    const Case cases[] = {
+        {"an HTML page with 200", "/html", {}, "not a BMP or JPEG picture"},
+        {"a JPEG cut short", "/cut", {}, "cut short"},
+        {"a JPEG declaring 60000 x 60000", "/huge", {}, "too many pixels (60000 x 60000"},
+        {"a drip past the time limit", "/drip", short_time, "timed out"},
+        {"a picture", "/good", {}, ""},
+    };
+    for (const Case& c : cases) {
+        QImage picture(1, 1, QImage::Format_RGB32);
+        picture.fill(qRgb(1, 2, 3));
+        const DownloadResult r = download_picture(server.url(c.path), target, picture, c.limits);
+        EXPECT_EQ(names_in(folder), std::set<std::string>{"webmatrika.jpg"}) << c.what;
+        if (*c.reason) {
+            EXPECT_FALSE(r.ok) << c.what;
+            EXPECT_EQ(r.error.rfind(server.url(c.path) + ": ", 0), 0u) << c.what << ": " << r.error;
+            EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.what << ": " << r.error;
+            EXPECT_EQ(kept(), kept_bytes) << c.what;
+            EXPECT_EQ(picture.size(), QSize(1, 1)) << c.what;
+        } else {
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(kept(), good.toStdString());
+            EXPECT_EQ(picture.size(), QSize(48, 24));
+        }
+    }
+}
+
+TEST_F(KeptPicture, AnExitDuringTheTransferLeavesNoSideFile) {
+    // The death test runs this test afresh in a new process, with a temporary folder of its own: the folder the
+    // exit must leave clean is handed over in the environment.
+    setenv("KEPT_PICTURE_DRIVE", dir.path().toStdString().c_str(), 0);
+    const std::string drive = std::getenv("KEPT_PICTURE_DRIVE");
+    EXPECT_EXIT(
+        {
+            setenv("RIDOR_DRIVE_C", drive.c_str(), 1);
+            QImage picture;
+            download_picture(server.url("/drip"), target, picture, {}, [](long long) -> bool { end_program(0); });
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    unsetenv("KEPT_PICTURE_DRIVE");
+    EXPECT_EQ(names_in(folder), std::set<std::string>{"webmatrika.jpg"});
+    EXPECT_EQ(kept(), kept_bytes);
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
 #include <QPushButton>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -73,20 +76,27 @@ TEST_F(Festrel, StartUpFetchesTheMatrixAndSetsTheState) {
 
 TEST_F(Festrel, StartUpWithoutAMatrixSaysNothingAndStillMakesCards) {
     const std::string earlier = card_test::bmp_bytes(card_test::fixture_matrix(true));
+    const std::string html = "<html><body>This site has moved</body></html>";
     struct Case {
         const char* what;
         bool server_up;
+        int status;
+        const std::string* body;  // the answer's body when the status is 200
         bool earlier_file;
         long matrix_at_5_1;  // what the card's colours come from
     };
     const Case cases[] = {
-        {"no server, no file", false, false, kBackground},
-        {"404, an earlier file", true, true, 0},
-        {"no server, an earlier file", false, true, 0},
+        {"no server, no file", false, 200, &matrix_body, false, kBackground},
+        {"404, an earlier file", true, 404, &matrix_body, true, 0},
+        {"no server, an earlier file", false, 200, &matrix_body, true, 0},
+        {"an HTML page with 200, an earlier file", true, 200, &html, true, 0},
+        {"an HTML page with 200, no file", true, 200, &html, false, kBackground},
     };
+    const std::string matrix = matrix_body;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        status = c.server_up ? 404 : 200;
+        status = c.status;
+        matrix_body = c.body == &html ? html : matrix;
         std::optional<rt::doubles::ScopedEnv> refused;
         if (!c.server_up) {
             rt::testing::LoopbackHttpServer closed([](const std::string&) { return rt::testing::LoopbackHttpServer::Response{}; });
@@ -457,6 +467,44 @@ TEST_F(Festrel, NestedNewDuringTheWarpMakesACardAndTheOuterOneGoesOn) {
     // The outer card ends with the nested card's names in its greeting.
     EXPECT_EQ(w->t4, "Ana");
     EXPECT_EQ(pixel(w->canvas, 31, 580), pixel(w->canvas, 769, 565));
+}
+
+TEST_F(Festrel, ExitDuringAStalledStartUpDownloadEndsAtOnce) {
+    // One byte, then nothing for 30 s: without yields start-up would sit in the transfer until its time limit.
+    server.emplace([](const std::string&) {
+        rt::testing::LoopbackHttpServer::Response r;
+        r.body = std::string(1000, 'x');
+        r.stall_after = 1;
+        r.stall_ms = 30000;
+        return r;
+    });
+    web.emplace("RIDOR_WEB_ADDRESS", server->url(""));
+    // The death test runs in a fresh process with a temporary folder of its own: where the moment of the click is
+    // written down is handed over in the environment (the clock is the system's monotonic one).
+    setenv("FESTREL_CLICK_FILE", (drive_c() + "/click-time").c_str(), 0);
+    const std::string click_file = std::getenv("FESTREL_CLICK_FILE");
+    using clock = std::chrono::steady_clock;
+    for (const bool close_control : {false, true}) {
+        EXPECT_EXIT(
+            {
+                festrel::Form1 w;
+                // the click reaches the program through its own event queue, as a user's would
+                rt::doubles::RunAtYield press(3, [&] {
+                    std::ofstream(click_file) << clock::now().time_since_epoch().count();
+                    if (close_control) w.form.widget()->close();
+                    else QMetaObject::invokeMethod(w.Command1, "click", Qt::QueuedConnection);
+                });
+                w.Form_Load();
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "");
+        const auto ended = clock::now();
+        std::ifstream in(click_file);
+        clock::rep clicked = 0;
+        ASSERT_TRUE(in >> clicked) << close_control;
+        EXPECT_LT(ended - clock::time_point(clock::duration(clicked)), std::chrono::seconds(1)) << close_control;
+    }
+    unsetenv("FESTREL_CLICK_FILE");
 }
 
 TEST_F(Festrel, ExitWhileTheCardIsDrawnEndsAtOnce) {

@@ -5,12 +5,14 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "frame_test_support.h"
@@ -559,4 +561,47 @@ TEST_F(RetiwelServed, StopAndExitWhileATransferWaits) {
             std::_Exit(3);  // not reached
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RetiwelServed, EachFailedFetchIsOneLineOnStandardError) {
+    const std::string jpeg = encoded(fixture_painting(), "JPG").toStdString();
+    std::atomic<int> served{0};
+    Server server([&](const std::string&) {
+        Server::Response r;
+        switch (++served) {
+        case 1: r.body = "<html><body>gallery closed</body></html>"; break;
+        case 2: r.body = jpeg.substr(0, jpeg.size() / 2); break;
+        case 3: r.status = 404; break;
+        default: r.body = jpeg;
+        }
+        return r;
+    });
+    point_settings_at(server);
+    Form1 w;
+    w.Form_Load();
+    ::testing::internal::CaptureStderr();
+    rt::set_do_events_hook([&](long) {
+        if (w.i1 != 0) w.Command2_Click();
+    });
+    w.Command5_Click();
+    rt::set_do_events_hook(nullptr);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::vector<std::string> asked = server.requests();
+    ASSERT_EQ(asked.size(), 4u);
+    const char* reasons[] = {"not a BMP or JPEG picture", "cut short", "HTTP 404"};
+    std::istringstream lines(said);
+    std::string line;
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(std::getline(lines, line)) << said;
+        EXPECT_EQ(line.rfind("retiwel: " + server.url(asked[k]) + ": ", 0), 0u) << line;
+        EXPECT_NE(line.find(reasons[k]), std::string::npos) << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << "the fetch that passed says nothing: " << line;
+    EXPECT_TRUE(dialogs.messages.empty());
+    QImage kept;
+    ASSERT_TRUE(rt::load_picture("C:\\ridor\\slika.jpg", kept).ok);
+    EXPECT_EQ(kept.size(), QSize(480, 430));
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(drive_c() + "/ridor")) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"slika.jpg"}) << "no side file left";
 }
