@@ -22,6 +22,7 @@ FrameWindow::FrameWindow(const std::string& caption_text, Variant v)
     Command3 = form.add_button("print image", 288, 8, 73, 17, [this] { Command3_Click(); });
     Command5 = form.add_button("send image to a friend", 368, 8, 129, 17, [this] { Command5_Click(); });
     Command1 = form.add_button("exit", 512, 8, 49, 17, [this] { Command1_Click(); });
+    rt::Form::answer_at_any_depth(Command1);
     // back to front: the canvas covers the colour field
     Picture1 = form.add_view(colour_field, 16, 32);
     Picture2 = form.add_view(canvas, 16, 32);

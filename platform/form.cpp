@@ -53,7 +53,7 @@ void PictureView::paintEvent(QPaintEvent*) {
 }
 
 void PictureView::mousePressEvent(QMouseEvent* e) {
-    if (!mouse_down_) return;
+    if (!mouse_down_ || nesting_full()) return;
     const int b = picture_->has_border() ? 2 : 0;
     int button = 1;
     if (e->button() == Qt::RightButton) button = 2;
@@ -79,6 +79,8 @@ void PictureView::to_handler_coordinates(double& x, double& y) const {
 // ---- form -----------------------------------------------------------------------
 
 namespace {
+constexpr const char* kAnyDepth = "ridor_answer_at_any_depth";
+
 class FormWindow : public QWidget {
 public:
     std::function<void()> on_close = [] { end_program(0); };
@@ -150,13 +152,16 @@ QPushButton* Form::add_button(const std::string& caption, int left, int top, int
     QFont f = b->font();
     f.setPixelSize(11);
     b->setFont(f);
-    QObject::connect(b, &QPushButton::clicked, [h = std::move(on_click)] {
+    QObject::connect(b, &QPushButton::clicked, [b, h = std::move(on_click)] {
+        if (nesting_full() && !b->property(kAnyDepth).toBool()) return;
         note_handler_run();
         h();
     });
     b->show();
     return b;
 }
+
+void Form::answer_at_any_depth(QPushButton* b) { b->setProperty(kAnyDepth, true); }
 
 PictureView* Form::add_view(Picture& picture, int left, int top) {
     auto* v = new PictureView(picture, window_);
@@ -244,9 +249,12 @@ void do_events(bool force) {
     const auto t = std::chrono::steady_clock::now();
     if (!force && t - p.last_dispatch < std::chrono::milliseconds(2)) return;
     p.last_dispatch = t;
-    if (p.depth >= kMaxEventNesting || !QCoreApplication::instance()) return;
+    if (p.depth > kMaxEventNesting || !QCoreApplication::instance()) return;
     ++p.depth;
     QCoreApplication::processEvents();
+    // Events posted before an outer dispatch began are not seen again by a nested processEvents (the event
+    // dispatcher holds them as already handed over): deliver them here.
+    QCoreApplication::sendPostedEvents();
     --p.depth;
     clear_vector_state();
 }
@@ -279,7 +287,7 @@ void do_events_wait(int max_ms) {
     ++p.calls;
     if (p.hook) p.hook(p.calls);
     const int ms = std::max(0, max_ms);
-    if (p.depth >= kMaxEventNesting || !QCoreApplication::instance()) {
+    if (p.depth > kMaxEventNesting || !QCoreApplication::instance()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return;
     }
@@ -299,6 +307,7 @@ void set_do_events_hook(std::function<void(long)> hook) { pump().hook = std::mov
 int event_nesting() { return pump().depth; }
 long handler_generation() { return pump().handlers; }
 void note_handler_run() { ++pump().handlers; }
+bool nesting_full() { return pump().depth > kMaxEventNesting; }
 
 namespace {
 std::vector<std::function<void()>*>& at_end() {

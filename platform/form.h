@@ -56,6 +56,9 @@ public:
     // Controls are created back to front: a later one lies on top of an earlier one.
     QPushButton* add_button(const std::string& caption, int left, int top, int width, int height,
                             std::function<void()> on_click);
+    // A button whose handler never yields and must work however deep handlers are nested ("exit", "stop"): it is
+    // answered even at the nesting cap, where the clicks of other buttons are dropped.
+    static void answer_at_any_depth(QPushButton* b);
     // The view's size is the picture's outer size.
     PictureView* add_view(Picture& picture, int left, int top);
     // Opens the window maximized.
@@ -82,8 +85,10 @@ private:
 
 // ---- the event pump ----------------------------------------------------------
 // Dispatches pending events (at most every ~2 ms; `force` dispatches at once), so a
-// click runs its handler inside the call. Nesting is capped: beyond the cap the
-// call dispatches nothing. Idle cost: one clock read.
+// click runs its handler inside the call. Nesting is capped: at the cap a click
+// that would start another nested run (any button but those answered at any depth,
+// a mouse-down on a picture) is dropped, and the window's close control still ends
+// the program; beyond it the call dispatches nothing. Idle cost: one clock read.
 void do_events(bool force = false);
 // Repaints changed picture views without dispatching input, at most ~60 times a
 // second: for loops that never yield but draw progress marks.
@@ -108,6 +113,8 @@ long handler_generation();
 // Counts a handler run that does not come through this file's controls.
 void note_handler_run();
 int event_nesting();
+// Whether a click dispatched now would nest one run too many (it is then dropped).
+bool nesting_full();
 
 // Ends the program at once, from any depth.
 [[noreturn]] void end_program(int code = 0);

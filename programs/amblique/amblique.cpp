@@ -38,6 +38,7 @@ Form1::Form1() {
     Picture3 = form.add_view(palette_strip, 32, 48);
     Picture2 = form.add_view(palette_source, 16, 48);
     Command2 = form.add_button("exit", 216, 16, 49, 17, [this] { Command2_Click(); });
+    rt::Form::answer_at_any_depth(Command2);
     Command3 = form.add_button("save on C:\\ridor", 80, 16, 121, 17, [this] { Command3_Click(); });
     Command4 = form.add_button("paleta1", 584, 72, 49, 17, [this] { Command4_Click(); });
     Command5 = form.add_button("repeat  image", 112, 72, 89, 17, [this] { Command5_Click(); });
@@ -47,6 +48,7 @@ Form1::Form1() {
     Command10 = form.add_button("Command10", 320, 72, 153, 17, [] {});
     Command11 = form.add_button("Command11", 32, 96, 137, 17, [] {});
     Command9 = form.add_button("stop", 648, 96, 41, 17, [this] { Command9_Click(); });
+    rt::Form::answer_at_any_depth(Command9);
     Command12 = form.add_button("cont", 640, 72, 41, 17, [this] { Command12_Click(); });
     Command13 = form.add_button("clear", 176, 96, 41, 17, [this] { Command13_Click(); });
     Command14 = form.add_button("uvozi", 224, 96, 49, 17, [this] { Command14_Click(); });

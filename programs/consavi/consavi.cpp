@@ -35,6 +35,7 @@ Form1::Form1() {
     Command2 = form.add_button("def", 416, 56, 33, 17, [this] { Command2_Click(); });
     Picture2 = form.add_view(canvas, 16, 40);
     Command1 = form.add_button("exit", 168, 8, 49, 17, [this] { Command1_Click(); });
+    rt::Form::answer_at_any_depth(Command1);
     Command4 = form.add_button("save C:\\ridor", 64, 8, 97, 17, [this] { Command4_Click(); });
     Command5 = form.add_button("new", 16, 8, 41, 17, [this] { Command5_Click(); });
     Picture2->setFocusPolicy(Qt::NoFocus);

@@ -23,6 +23,7 @@ Form1::Form1() {
     // have no views of their own.
     Command1 = form.add_button("new", 16, 8, 41, 17, [this] { Command1_Click(); });
     Command2 = form.add_button("exit", 64, 8, 41, 17, [this] { Command2_Click(); });
+    rt::Form::answer_at_any_depth(Command2);
     Picture2 = form.add_view(canvas, 16, 40);
     Command9 = form.add_button("save  C:\\drevan-art", 112, 8, 105, 17, [this] { Command9_Click(); });
     Picture2->set_mouse_down([this](int button, int shift, double x, double y) {

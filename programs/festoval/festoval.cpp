@@ -23,6 +23,7 @@ Form1::Form1() {
     // back to front: the canvas, then the buttons
     Picture1 = form.add_view(canvas, 16, 40);
     Command2 = form.add_button("exit", 328, 8, 33, 17, [this] { Command2_Click(); });
+    rt::Form::answer_at_any_depth(Command2);
     Command5 = form.add_button("new", 16, 8, 57, 17, [this] { Command5_Click(); });
     Command3 = form.add_button("save on C:\\ridor", 200, 8, 113, 17, [this] { Command3_Click(); });
     form.set_on_close([this] { Command2_Click(); });

@@ -47,6 +47,7 @@ std::string matrix_address() {
 Form1::Form1(const Edition& e) : edition(e), form(e.caption) {
     // Created back to front: the later control lies on top.
     Command1 = form.add_button("exit", e.exit_left, 8, 49, 17, [this] { Command1_Click(); });
+    rt::Form::answer_at_any_depth(Command1);
     Command4 = form.add_button("save C:\\ridor", 80, 8, 97, 17, [this] { Command4_Click(); });
     Command2 = form.add_button("new", 16, 8, 49, 17, [this] { Command2_Click(); });
     Picture6 = form.add_view(canvas, 16, 40);

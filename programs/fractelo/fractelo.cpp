@@ -83,6 +83,7 @@ Form1::Form1() {
         Picture1_MouseDown(button, shift, x, y);
     });
     Command3 = form.add_button("exit", 296, 16, 49, 17, [this] { Command3_Click(); });
+    rt::Form::answer_at_any_depth(Command3);
     Command4 = form.add_button("save C:\\ridor", 176, 16, 105, 17, [this] { Command4_Click(); });
     Command2 = form.add_button("back", 112, 16, 49, 17, [this] { Command2_Click(); });
     Command1 = form.add_button("new", 48, 16, 49, 17, [this] { Command1_Click(); });

@@ -28,6 +28,7 @@ Form1::Form1() {
     // back to front: the canvas, then the buttons over it
     Picture1 = form.add_view(canvas, 32, 24);
     Command2 = form.add_button("exit", 696, 624, 33, 17, [this] { Command2_Click(); });
+    rt::Form::answer_at_any_depth(Command2);
     Command5 = form.add_button("repeat", 656, 576, 73, 17, [this] { Command5_Click(); });
     Command3 = form.add_button("save on C:\\ridor", 616, 600, 113, 17, [this] { Command3_Click(); });
     form.set_on_close([this] { Command2_Click(); });

@@ -41,10 +41,12 @@ Point formula(int tip, double a, double phi, float alpha, float beta, double y_p
 Form1::Form1() {
     // Back to front: the buttons, then the canvas on top (the save copy has no view).
     Command6 = form.add_button("exit", 912, 704, 57, 17, [this] { Command6_Click(); });
+    rt::Form::answer_at_any_depth(Command6);
     Command5 = form.add_button("save on C:", 824, 704, 81, 17, [this] { Command5_Click(); });
     Command1 = form.add_button("new image", 728, 704, 81, 17, [this] { Command1_Click(); });
     Command4 = form.add_button("new object", 648, 704, 73, 17, [this] { Command4_Click(); });
     Command3 = form.add_button("stop/cont", 568, 704, 73, 17, [this] { Command3_Click(); });
+    rt::Form::answer_at_any_depth(Command3);
     Picture1 = form.add_view(canvas, 8, 8);
     Picture1->set_mouse_down([this](int button, int shift, double x, double y) {
         Picture1_MouseDown(button, shift, x, y);

@@ -16,6 +16,7 @@ Form1::Form1() {
     form.add_view(window_surface, 0, 0);
     // Created back to front, so the canvas covers "sav" and "objekt".
     Command4 = form.add_button("stop", 208, 8, 33, 17, [this] { Command4_Click(); });
+    rt::Form::answer_at_any_depth(Command4);
     Command1 = form.add_button("loop", 160, 8, 41, 17, [this] { Command1_Click(); });
     Command9 = form.add_button("objekt", 648, 104, 49, 17, [this] { Command9_Click(); });
     Command8 = form.add_button("sav", 600, 104, 41, 17, [this] { Command8_Click(); });
@@ -24,6 +25,7 @@ Form1::Form1() {
     Picture2 = form.add_view(deform_source, 56, 48);
     Picture1 = form.add_view(work_canvas, 56, 48);
     Command2 = form.add_button("exit", 736, 8, 41, 17, [this] { Command2_Click(); });
+    rt::Form::answer_at_any_depth(Command2);
     Command5 = form.add_button("text img", 96, 8, 57, 17, [this] { Command5_Click(); });
     Command3 = form.add_button("save on C:\\ridor", 616, 8, 113, 17, [this] { Command3_Click(); });
     Picture4 = form.add_view(canvas, 56, 48);
@@ -57,6 +59,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::Command6_Click() {
+    if (!picture_room()) return;
     tekst = 0;
     t.clear();
     ask_text_and_seed();
@@ -64,22 +67,29 @@ void Form1::Command6_Click() {
 }
 
 void Form1::Command5_Click() {
+    if (!picture_room()) return;
     tekst = 1;
     ask_text_and_seed();
     generate_image();
 }
 
 void Form1::Command1_Click() {
+    if (!picture_room()) return;
     rt::randomize_timer();
     t.clear();
     delaj = 1;
-    while (delaj != 0) {
+    // A "stop" ends every loop running when it came, also when a "loop" clicked later set delaj again.
+    const long stops_before = stops;
+    while (delaj != 0 && stops == stops_before) {
         paint_palette_strip_26();
         generate_image();
     }
 }
 
-void Form1::Command4_Click() { delaj = 0; }
+void Form1::Command4_Click() {
+    delaj = 0;
+    ++stops;
+}
 
 void Form1::Command10_Click() { paint_palette_strip_26(); }
 
@@ -90,6 +100,11 @@ void Form1::Command9_Click() { draw_pyramids(); }
 void Form1::Command2_Click() { frame::exit_program(); }
 
 void Form1::generate_image() {
+    struct Drawing {
+        int& count;
+        explicit Drawing(int& c) : count(c) { ++count; }
+        ~Drawing() { --count; }
+    } drawing(pictures_drawing);
     make_image_name();
     saved.forget();
     compose_objects();

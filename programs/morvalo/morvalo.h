@@ -124,6 +124,15 @@ public:
     // Colour of the palette strip at (10, row); -1 past its edge.
     double strip_colour(double row) const { return static_cast<double>(palette_strip.point(10, row)); }
 
+    // Pictures are started inside pictures at yields ("new img", "text img", "loop"), but not more than this many
+    // at once: beyond it such a click is dropped, so that hurried clicks cannot pile up pictures that each must
+    // finish before the window is free again.
+    static constexpr int kMaxPicturesAtOnce = 4;
+    int pictures_drawing = 0;
+    bool picture_room() const { return pictures_drawing < kMaxPicturesAtOnce; }
+    // "stop" clicks so far.
+    long stops = 0;
+
     // Tests: when set, the composer calls this instead of the kind routines.
     std::function<void(int kind)> on_kind;
 

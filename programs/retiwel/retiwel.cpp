@@ -106,8 +106,10 @@ Form1::Form1() {
     Picture2 = form.add_view(canvas, 208, 128);
     Picture2->setFocusPolicy(Qt::NoFocus);
     Command1 = form.add_button("izhod/exit", 16, 64, 89, 17, [this] { Command1_Click(); });
+    rt::Form::answer_at_any_depth(Command1);
     Command3 = form.add_button("shrani/save C:", 16, 40, 89, 17, [this] { Command3_Click(); });
     Command2 = form.add_button("stop", 64, 16, 41, 17, [this] { Command2_Click(); });
+    rt::Form::answer_at_any_depth(Command2);
     Command5 = form.add_button("start", 16, 16, 41, 17, [this] { Command5_Click(); });
     QWidget::setTabOrder(Command5, Command2);
     QWidget::setTabOrder(Command2, Command3);

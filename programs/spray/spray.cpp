@@ -55,6 +55,7 @@ Form1::Form1() {
     Command5 = form.add_button("FINISH", 912, 16, 73, 25, [this] { Command5_Click(); });
     Command4 = form.add_button("FRAME", 912, 56, 73, 25, [this] { Command4_Click(); });
     Command3 = form.add_button("EXIT", 912, 96, 73, 25, [this] { Command3_Click(); });
+    rt::Form::answer_at_any_depth(Command3);
     QWidget::setTabOrder(Command1, Command2);
     QWidget::setTabOrder(Command2, Command3);
     QWidget::setTabOrder(Command3, Command4);

@@ -24,6 +24,7 @@ Form1::Form1() {
     Command1 = form.add_button("change palette", 328, 8, 97, 17, [this] { Command1_Click(); });
     Command39 = form.add_button("save C :\\ridor", 440, 8, 89, 17, [this] { Command39_Click(); });
     Command2 = form.add_button("exit", 544, 8, 49, 17, [this] { Command2_Click(); });
+    rt::Form::answer_at_any_depth(Command2);
     // back to front; the strip buffer and the save copy are never shown
     Picture1 = form.add_view(palette_strip, 8, 48);
     Picture3 = form.add_view(canvas, 40, 48);

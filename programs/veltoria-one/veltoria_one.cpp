@@ -40,6 +40,7 @@ Form1::Form1() {
     Command4 = form.add_button("clear screen", 8, 96, 73, 17, [this] { Command4_Click(); });
     Command5 = form.add_button("change last image", 88, 96, 97, 17, [this] { Command5_Click(); });
     Command6 = form.add_button("exit", 192, 96, 41, 17, [this] { Command6_Click(); });
+    rt::Form::answer_at_any_depth(Command6);
     Picture1 = form.add_view(canvas, 104, 184);
     Picture1->set_mouse_down([this](int button, int shift, double x, double y) {
         Picture1_MouseDown(button, shift, x, y);

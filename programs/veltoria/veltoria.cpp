@@ -34,6 +34,7 @@ Form1::Form1() {
     Command4 = form.add_button("repeat the same type", 96, 8, 121, 17, [this] { Command4_Click(); });
     Command8 = form.add_button("save on C:\\ridor", 232, 8, 121, 17, [this] { Command8_Click(); });
     Command6 = form.add_button("exit", 368, 8, 41, 17, [this] { Command6_Click(); });
+    rt::Form::answer_at_any_depth(Command6);
     Picture1 = form.add_view(canvas, 8, 48);
     QWidget::setTabOrder(Command5, Command6);
     QWidget::setTabOrder(Command6, Command4);

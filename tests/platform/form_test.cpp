@@ -39,6 +39,37 @@ TEST(Form, NestingIsCapped) {
     QCoreApplication::removePostedEvents(nullptr);
 }
 
+// At the cap a click that would nest another run is dropped (not kept for later), while "exit" and "stop" are
+// still answered, and so is the close control.
+TEST(Form, AtTheCapOnlyButtonsAnsweredAtAnyDepthRun) {
+    Form form("test");
+    int runs = 0, stops = 0, stop_depth = 0, closes = 0;
+    QPushButton* stop = form.add_button("stop", 20, 0, 10, 10, [&] {
+        ++stops;
+        stop_depth = event_nesting();
+    });
+    Form::answer_at_any_depth(stop);
+    form.set_on_close([&] { ++closes; });
+    QPushButton* b = nullptr;
+    b = form.add_button("again", 0, 0, 10, 10, [&] {
+        ++runs;
+        QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+        if (event_nesting() == kMaxEventNesting) {
+            QMetaObject::invokeMethod(stop, "click", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(form.widget(), "close", Qt::QueuedConnection);
+        }
+        do_events(true);
+    });
+    QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+    do_events(true);
+    EXPECT_EQ(runs, kMaxEventNesting);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(stop_depth, kMaxEventNesting + 1);
+    EXPECT_EQ(closes, 1);
+    do_events(true);
+    EXPECT_EQ(runs, kMaxEventNesting) << "the dropped click stays dropped";
+}
+
 TEST(Form, RunAtYieldRunsTheHandlerAtTheKthCall) {
     std::vector<long> at;
     {

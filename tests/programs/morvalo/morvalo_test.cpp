@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPushButton>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <cstdlib>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -101,4 +109,76 @@ TEST(MorvaloRules, FoldMirrorsAtFiveAndAtTheFarEdgeOnceEach) {
                                {796, 794}, {2000, -410}, {400.5, 400.5}, {-0.5, 5.5}};
     for (const auto& k : cases) EXPECT_EQ(Form1::fold(k[0], 800), k[1]) << k[0];
     EXPECT_EQ(Form1::fold(596, 600), 594);
+}
+
+namespace {
+// Hurried clicks, as the user's: 20 times "loop", "stop", "new img", "loop", "loop", "stop", one click arriving at
+// each yield, dispatched by that yield or a later one (by whatever runs then). `also` runs at every yield.
+class Storm {
+public:
+    Storm(Form1& w, std::function<void(long)> also = {}) {
+        QPushButton* const order[] = {w.Command1, w.Command4, w.Command6, w.Command1, w.Command1, w.Command4};
+        for (int k = 0; k < 20; ++k) clicks_.insert(clicks_.end(), std::begin(order), std::end(order));
+        rt::set_do_events_hook([this, also](long n) {
+            if (next_ < clicks_.size()) QMetaObject::invokeMethod(clicks_[next_++], "click", Qt::QueuedConnection);
+            if (also) also(n);
+        });
+        // the first click starts it all
+        QMetaObject::invokeMethod(clicks_[next_++], "click", Qt::QueuedConnection);
+    }
+    ~Storm() { rt::set_do_events_hook(nullptr); }
+    bool all_clicked() const { return next_ == clicks_.size(); }
+
+private:
+    std::vector<QPushButton*> clicks_;
+    size_t next_ = 0;
+};
+}  // namespace
+
+TEST_F(MorvaloTest, AStormOfLoopStopAndNewEndsSoonWithEveryLoopStopped) {
+    int most = 0;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        Storm storm(w, [&](long) { most = std::max(most, w.pictures_drawing); });
+        rt::do_events(true);
+        EXPECT_TRUE(storm.all_clicked());
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(w.delaj, 0);
+    EXPECT_EQ(w.pictures_drawing, 0);
+    EXPECT_EQ(most, Form1::kMaxPicturesAtOnce) << "pictures nest, but no deeper than the bound";
+    EXPECT_EQ(w.stops, 40) << "every stop was answered";
+    // A few pictures in progress when the last "stop" comes, each finishing (about a second each here).
+    EXPECT_LT(took, std::chrono::seconds(20));
+    QCoreApplication::removePostedEvents(nullptr);
+}
+
+TEST_F(MorvaloTest, ExitOrTheCloseControlInsideTheStormEndsTheProgramAtOnce) {
+    // The death test runs in a fresh process with a temporary folder of its own: where the moment of the click is
+    // written down is handed over in the environment (the clock is the system's monotonic one).
+    setenv("MORVALO_CLICK_FILE", (drive_c() + "/click-time").c_str(), 0);
+    const std::string click_file = std::getenv("MORVALO_CLICK_FILE");
+    using clock = std::chrono::steady_clock;
+    for (const bool close_control : {false, true}) {
+        EXPECT_EXIT(
+            {
+                long at = 0;
+                Storm storm(w, [&](long n) {
+                    if (at == 0) at = n + 300;
+                    if (n != at) return;
+                    std::ofstream(click_file) << clock::now().time_since_epoch().count();
+                    if (close_control) QMetaObject::invokeMethod(w.form.widget(), "close", Qt::QueuedConnection);
+                    else QMetaObject::invokeMethod(w.Command2, "click", Qt::QueuedConnection);
+                });
+                rt::do_events(true);
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "");
+        const auto ended = clock::now();
+        std::ifstream in(click_file);
+        clock::rep clicked = 0;
+        ASSERT_TRUE(in >> clicked) << close_control;
+        EXPECT_LT(ended - clock::time_point(clock::duration(clicked)), std::chrono::seconds(1)) << close_control;
+    }
+    unsetenv("MORVALO_CLICK_FILE");
 }
