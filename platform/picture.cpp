@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cstdio>
@@ -92,16 +93,27 @@ std::string number_text(double v) {
     return (v >= 0 ? " " : "") + s + " ";
 }
 
-Picture::Picture(int outer_w, int outer_h, bool border) : border_(border) {
+struct Picture::Images {
+    QImage image;
+    QImage background;
+};
+
+Picture::Picture(int outer_w, int outer_h, bool border) : im_(std::make_unique<Images>()), border_(border) {
     const int inset = border ? 4 : 0;
     w_ = std::max(0, outer_w - inset);
     h_ = std::max(0, outer_h - inset);
-    image_ = QImage(std::max(w_, 1), std::max(h_, 1), QImage::Format_RGB32);
+    im_->image = QImage(std::max(w_, 1), std::max(h_, 1), QImage::Format_RGB32);
     attach();
     fill_all(to_argb(back_));
 }
 
-Picture::Picture(const Picture& other) { *this = other; }
+Picture::Picture(const Picture& other) : im_(std::make_unique<Images>()) { *this = other; }
+
+Picture::~Picture() = default;
+
+const QImage& Picture::image() const { return im_->image; }
+QImage Picture::snapshot() const { return im_->image.copy(); }
+const QImage& Picture::background() const { return im_->background; }
 
 Picture& Picture::operator=(const Picture& other) {
     if (this == &other) return *this;
@@ -114,8 +126,8 @@ Picture& Picture::operator=(const Picture& other) {
     font_name = other.font_name;
     font_size = other.font_size;
     font_bold = other.font_bold;
-    image_ = other.image_.copy();
-    background_ = other.background_;
+    im_->image = other.im_->image.copy();
+    im_->background = other.im_->background;
     w_ = other.w_;
     h_ = other.h_;
     border_ = other.border_;
@@ -130,16 +142,16 @@ Picture& Picture::operator=(const Picture& other) {
 
 void Picture::fill_all(uint32_t argb) {
     // not QImage::fill: see vector_state.h
-    for (int y = 0; y < image_.height(); ++y) {
+    for (int y = 0; y < im_->image.height(); ++y) {
         uint32_t* r = bits_ + static_cast<size_t>(y) * stride_;
-        fill_run(r, static_cast<size_t>(image_.width()), argb);
+        fill_run(r, static_cast<size_t>(im_->image.width()), argb);
     }
     dirty_ = true;
 }
 
 void Picture::attach() {
-    bits_ = reinterpret_cast<uint32_t*>(image_.bits());  // detaches: we are the only writer
-    stride_ = static_cast<int>(image_.bytesPerLine() / 4);
+    bits_ = reinterpret_cast<uint32_t*>(im_->image.bits());  // detaches: we are the only writer
+    stride_ = static_cast<int>(im_->image.bytesPerLine() / 4);
     dirty_ = true;
     clear_vector_state();
 }
@@ -148,9 +160,9 @@ void Picture::resize(int outer_w, int outer_h) {
     const int inset = border_ ? 4 : 0;
     const int nw = std::max(0, outer_w - inset), nh = std::max(0, outer_h - inset);
     if (nw == w_ && nh == h_) return;
-    const QImage old = image_;
+    const QImage old = im_->image;
     const int ow = w_, oh = h_;
-    image_ = QImage(std::max(nw, 1), std::max(nh, 1), QImage::Format_RGB32);
+    im_->image = QImage(std::max(nw, 1), std::max(nh, 1), QImage::Format_RGB32);
     w_ = nw;
     h_ = nh;
     attach();
@@ -181,7 +193,7 @@ void Picture::set_back_color(long c) {
 
 void Picture::cls() {
     fill_all(to_argb(back_ & 0xffffff));
-    if (!background_.isNull()) draw_image(background_, 0, 0);
+    if (!im_->background.isNull()) draw_image(im_->background, 0, 0);
     current_x = sl_;
     current_y = st_;
     dirty_ = true;
@@ -498,13 +510,13 @@ void Picture::print(const std::string& text, bool stay_on_line) {
     const QString qt = QString::fromUtf8(text.c_str());
     const double x = (current_x - sl_) * sx_, y = (current_y - st_) * sy_;
     if (valid_colour(fore_color) && !qt.isEmpty()) {
-        QPainter p(&image_);
+        QPainter p(&im_->image);
         p.setFont(font);
         p.setPen(QColor::fromRgb(to_argb(fore_color)));
         p.drawText(QPointF(x, y + fm.ascent()), qt);
     }
     clear_vector_state();
-    bits_ = reinterpret_cast<uint32_t*>(image_.bits());
+    bits_ = reinterpret_cast<uint32_t*>(im_->image.bits());
     dirty_ = true;
     if (stay_on_line) {
         current_x += fm.horizontalAdvance(qt) / sx_;
@@ -538,13 +550,13 @@ void Picture::draw_image(const QImage& img, int x, int y) {
     dirty_ = true;
 }
 
-void Picture::copy_from(const Picture& other) { draw_image(other.image_, 0, 0); }
+void Picture::copy_from(const Picture& other) { draw_image(other.im_->image, 0, 0); }
 
 void Picture::set_picture(const QImage& img) {
-    background_ = img.convertToFormat(QImage::Format_RGB32);
-    draw_image(background_, 0, 0);
+    im_->background = img.convertToFormat(QImage::Format_RGB32);
+    draw_image(im_->background, 0, 0);
 }
 
-void Picture::clear_picture() { background_ = QImage(); }
+void Picture::clear_picture() { im_->background = QImage(); }
 
 }  // namespace rt

@@ -8,10 +8,14 @@
 // drawing outside the drawing area is clipped.
 #pragma once
 
-#include <QImage>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+// Kept out of this header (included nearly everywhere): whoever touches the
+// images includes <QImage>.
+class QImage;
 
 namespace rt {
 
@@ -41,6 +45,7 @@ public:
     // A copy owns its pixels (never draws into the original's image).
     Picture(const Picture& other);
     Picture& operator=(const Picture& other);
+    ~Picture();
 
     void resize(int outer_w, int outer_h);  // keeps what fits
     int width() const { return w_; }        // drawing area, pixels
@@ -49,8 +54,8 @@ public:
     int outer_height() const { return h_ + (border_ ? 4 : 0); }
     bool has_border() const { return border_; }
 
-    const QImage& image() const { return image_; }
-    QImage snapshot() const { return image_.copy(); }
+    const QImage& image() const;
+    QImage snapshot() const;
 
     // ---- scale ------------------------------------------------------------
     void set_scale(double left, double top, double width, double height);  // user scale
@@ -109,7 +114,7 @@ public:
     // Background picture: shown from the top-left, kept through cls.
     void set_picture(const QImage& img);
     void clear_picture();
-    const QImage& background() const { return background_; }
+    const QImage& background() const;
 
     // ---- raw pixel access for hot loops (pixel coordinates) ------------------
     bool inside(int x, int y) const { return static_cast<unsigned>(x) < static_cast<unsigned>(w_) &&
@@ -156,8 +161,8 @@ private:
     void arc_px(int cx, int cy, double rx, double ry, double a0, double a1, uint32_t argb);
     void ellipse_px(double cx, double cy, double rx, double ry, uint32_t argb, bool fill, uint32_t fill_argb);
 
-    QImage image_;
-    QImage background_;
+    struct Images;
+    std::unique_ptr<Images> im_;  // never null
     uint32_t* bits_ = nullptr;
     int stride_ = 0;
     int w_ = 0, h_ = 0;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdint>
+#include <ostream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -111,10 +114,16 @@ struct Style {
     long colour;
     bool solid;
 };
+// Names the row's style in the test's name, not its bytes.
+void PrintTo(const Style& s, std::ostream* os) { *os << s.name; }
 
 }  // namespace
 
-TEST(PictureFigures, CirclesEllipsesAndDiscsMatchThePointByPointDrawing) {
+// One row per pen width and style, so the rows run side by side.
+class PictureFiguresRow : public ::testing::TestWithParam<std::tuple<int, Style>> {};
+
+TEST_P(PictureFiguresRow, CirclesEllipsesAndDiscsMatchThePointByPointDrawing) {
+    const auto& [width, style] = GetParam();
     const Picture blank(204, 154);  // a 200 x 150 drawing area
     const int w = blank.width(), h = blank.height();
     const uint32_t back = blank.get(0, 0);
@@ -124,32 +133,39 @@ TEST(PictureFigures, CirclesEllipsesAndDiscsMatchThePointByPointDrawing) {
     };
     const double radii[] = {0, 1, 2, 2.5, 5, 37, 37.8, 120, 1500};
     const double aspects[] = {0.5, 0.99, 1, 1.7};
-    const Style styles[] = {{"outline", kInk, false}, {"filled", kInk, true}, {"disc alone", -1, true}};
-    const int widths[] = {1, 2, 3, 8, 140};
     int compared = 0;
-    for (const int width : widths)
-        for (const Style& style : styles)
-            for (const double aspect : aspects)
-                for (const double r : radii)
-                    for (const auto& [x, y] : centres) {
-                        // The widest pen only on small figures: each of its dots is a large disc.
-                        if (width == 140 && r > 5) continue;
-                        Picture p(blank);
-                        p.draw_width = width;
-                        p.fill_style = style.solid ? FillStyle::Solid : FillStyle::Transparent;
-                        p.fill_color = kPaint;
-                        p.circle(x, y, r, style.colour, aspect);
-                        Reference ref(w, h, back);
-                        ref.draw_width = width;
-                        ref.circle(x, y, r, style.colour, aspect, style.solid, kPaint);
-                        const Mismatch m = compare(p, ref);
-                        EXPECT_EQ(m.count, 0) << style.name << " pen " << width << " aspect " << aspect << " r "
-                                              << r << " at (" << x << "," << y << "), first at (" << m.x << ","
-                                              << m.y << ")";
-                        ++compared;
-                    }
-    EXPECT_GT(compared, 1000);
+    for (const double aspect : aspects)
+        for (const double r : radii)
+            for (const auto& [x, y] : centres) {
+                // The widest pen only on small figures: each of its dots is a large disc.
+                if (width == 140 && r > 5) continue;
+                Picture p(blank);
+                p.draw_width = width;
+                p.fill_style = style.solid ? FillStyle::Solid : FillStyle::Transparent;
+                p.fill_color = kPaint;
+                p.circle(x, y, r, style.colour, aspect);
+                Reference ref(w, h, back);
+                ref.draw_width = width;
+                ref.circle(x, y, r, style.colour, aspect, style.solid, kPaint);
+                const Mismatch m = compare(p, ref);
+                EXPECT_EQ(m.count, 0) << style.name << " pen " << width << " aspect " << aspect << " r " << r
+                                      << " at (" << x << "," << y << "), first at (" << m.x << "," << m.y << ")";
+                ++compared;
+            }
+    EXPECT_GE(compared, 4 * 5 * 12);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PenAndStyle, PictureFiguresRow,
+    ::testing::Combine(::testing::Values(1, 2, 3, 8, 140),
+                       ::testing::Values(Style{"outline", kInk, false}, Style{"filled", kInk, true},
+                                         Style{"disc alone", -1, true})),
+    [](const ::testing::TestParamInfo<PictureFiguresRow::ParamType>& info) {
+        std::string name = "Pen" + std::to_string(std::get<0>(info.param)) + "_";
+        for (const char* c = std::get<1>(info.param).name; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 // A lone wide-pen point is the pen's round dot.
 TEST(PictureFigures, WidePenPointIsItsDot) {
