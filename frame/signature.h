@@ -18,9 +18,16 @@ void make_image_name(std::string& imeslike);
 // "generative art by orvik drevan", three blanks, the author's web address.
 std::string signature_text();
 
+// Prints text with its top-left corner at (x, y), at font size `size` in the
+// canvas's face, or, where the text would run past the bar that ends at column
+// bar_right, at the largest smaller size at which it does not. The canvas's font
+// size is `size` afterwards. Every signing band prints through this.
+void print_on_bar(rt::Picture& canvas, const std::string& text, double x, double y, double size, double bar_right);
+
 // Two white bars over rows vis2 - 40 .. vis2 - 15 (x 10..420 and 575..790), the
 // signature on the left one, then a new image name in imeslike, printed on the
-// right one; both at font size 12 in the canvas's text colour and face.
+// right one; both at font size 12 (smaller where a text is wider than its bar) in
+// the canvas's text colour and face.
 void sign_image(rt::Picture& canvas, double vis2, std::string& imeslike);
 // The same band at rows height - 40 .. height - 15 with the current name; makes
 // no new name.

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -74,6 +76,28 @@ void PictureView::to_handler_coordinates(double& x, double& y) const {
     const Picture& pic = *picture_;
     x = pic.scale_left() + x * pic.scale_width() / std::max(1, pic.width());
     y = pic.scale_top() + y * pic.scale_height() / std::max(1, pic.height());
+}
+
+// ---- captions ---------------------------------------------------------------------
+
+void set_caption(QPushButton* button, const std::string& text) {
+    const QString caption = QString::fromStdString(text);
+    button->setText(caption);
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = caption;
+    if (button->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+    if (button->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+    QFont f("Liberation Sans");
+    for (int px = kCaptionPixels; px >= 1; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        // the ink may reach a pixel past the advance
+        const int w = std::max(fm.horizontalAdvance(caption), fm.boundingRect(caption).width());
+        if (w <= room.width() && fm.height() <= room.height()) break;
+    }
+    button->setFont(f);
 }
 
 // ---- form -----------------------------------------------------------------------
@@ -147,11 +171,9 @@ Form::~Form() { delete window_; }
 
 QPushButton* Form::add_button(const std::string& caption, int left, int top, int width, int height,
                               std::function<void()> on_click) {
-    auto* b = new QPushButton(QString::fromStdString(caption), window_);
+    auto* b = new QPushButton(window_);
     b->setGeometry(left, top, width, height);
-    QFont f = b->font();
-    f.setPixelSize(11);
-    b->setFont(f);
+    set_caption(b, caption);
     QObject::connect(b, &QPushButton::clicked, [b, h = std::move(on_click)] {
         if (nesting_full() && !b->property(kAnyDepth).toBool()) return;
         note_handler_run();

@@ -15,6 +15,15 @@ class QPushButton;
 
 namespace rt {
 
+// Every caption of the suite is drawn in Liberation Sans at this pixel size: the
+// largest at which each caption of every window fits its button with the default
+// settings.
+constexpr int kCaptionPixels = 10;
+// Sets a button's caption in the caption face: at kCaptionPixels, or where the text
+// would not fit the room the style leaves inside the button, at the largest
+// smaller size that fits (for this button alone). A caption is never cut.
+void set_caption(QPushButton* button, const std::string& text);
+
 class Picture;
 
 // Mouse button: 1 left, 2 right, 4 middle. Shift: 1 shift, 2 ctrl, 4 alt.
@@ -54,6 +63,7 @@ public:
 
     QWidget* widget() { return window_; }
     // Controls are created back to front: a later one lies on top of an earlier one.
+    // The caption is set as set_caption sets it.
     QPushButton* add_button(const std::string& caption, int left, int top, int width, int height,
                             std::function<void()> on_click);
     // A button whose handler never yields and must work however deep handlers are nested ("exit", "stop"): it is

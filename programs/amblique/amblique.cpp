@@ -99,13 +99,13 @@ void Form1::Form_Load() {
     generation_type_names[2] = "from centre ortogonal";
     generation_type_names[3] = "random point after point";
     generation_type_names[4] = "from order to chaos and back";
-    Command10->setText(QString::fromStdString(generation_type_names[2]));
+    rt::set_caption(Command10, generation_type_names[2]);
     frame::load_palette_table(palette_table);
     paint_mirror_palette_strip();
     Command2->setFocus();
 }
 
-void Form1::show_size() { Command17->setText(plain(velikost)); }
+void Form1::show_size() { rt::set_caption(Command17, plain(velikost).toStdString()); }
 
 // ---- pattern commands ------------------------------------------------------------------
 
@@ -161,7 +161,7 @@ void Form1::Command7_Click() {
     nac = nac + 1;
     if (nac > 4) nac = 1;
     const int k = static_cast<int>(nac);
-    Command10->setText(QString::fromStdString(k >= 0 && k <= 10 ? generation_type_names[k] : std::string()));
+    rt::set_caption(Command10, k >= 0 && k <= 10 ? generation_type_names[k] : std::string());
 }
 
 void Form1::Command1_Click() {

@@ -137,7 +137,7 @@ void Form1::draw_mirror_pattern() {
     }
     flush_points();
     if (!finished) return;
-    Command11->setText(QString::fromStdString(parameter_text()));
+    rt::set_caption(Command11, parameter_text());
 }
 
 void Form1::refuse_size(double size) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "frame/palette.h"
+#include "frame/signature.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
@@ -190,12 +191,9 @@ void Form1::make_result_name() {
 
 void Form1::sign_result() {
     canvas.font_name = "arial";
-    canvas.font_size = 10;
     canvas.fore_color = kBlack;
     for (int x = 465; x <= 590; ++x) canvas.line(x, 425, x, 440, kWhite);
-    canvas.current_x = 470;
-    canvas.current_y = 423;
-    canvas.print(rt::web_address());
+    frame::print_on_bar(canvas, rt::web_address(), 470, 423, 10, 590);
 }
 
 void Form1::save_picture_copy() {

@@ -174,15 +174,9 @@ void Form1::sign_resized_image() {
     const std::string face = canvas.font_name;
     canvas.font_name = kBandFace;
     rt::for_loop(x, 10, 350, [&] { canvas.line(x, h - 15, x, h - 40, kWhite); });
-    canvas.font_size = 11;
-    canvas.current_x = 15;
-    canvas.current_y = h - 37;
-    canvas.print(frame::signature_text());
+    frame::print_on_bar(canvas, frame::signature_text(), 15, h - 37, 11, 350);
     rt::for_loop(x, 400, 570, [&] { canvas.line(x, h - 15, x, h - 40, kWhite); });
-    canvas.font_size = 11;
-    canvas.current_x = 410;
-    canvas.current_y = h - 37;
-    canvas.print(imeslike);
+    frame::print_on_bar(canvas, imeslike, 410, h - 37, 11, 570);
     canvas.font_name = face;
 }
 

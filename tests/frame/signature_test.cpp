@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "frame/signature.h"
 #include "frame_test_support.h"
 #include "platform/numeric.h"
+#include "platform/settings.h"
 
 using namespace frame;
 using frame_test::pixel;
@@ -140,4 +144,87 @@ TEST_F(Signature, TheSignatureCarriesTheWebAddressSetting) {
     EXPECT_EQ(signature_text(), "generative art by orvik drevan   www.orvikdrevan.example");
     rt::doubles::ScopedEnv env("RIDOR_WEB_ADDRESS", "www.example.org");
     EXPECT_EQ(signature_text(), "generative art by orvik drevan   www.example.org");
+}
+
+namespace {
+
+// The pixel size at which `text`, printed whole from column x at row 3 of a picture
+// wide enough for it, gives exactly the black pixels of rows top.. top + 25 of
+// `band` (x counted as in the band); 0 when no size does: then the band shows the
+// text cut, or not at all.
+int whole_text_size(const rt::Picture& band, int top, const std::string& face, const std::string& text, int x) {
+    for (int px = 20; px >= 1; --px) {
+        rt::Picture whole(4000, 26, false);
+        whole.set_back_color(kWhite);
+        whole.font_name = face;
+        whole.font_size = px * 0.75;
+        whole.current_x = x;
+        whole.current_y = 3;
+        whole.print(text);
+        bool same = true;
+        for (int y = 0; y < 26 && same; ++y)
+            for (int x = 0; x < whole.width() && same; ++x) {
+                const bool ink = pixel(whole, x, y) == kBlack;
+                same = ink == (x < band.width() && pixel(band, x, top + y) == kBlack);
+            }
+        if (same) return px;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Every band prints its texts whole and on their bars: at the given size where they
+// fit, smaller where they would not.
+TEST_F(Signature, BandTextsLieWholeWithinTheirBars) {
+    const std::string sixty = "www." + std::string(52, 'w') + ".org";
+    ASSERT_EQ(sixty.size(), 60u);
+    const std::string name = "IMG-20260201090503.bmp";
+    struct Case {
+        const char* band;
+        double x, size, bar_right;
+        bool name;  // the picture's name, else the signature
+    } const cases[] = {
+        {"frame", 15, 12, 420, false},    {"frame", 580, 12, 790, true},  // sign_image's two texts
+        {"resized", 15, 11, 350, false},  {"resized", 410, 11, 570, true},
+        {"web address", 470, 10, 590, false},
+    };
+    for (const std::string& address : {std::string(), sixty}) {
+        std::optional<rt::doubles::ScopedEnv> env;
+        if (!address.empty()) env.emplace("RIDOR_WEB_ADDRESS", address);
+        const std::string signature = signature_text();
+        rt::Picture signed_band(800, 600, false);
+        signed_band.set_back_color(kRed);
+        std::string imeslike;
+        sign_image(signed_band, 600, imeslike);
+        for (const Case& c : cases) {
+            const std::string text = c.name ? name : c.band == std::string("web address") ? rt::web_address() : signature;
+            SCOPED_TRACE(testing::Message() << c.band << " at " << c.x << ": " << text);
+            rt::Picture own(800, 600, false);
+            own.set_back_color(kWhite);
+            own.font_name = "arial";
+            print_on_bar(own, text, c.x, 563, c.size, c.bar_right);
+            EXPECT_EQ(own.font_size, c.size);
+            // the text alone, on a picture otherwise white: so every black pixel is its own
+            rt::Picture& band = c.band == std::string("frame") ? signed_band : own;
+            const int left = static_cast<int>(c.x) - 5, right = static_cast<int>(c.bar_right);
+            rt::Picture bar(800, 600, false);
+            bar.set_back_color(kWhite);
+            for (int y = 560; y < 586; ++y)
+                for (int x = left; x <= right; ++x) bar.pset(x, y, pixel(band, x, y) == kBlack ? kBlack : kWhite);
+            const int px = whole_text_size(bar, 560, "arial", text, static_cast<int>(c.x));
+            EXPECT_GT(px, 0) << "cut";
+            const int given = static_cast<int>(c.size * 4 / 3 + 0.5);
+            if (c.band == std::string("frame") && c.name) {
+                EXPECT_EQ(px, given);  // the frame's name fits as given
+            }
+            if (!address.empty() && !c.name) {
+                EXPECT_LT(px, given);
+            }
+            if (px < given) {  // and no smaller than it must be
+                own.font_size = (px + 1) * 0.75;
+                EXPECT_GT(c.x + own.text_width(text), c.bar_right + 1);
+            }
+        }
+    }
 }

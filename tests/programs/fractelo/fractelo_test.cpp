@@ -57,7 +57,7 @@ TEST_F(Fractelo, StartUpDrawsTheFullViewSignedWithItsStatusLine) {
     EXPECT_EQ(w.imeslike, "IMG-20260201090503.bmp");
     for (int y : {560, 572, 585}) EXPECT_EQ(pixel(w.canvas, 12, y), rt::rgb(255, 255, 255)) << y;
     EXPECT_NE(frame_test::colours_of(w.form.surface()).size(), 1u);  // the status line
-    EXPECT_EQ(frame_test::picture_hash(w.canvas), 2164454253327198097ULL) << "golden start-up picture";
+    EXPECT_EQ(frame_test::picture_hash(w.canvas), 5275900443021371145ULL) << "golden start-up picture";
 }
 
 TEST_F(Fractelo, ModeLineSpacing) {

@@ -757,8 +757,8 @@ TEST_F(MorvaloPictures, ATextRepeatsItsPictureAndGoldenPicturesStay) {
     Window fresh;
     fresh.Form_Load();
     fresh.Command6_Click();
-    EXPECT_EQ(text_canvas, 9234867945789847468ULL);
-    EXPECT_EQ(frame_test::picture_hash(fresh.canvas), 15045168684537945426ULL);
+    EXPECT_EQ(text_canvas, 18044500283442610664ULL);
+    EXPECT_EQ(frame_test::picture_hash(fresh.canvas), 2334626416391677082ULL);
 }
 
 }  // namespace

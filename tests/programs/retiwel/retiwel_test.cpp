@@ -483,7 +483,7 @@ TEST_F(Retiwel, GoldenCollage) {
     one_result();
     EXPECT_EQ(w.imeslike, w.ime + "20260201090503");
     // The fixture painting's collage for the fixed clock and seed, checked by eye when taken.
-    EXPECT_EQ(frame_test::picture_hash(w.canvas), 9680575283223024575u);
+    EXPECT_EQ(frame_test::picture_hash(w.canvas), 17010365273076920686u);
 }
 
 // ---- against a server on 127.0.0.1 -------------------------------------------------------

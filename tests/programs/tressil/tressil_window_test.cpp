@@ -269,12 +269,12 @@ TEST_F(Tressil, ResizedPicturesCarryTheBand) {
     const QImage plain = area(w.canvas, 601, 481);
     for (int x : {10, 350, 400, 570})
         for (int y = 463; y <= 465; ++y) EXPECT_EQ(signed_picture.pixel(x, y) & 0xffffffu, 0xffffffu) << x << "," << y;
-    // Beside the bars the render shows, but for the ink of a text that runs past
-    // its bar (the texts stand on rows 443 to about 460).
-    for (int x : {9, 351, 399, 571})
-        for (int y : {440, 441, 442, 463, 464, 465})
-            EXPECT_EQ(signed_picture.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
-    for (int y = 440; y <= 465; ++y) EXPECT_EQ(signed_picture.pixel(9, y), plain.pixel(9, y)) << y;
+    // Beside the bars the render shows: a text wider than its bar is printed smaller.
+    for (int y = 440; y <= 465; ++y)
+        for (int x = 0; x <= 600; ++x)
+            if (x < 10 || (x > 350 && x < 400) || x > 570) {
+                EXPECT_EQ(signed_picture.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
+            }
     for (int y : {439, 466}) EXPECT_EQ(signed_picture.pixel(100, y), plain.pixel(100, y));
     // both texts printed in black on the bars
     rt::Picture band(601, 481, false);

@@ -256,13 +256,13 @@ TEST_F(Veltoria, GoldenPictures) {
     auto w = std::make_unique<Form1>();
     w->Form_Load();
     EXPECT_EQ(w->izbor, 13);
-    EXPECT_EQ(picture_hash(w->canvas), 17882938245198300338ULL);
+    EXPECT_EQ(picture_hash(w->canvas), 5908531232756183713ULL);
     w->Command5_Click();
     EXPECT_EQ(w->izbor, 20);
-    EXPECT_EQ(picture_hash(w->canvas), 10081193879535135408ULL);
+    EXPECT_EQ(picture_hash(w->canvas), 18159037235295677455ULL);
     w->Command4_Click();
     EXPECT_EQ(w->izbor, 20);
-    EXPECT_EQ(picture_hash(w->canvas), 4515923168298356814ULL);
+    EXPECT_EQ(picture_hash(w->canvas), 552475434990729517ULL);
 }
 
 // The pool computes the pixels' geometry and field formulas ahead; one thread and
