@@ -2,6 +2,7 @@
 // the style leaves inside the button, and what the button paints of it stays there.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QStyle>
@@ -137,7 +138,7 @@ int check_captions() {
             SCOPED_TRACE(std::string(p.name) + ": \"" + b->text().toStdString() + "\"");
             const QFontMetrics fm(b->font());
             const QRect room = label_room(b);
-            EXPECT_EQ(b->font().family(), "Liberation Sans");
+            EXPECT_EQ(QFontInfo(b->font()).family(), "Liberation Sans");  // the face fontconfig picks
             EXPECT_LE(fm.horizontalAdvance(b->text()), room.width());
             EXPECT_LE(fm.boundingRect(b->text()).width(), room.width());
             EXPECT_LE(fm.height(), room.height());
