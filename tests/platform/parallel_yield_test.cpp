@@ -10,19 +10,10 @@
 #include "platform/form.h"
 #include "platform/parallel.h"
 #include "platform/picture.h"
+#include "post_click.h"
 #include "platform/testing/doubles.h"
 
 using namespace rt;
-
-namespace {
-void post_click(QWidget* w) {
-    const QPointF at(3, 3);
-    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(w, new QMouseEvent(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                                                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                       Qt::NoModifier));
-}
-}  // namespace
 
 TEST(HandlerGeneration, MovesWithEveryHandlerDispatchedAtAYieldAndOnlyThen) {
     Form form("test");

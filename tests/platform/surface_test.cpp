@@ -10,18 +10,11 @@
 
 #include "platform/form.h"
 #include "platform/picture.h"
+#include "post_click.h"
 
 using namespace rt;
 
 namespace {
-
-void post_click(QWidget* w) {
-    const QPointF at(3, 3);
-    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(w, new QMouseEvent(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                                                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                       Qt::NoModifier));
-}
 
 double thread_cpu_ms() {
     timespec t{};
