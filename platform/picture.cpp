@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -30,6 +31,10 @@ inline int half_width(double a, double b, int k) {
     const double t = b > 0 ? 1.0 - (double(k) * k) / (b * b) : 1.0;
     return nearest_int(a * std::sqrt(std::max(t, 0.0)));
 }
+
+// Whole-number division rounding down and up (d > 0).
+inline long long floor_div(long long n, long long d) { return n / d - (n % d < 0); }
+inline long long ceil_div(long long n, long long d) { return n / d + (n % d > 0); }
 
 // A run of pixels in one colour. Long runs go to the C library's fill, which
 // stores many pixels at a time; short ones are not worth the call.
@@ -240,75 +245,81 @@ long Picture::point(double x, double y) const {
 }
 
 void Picture::line_px(int x0, int y0, int x1, int y1, uint32_t argb) {
-    // Lines far outside are clipped first (in the extended area, so the pixels
-    // inside are those the whole line would give) to bound the work.
-    const long long span_x = std::llabs(static_cast<long long>(x1) - x0);
-    const long long span_y = std::llabs(static_cast<long long>(y1) - y0);
-    if (span_x > 4 * (w_ + 16) || span_y > 4 * (h_ + 16)) {
-        double t0 = 0, t1 = 1;
-        const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
-        const double m = draw_width + 2.0;
-        auto clip = [&](double p, double q) {
-            if (p == 0) return q >= 0;
-            const double t = q / p;
-            if (p < 0) {
-                if (t > t1) return false;
-                t0 = std::max(t0, t);
-            } else {
-                if (t < t0) return false;
-                t1 = std::min(t1, t);
-            }
-            return true;
-        };
-        if (!clip(-dx, x0 + m) || !clip(dx, (w_ - 1 + m) - x0) || !clip(-dy, y0 + m) ||
-            !clip(dy, (h_ - 1 + m) - y0))
-            return;
-        const int nx0 = static_cast<int>(std::floor(x0 + t0 * dx)), ny0 = static_cast<int>(std::floor(y0 + t0 * dy));
-        const int nx1 = static_cast<int>(std::ceil(x0 + t1 * dx)), ny1 = static_cast<int>(std::ceil(y0 + t1 * dy));
-        x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
-    }
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    if (draw_width <= 1 && dy == 0) {  // common case: horizontal run
+    using i64 = long long;
+    const i64 a = std::llabs(i64{x1} - x0), b = std::llabs(i64{y1} - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    if (draw_width <= 1 && b == 0) {  // common case: horizontal run
         span(x0, x1, y0, argb);
         return;
     }
-    if (draw_width <= 1 && inside(x0, y0) && inside(x1, y1)) {
-        // Both ends inside, so every point between them is: no clipping per point.
-        const ptrdiff_t row_step = sy * static_cast<ptrdiff_t>(stride_);
-        uint32_t* at = bits_ + static_cast<size_t>(y0) * stride_ + x0;
+    // The walk steps the major axis every point and the minor one where the error
+    // term says; after k major steps the minor axis has made
+    // floor((2 minor k + major) / (2 major)) steps. So the points whose pen dot can
+    // touch the picture are one run of k, found ahead, and only those are walked.
+    const PenDot dot(draw_width);
+    const int reach = dot.reach();
+    const bool x_major = a >= b;
+    const i64 major = x_major ? a : b, minor = x_major ? b : a;
+    // Steps along an axis from `from` in direction s that stay within [-reach, size - 1 + reach].
+    auto steps_within = [reach](i64 from, int s, int size, i64& first, i64& last) {
+        const i64 lo = -reach, hi = i64{size} - 1 + reach;
+        first = s > 0 ? lo - from : from - hi;
+        last = s > 0 ? hi - from : from - lo;
+    };
+    i64 mfirst, mlast, nfirst, nlast;
+    if (x_major) {
+        steps_within(x0, sx, w_, mfirst, mlast);
+        steps_within(y0, sy, h_, nfirst, nlast);
+    } else {
+        steps_within(y0, sy, h_, mfirst, mlast);
+        steps_within(x0, sx, w_, nfirst, nlast);
+    }
+    i64 k0 = std::max<i64>(mfirst, 0), k1 = std::min(mlast, major);
+    if (minor == 0) {
+        if (nfirst > 0 || nlast < 0) return;
+    } else {
+        // minor steps after k major steps reach n from k = ceil((2 major n - major) / (2 minor)),
+        // stay at most n up to k = floor((2 major n + major - 1) / (2 minor))
+        k0 = std::max(k0, ceil_div(2 * major * nfirst - major, 2 * minor));
+        k1 = std::min(k1, floor_div(2 * major * nlast + major - 1, 2 * minor));
+    }
+    if (k0 > k1) return;
+    const i64 j0 = minor == 0 ? 0 : floor_div(2 * minor * k0 + major, 2 * major);
+    const i64 xs = x_major ? k0 : j0, ys = x_major ? j0 : k0;  // steps made along x and y
+    i64 err = a - b - xs * b + ys * a;
+    int x = static_cast<int>(x0 + sx * xs), y = static_cast<int>(y0 + sy * ys);
+    i64 n = k1 - k0 + 1;
+    dirty_ = true;
+    if (draw_width > 1) {
         for (;;) {
-            *at = argb;
-            if (x0 == x1 && y0 == y1) break;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-                at += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-                at += row_step;
-            }
+            plot_dot(x, y, argb, dot.half(), reach);
+            if (--n == 0) break;
+            const i64 e2 = 2 * err;
+            if (e2 >= -b) err -= b, x += sx;
+            if (e2 <= a) err += a, y += sy;
         }
-        dirty_ = true;
         return;
     }
-    const PenDot dot(draw_width);
-    for (;;) {
-        if (draw_width <= 1) put(x0, y0, argb);
-        else plot_dot(x0, y0, argb, dot.half(), dot.reach());
-        if (x0 == x1 && y0 == y1) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
+    // Every point of the run is inside: no clipping per point.
+    const ptrdiff_t row_step = sy * static_cast<ptrdiff_t>(stride_);
+    uint32_t* at = bits_ + static_cast<ptrdiff_t>(y) * stride_ + x;
+    if (x_major) {
+        for (;;) {
+            *at = argb;
+            if (--n == 0) break;
+            const bool step = 2 * err <= a;
+            err -= b;
+            at += sx;
+            if (step) err += a, at += row_step;
         }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
+    } else {
+        for (;;) {
+            *at = argb;
+            if (--n == 0) break;
+            const bool step = 2 * err >= -b;
+            err += a;
+            at += row_step;
+            if (step) err -= b, at += sx;
         }
     }
 }

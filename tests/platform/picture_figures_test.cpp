@@ -72,15 +72,15 @@ struct Reference {
             plot(cx + dx, cy + dy, c), plot(cx - dx, cy + dy, c), plot(cx + dx, cy - dy, c), plot(cx - dx, cy - dy, c);
         }
     }
-    // Lines short enough to need no clipping ahead of the walk.
-    void line(int x0, int y0, int x1, int y1, uint32_t c) {
-        const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-        const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-        int err = dx + dy;
+    // The whole line walked, every point clipped on its own.
+    void line(long long x0, long long y0, long long x1, long long y1, uint32_t c) {
+        const long long dx = std::llabs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+        const long long dy = -std::llabs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+        long long err = dx + dy;
         for (;;) {
-            plot(x0, y0, c);
+            if (x0 > -1000 && x0 < w + 1000 && y0 > -1000 && y0 < h + 1000) plot(int(x0), int(y0), c);
             if (x0 == x1 && y0 == y1) break;
-            const int e2 = 2 * err;
+            const long long e2 = 2 * err;
             if (e2 >= dy) err += dy, x0 += sx;
             if (e2 <= dx) err += dx, y0 += sy;
         }
@@ -181,11 +181,16 @@ TEST(PictureFigures, WidePenPointIsItsDot) {
     }
 }
 
-// Every pair of ends, inside, on the edges and outside, both ways round.
+// Every pair of ends, inside, on the edges, just past each edge and corner and far
+// outside, both ways round: only the part inside is walked, and it must be the part
+// of the whole line.
 TEST(PictureFigures, LinesMatchThePointByPointDrawing) {
-    const std::pair<int, int> ends[] = {{100, 75}, {0, 0}, {199, 149}, {0, 149}, {150, 20}, {37, 130},
-                                        {-40, 60}, {230, 100}, {120, -25}, {60, 190}, {-90, -70}};
-    for (const int width : {1, 3}) {
+    const std::pair<int, int> ends[] = {
+        {100, 75}, {0, 0},     {199, 149}, {0, 149},  {199, 0},    {150, 20},    {37, 130},   {-40, 60},
+        {230, 100}, {120, -25}, {60, 190},  {-90, -70}, {-1, -1},    {200, 150},   {-1, 150},   {200, -1},
+        {-3, 40},  {203, 90},  {70, -2},   {130, 152}, {-5000, 61}, {7003, -2999}, {101, 40000}, {-20000, -14999},
+        {26000, 19501}};
+    for (const int width : {1, 2, 3, 8}) {
         Picture p(204, 154);
         Reference ref(p.width(), p.height(), p.get(0, 0));
         p.draw_width = ref.draw_width = width;
@@ -199,4 +204,17 @@ TEST(PictureFigures, LinesMatchThePointByPointDrawing) {
         const Mismatch m = compare(p, ref);
         EXPECT_EQ(m.count, 0) << "pen " << width << ", first at (" << m.x << "," << m.y << ")";
     }
+}
+
+// Ends at the far limit of the coordinates: the part inside is still the line's.
+TEST(PictureFigures, LinesFromTheCoordinateLimits) {
+    constexpr double far = 1e12;  // beyond the nearest-pixel range: the limit
+    Picture p(204, 154);
+    const uint32_t back = p.get(0, 0), ink = to_argb(kInk);
+    p.line(-far, -far, far, far, kInk);  // the diagonal
+    p.line(57, far, 57, -far, kInk);     // a whole column
+    p.line(far, 3, -far, 3, kInk);       // a whole row
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            EXPECT_EQ(p.get(x, y), x == y || x == 57 || y == 3 ? ink : back) << "at (" << x << "," << y << ")";
 }
