@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <emmintrin.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,13 +25,92 @@ namespace {
 // even. For v in [0, 2^52); NaN stays NaN.
 inline int nearest_int(double v) { return static_cast<int>((v + 0x1p52) - 0x1p52); }
 
-// Half width of the ellipse's row k rows off its centre (a: semi-axis along the
-// row, b: the other one). Negative where it cannot be worked out (b*b underflows):
-// such a row draws nothing.
-inline int half_width(double a, double b, int k) {
-    const double t = b > 0 ? 1.0 - (double(k) * k) / (b * b) : 1.0;
-    return nearest_int(a * std::sqrt(std::max(t, 0.0)));
+// Half widths of the ellipse's rows k0..k1 rows off its centre (a: semi-axis along
+// the row, b: the other one) into out[0..k1-k0]: nearest(a * sqrt(1 - k^2 / b^2)).
+// Negative where it cannot be worked out (b*b underflows): such a row draws
+// nothing. Two rows at a time in vector lanes, each lane the scalar operations
+// in their order (max as std::max(t, 0.0) takes it, NaN kept).
+void work_out_half_widths(double a, double b, int k0, int k1, int* out) {
+    const double bb = b * b;
+    auto one = [&](int k) {
+        const double t = b > 0 ? 1.0 - (double(k) * k) / bb : 1.0;
+        return nearest_int(a * std::sqrt(std::max(t, 0.0)));
+    };
+    int k = k0;
+    if (b > 0) {
+        const __m128d vbb = _mm_set1_pd(bb), va = _mm_set1_pd(a), one_v = _mm_set1_pd(1.0), zero = _mm_setzero_pd();
+        const __m128d big = _mm_set1_pd(0x1p52);
+        for (; k + 1 <= k1; k += 2) {
+            const __m128d kk = _mm_set_pd(double(k + 1), double(k));
+            const __m128d t = _mm_sub_pd(one_v, _mm_div_pd(_mm_mul_pd(kk, kk), vbb));
+            const __m128d v = _mm_mul_pd(va, _mm_sqrt_pd(_mm_max_pd(zero, t)));
+            const __m128i n = _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(v, big), big));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (k - k0)), n);
+        }
+    }
+    for (; k <= k1; ++k) out[k - k0] = one(k);
 }
+
+// The tables of the last figure of at most kMax rows and columns a thread drew,
+// and the fixed pattern of a figure that reaches at most kPatternReach pixels from
+// its centre (every circle up to radius 2): programs draw many figures of one size.
+struct FigureTables {
+    static constexpr int kMax = 255, kPatternReach = 3, kSide = 2 * kPatternReach + 1;
+    struct Cell {
+        int8_t dx, dy;
+        bool outline;  // else fill
+    };
+    struct Pattern {
+        int count;
+        Cell cells[kSide * kSide];
+    };
+    bool valid, patterns_made;
+    double rx, ry;
+    int ny, nx;
+    int rows[kMax + 1], cols[kMax + 1];
+    Pattern with_fill, outline_only;
+
+    bool holds(double x, double y) const { return valid && x == rx && y == ry; }
+    void work_out(double x, double y, int n_rows, int n_cols) {
+        rx = x, ry = y, ny = n_rows, nx = n_cols;
+        work_out_half_widths(rx, ry, 0, ny, rows);
+        if (rx == ry) std::copy(rows, rows + ny + 1, cols);  // a circle's columns are its rows
+        else work_out_half_widths(ry, rx, 0, nx, cols);
+        valid = true;
+        patterns_made = false;
+    }
+    // The figure drawn as usual into a small grid: fill first, outline over it.
+    const Pattern& pattern(bool fill) {
+        if (!patterns_made) {
+            constexpr int r = kPatternReach;
+            uint8_t grid[kSide][kSide] = {};  // 1 fill, 2 outline
+            for (int k = 0; k <= ny; ++k) {
+                const int d = rows[k];
+                if (d < 0) continue;
+                for (int x = -d; x <= d; ++x) grid[r - k][r + x] = grid[r + k][r + x] = 1;
+            }
+            auto mark = [&](int x, int y) { grid[r + y][r + x] = 2; };
+            for (int k = 0; k <= ny; ++k)
+                if (rows[k] >= 0) mark(rows[k], k), mark(-rows[k], k), mark(rows[k], -k), mark(-rows[k], -k);
+            for (int k = 0; k <= nx; ++k)
+                if (cols[k] >= 0) mark(k, cols[k]), mark(-k, cols[k]), mark(k, -cols[k]), mark(-k, -cols[k]);
+            with_fill.count = outline_only.count = 0;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) {
+                    if (!grid[y][x]) continue;
+                    const Cell cell{static_cast<int8_t>(x - r), static_cast<int8_t>(y - r), grid[y][x] == 2};
+                    with_fill.cells[with_fill.count++] = cell;
+                    if (cell.outline) outline_only.cells[outline_only.count++] = cell;
+                }
+            patterns_made = true;
+        }
+        return fill ? with_fill : outline_only;
+    }
+};
+
+// Zero-initialised, so no guard on each use.
+thread_local FigureTables kept_figure;
+FigureTables& kept_tables() { return kept_figure; }
 
 // Whole-number division rounding down and up (d > 0).
 inline long long floor_div(long long n, long long d) { return n / d - (n % d < 0); }
@@ -363,32 +443,72 @@ void Picture::ellipse_px(double cxd, double cyd, double rx, double ry, uint32_t 
     if (cx + rx + draw_width < 0 || cy + ry + draw_width < 0 || cx - rx - draw_width > w_ ||
         cy - ry - draw_width > h_)
         return;
-    const int ny = static_cast<int>(std::floor(ry)), nx = static_cast<int>(std::floor(rx));
-    // Half widths of the rows cy +- k and of the columns cx +- k, worked out once
-    // for fill and outline; a circle's columns are its rows.
-    const bool round = rx == ry;
-    const size_t need = static_cast<size_t>(ny) + 1 + (round ? 0 : static_cast<size_t>(nx) + 1);
-    int local[1024];
-    std::vector<int> heap;
-    int* rows = local;
-    if (need > std::size(local)) {
-        heap.resize(need);
-        rows = heap.data();
-    }
-    int* const cols = round ? rows : rows + ny + 1;
-    for (int k = 0; k <= ny; ++k) rows[k] = half_width(rx, ry, k);
-    if (!round)
-        for (int k = 0; k <= nx; ++k) cols[k] = half_width(ry, rx, k);
-
+    const int ny = static_cast<int>(ry), nx = static_cast<int>(rx);  // floor: not negative
     const PenDot dot(draw_width);
     const int* const half = dot.half();
     const int reach = dot.reach();
     // No row or column reaches past the rounded semi-axes (and the pen's reach).
     const long long ex = nearest_int(rx) + static_cast<long long>(reach);
     const long long ey = nearest_int(ry) + static_cast<long long>(reach);
-    if (cx - ex >= 0 && cx + ex < w_ && cy - ey >= 0 && cy + ey < h_) {
+    const bool inside = cx - ex >= 0 && cx + ex < w_ && cy - ey >= 0 && cy + ey < h_;
+    const ptrdiff_t s = stride_;
+
+    // Half widths of the rows cy +- k and of the columns cx +- k, worked out once
+    // for fill and outline: those of a figure up to a few hundred pixels are kept
+    // for the next figure of the same size; of a larger one only the rows and
+    // columns that can show are worked out.
+    FigureTables& kept = kept_tables();
+    const int* rows;
+    const int* cols;
+    int ky0 = 0, ky1 = ny, kx0 = 0, kx1 = nx;
+    int local[1024];
+    std::vector<int> heap;
+    if (ny <= FigureTables::kMax && nx <= FigureTables::kMax) {
+        if (!kept.holds(rx, ry)) kept.work_out(rx, ry, ny, nx);
+        if (inside && draw_width <= 1 && ex <= FigureTables::kPatternReach && ey <= FigureTables::kPatternReach) {
+            // A small figure wholly inside: its fixed pattern.
+            uint32_t* const c = bits_ + static_cast<ptrdiff_t>(cy) * s + cx;
+            const FigureTables::Pattern& pat = kept.pattern(fill);
+            const int count = pat.count;  // held apart: a pixel store could alias it
+            for (int n = 0; n < count; ++n) {
+                const FigureTables::Cell cell = pat.cells[n];
+                c[cell.dy * s + cell.dx] = cell.outline ? argb : fill_argb;
+            }
+            dirty_ = true;
+            return;
+        }
+        rows = kept.rows;
+        cols = kept.cols;
+    } else {
+        // the steps k off the centre c where c + k or c - k lands within [-reach, size - 1 + reach]
+        auto showing = [reach](int c, int size, int n, int& k0, int& k1) {
+            const long long lo = -reach, hi = size - 1LL + reach;
+            long long first = n + 1LL, last = -1;
+            for (const auto& [a, b] : {std::pair{lo - c, hi - c}, std::pair{c - hi, c - lo}}) {
+                const long long from = std::max(a, 0LL), to = std::min(b, static_cast<long long>(n));
+                if (from <= to) first = std::min(first, from), last = std::max(last, to);
+            }
+            k0 = static_cast<int>(first);
+            k1 = static_cast<int>(last);
+        };
+        if (!inside) {
+            showing(cy, h_, ny, ky0, ky1);
+            showing(cx, w_, nx, kx0, kx1);
+        }
+        const size_t nr = static_cast<size_t>(std::max(0, ky1 - ky0 + 1)), nc = static_cast<size_t>(std::max(0, kx1 - kx0 + 1));
+        int* buf = local;
+        if (nr + nc > std::size(local)) {
+            heap.resize(nr + nc);
+            buf = heap.data();
+        }
+        work_out_half_widths(rx, ry, ky0, ky1, buf);
+        work_out_half_widths(ry, rx, kx0, kx1, buf + nr);
+        rows = buf - ky0;  // indexed by k in [ky0, ky1]
+        cols = buf + nr - kx0;
+    }
+
+    if (inside) {
         // Wholly inside: no clipping row by row or point by point.
-        const ptrdiff_t s = stride_;
         uint32_t* const c = bits_ + static_cast<ptrdiff_t>(cy) * s + cx;
         if (fill) {
             for (int dy = -ny; dy <= ny; ++dy) {
@@ -435,21 +555,23 @@ void Picture::ellipse_px(double cxd, double cyd, double rx, double ry, uint32_t 
         return;
     }
     if (fill) {
-        for (int dy = -ny; dy <= ny; ++dy) {
-            const int dx = rows[std::abs(dy)];
-            if (dx >= 0) span(cx - dx, cx + dx, cy + dy, fill_argb);
+        for (int k = ky0; k <= ky1; ++k) {
+            const int dx = rows[k];
+            if (dx < 0) continue;
+            span(cx - dx, cx + dx, cy - k, fill_argb);
+            if (k != 0) span(cx - dx, cx + dx, cy + k, fill_argb);
         }
     }
     auto point = [&](int x, int y) {
         if (draw_width <= 1) put(x, y, argb);
         else plot_dot(x, y, argb, half, reach);
     };
-    for (int k = 0; k <= ny; ++k) {
+    for (int k = ky0; k <= ky1; ++k) {
         const int d = rows[k];
         if (d < 0) continue;
         point(cx + d, cy + k), point(cx - d, cy + k), point(cx + d, cy - k), point(cx - d, cy - k);
     }
-    for (int k = 0; k <= nx; ++k) {
+    for (int k = kx0; k <= kx1; ++k) {
         const int d = cols[k];
         if (d < 0) continue;
         point(cx + k, cy + d), point(cx - k, cy + d), point(cx + k, cy - d), point(cx - k, cy - d);

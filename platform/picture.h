@@ -143,7 +143,9 @@ public:
 private:
     static int to_pixel(double v) {
         if (!(v > -1e9 && v < 1e9)) return v > 0 ? 1000000000 : -1000000000;
-        return static_cast<int>(std::nearbyint(v));
+        // nearbyint in the default rounding mode without the library call: past 2^52
+        // a double has no fraction bits, so the sum rounds to a whole number, halves to even
+        return static_cast<int>(v < 0 ? -((-v + 0x1p52) - 0x1p52) : (v + 0x1p52) - 0x1p52);
     }
     void attach();
     void fill_all(uint32_t argb);

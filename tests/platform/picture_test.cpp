@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/numeric.h"
@@ -51,6 +53,20 @@ TEST(Picture, PsetClipsRoundsAndIgnoresInvalidColours) {
     EXPECT_EQ(p.point(7, 7), kDefaultBackColor);
     p.pset(7, 7, 0);
     EXPECT_EQ(p.point(7, 7), 0);
+}
+
+// Scale units go to the nearest pixel with halves to even, as nearbyint does, on
+// both sides of zero and up to the coordinate limit.
+TEST(Picture, NearestPixelIsNearbyint) {
+    Picture p(20, 20, false);
+    std::vector<double> xs = {0.5, 1.5, 2.5, -0.5, -1.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                              999999999.5, -999999998.5, 123456.50000000001, -0.0, 3.0};
+    uint32_t s = 7;
+    for (int n = 0; n < 20000; ++n) {
+        s = s * 1664525u + 1013904223u;
+        xs.push_back((static_cast<int32_t>(s) / 65536.0) * (n % 3 == 0 ? 1 : 0.001));
+    }
+    for (const double x : xs) EXPECT_EQ(p.px(x), static_cast<int>(std::nearbyint(x))) << x;
 }
 
 TEST(Picture, LineDrawsBothEndPointsAndClips) {
