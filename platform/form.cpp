@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "platform/picture.h"
@@ -217,9 +218,22 @@ struct Pump {
     long handlers = 0;
     int depth = 0;
     std::function<void(long)> hook;
-    std::chrono::steady_clock::time_point last_dispatch{};
-    std::chrono::steady_clock::time_point last_progress{};
+    long long last_dispatch_ns = 0;
+    long long last_progress_ns = 0;
 };
+
+// The time now from the clock the kernel keeps at each tick (a few milliseconds):
+// a read costs a few nanoseconds where the precise clock costs tens, and a drawing
+// loop asks at every point. Its steps are well under the 20 ms within which a
+// click must run.
+long long coarse_now_ns() {
+    timespec t{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &t) != 0)
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
 Pump& pump() {
     static Pump p;
     return p;
@@ -268,9 +282,9 @@ void do_events(bool force) {
     Pump& p = pump();
     ++p.calls;
     if (p.hook) p.hook(p.calls);
-    const auto t = std::chrono::steady_clock::now();
-    if (!force && t - p.last_dispatch < std::chrono::milliseconds(2)) return;
-    p.last_dispatch = t;
+    const long long t = coarse_now_ns();
+    if (!force && t - p.last_dispatch_ns < 2000000) return;
+    p.last_dispatch_ns = t;
     if (p.depth > kMaxEventNesting || !QCoreApplication::instance()) return;
     ++p.depth;
     QCoreApplication::processEvents();
@@ -283,9 +297,9 @@ void do_events(bool force) {
 
 void show_progress() {
     Pump& p = pump();
-    const auto t = std::chrono::steady_clock::now();
-    if (t - p.last_progress < std::chrono::milliseconds(16)) return;
-    p.last_progress = t;
+    const long long t = coarse_now_ns();
+    if (t - p.last_progress_ns < 16000000) return;
+    p.last_progress_ns = t;
     repaint_changed_views();
     clear_vector_state();
 }
@@ -313,7 +327,7 @@ void do_events_wait(int max_ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return;
     }
-    p.last_dispatch = std::chrono::steady_clock::now();
+    p.last_dispatch_ns = coarse_now_ns();
     // A timer bounds the wait: processing then blocks until it or another event comes.
     static QObject* const waker = new QObject;
     const int timer = waker->startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
