@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <immintrin.h>
 
 #include "frame/palette.h"
 #include "frame/signature.h"
@@ -65,6 +66,40 @@ const PatchShape& patch_shape() {
 }
 }  // namespace
 
+namespace {
+// Cells from..to of one column of the ring blended: each channel v = collage * keep + source * take,
+// floored. Slot 0 is 0 in both tables and stays 0, so a cell's four slots go as one.
+void blend_run(int16_t* tgt, const int16_t* src, const double* keep, const double* take, int from, int to) {
+    for (int j = from; j <= to; ++j)
+        for (int k = 4 * j + 1; k <= 4 * j + 3; ++k) {
+            const double v = tgt[k] * keep[j] + src[k] * take[j];
+            const int whole = static_cast<int>(v);
+            tgt[k] = static_cast<int16_t>(whole - (whole > v));  // floor
+        }
+}
+
+// The same with a cell's four slots in the lanes of one vector: each lane makes the
+// scalar operations in their order (no fused multiply-add: the target has none).
+__attribute__((target("avx2"))) void blend_run_avx2(int16_t* tgt, const int16_t* src, const double* keep,
+                                                    const double* take, int from, int to) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    for (int j = from; j <= to; ++j) {
+        int16_t* t = tgt + 4 * j;
+        const __m256d tv = _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t))));
+        const __m256d sv =
+            _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 4 * j))));
+        const __m256d v = _mm256_add_pd(_mm256_mul_pd(tv, _mm256_set1_pd(keep[j])), _mm256_mul_pd(sv, _mm256_set1_pd(take[j])));
+        const __m256d whole = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
+        const __m256d floored = _mm256_sub_pd(whole, _mm256_and_pd(_mm256_cmp_pd(whole, v, _CMP_GT_OQ), one));
+        const __m128i w = _mm256_cvttpd_epi32(floored);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(t), _mm_packs_epi32(w, w));
+    }
+}
+
+using BlendRun = void (*)(int16_t*, const int16_t*, const double*, const double*, int, int);
+const BlendRun blend = __builtin_cpu_supports("avx2") ? blend_run_avx2 : blend_run;
+}  // namespace
+
 void paste_patch(const SourceTable& source, CollageTable& collage, int i1, int j1, int i2, int j2) {
     constexpr int r = kPatchRadius;
     // Centres the cycle never draws would reach outside a table: nothing is pasted.
@@ -79,14 +114,7 @@ void paste_patch(const SourceTable& source, CollageTable& collage, int i1, int j
         // in both tables, so the core's copy may take it along.
         const int16_t* src = source.at(i + i1, j1);
         int16_t* tgt = collage.at(i + i2, j2);
-        auto ring = [&](int from, int to) {
-            for (int j = from; j <= to; ++j)
-                for (int k = 4 * j + 1; k <= 4 * j + 3; ++k) {
-                    const double v = tgt[k] * keep[j] + src[k] * take[j];
-                    const int whole = static_cast<int>(v);
-                    tgt[k] = static_cast<int16_t>(whole - (whole > v));  // floor
-                }
-        };
+        auto ring = [&](int from, int to) { blend(tgt, src, keep, take, from, to); };
         if (core < 0) {
             ring(-reach, reach);
             continue;
