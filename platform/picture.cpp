@@ -13,6 +13,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/image_memory.h"
 #include "platform/text_fonts.h"
 #include "platform/vector_state.h"
 
@@ -187,7 +188,7 @@ Picture::Picture(int outer_w, int outer_h, bool border) : im_(std::make_unique<I
     const int inset = border ? 4 : 0;
     w_ = std::max(0, outer_w - inset);
     h_ = std::max(0, outer_h - inset);
-    im_->image = QImage(std::max(w_, 1), std::max(h_, 1), QImage::Format_RGB32);
+    im_->image = new_rgb32_image(std::max(w_, 1), std::max(h_, 1));
     attach();
     fill_all(to_argb(back_));
 }
@@ -197,7 +198,7 @@ Picture::Picture(const Picture& other) : im_(std::make_unique<Images>()) { *this
 Picture::~Picture() = default;
 
 const QImage& Picture::image() const { return im_->image; }
-QImage Picture::snapshot() const { return im_->image.copy(); }
+QImage Picture::snapshot() const { return copy_rgb32_image(im_->image); }
 const QImage& Picture::background() const { return im_->background; }
 
 Picture& Picture::operator=(const Picture& other) {
@@ -211,7 +212,7 @@ Picture& Picture::operator=(const Picture& other) {
     font_name = other.font_name;
     font_size = other.font_size;
     font_bold = other.font_bold;
-    im_->image = other.im_->image.copy();
+    im_->image = copy_rgb32_image(other.im_->image);
     im_->background = other.im_->background;
     w_ = other.w_;
     h_ = other.h_;
@@ -247,7 +248,7 @@ void Picture::resize(int outer_w, int outer_h) {
     if (nw == w_ && nh == h_) return;
     const QImage old = im_->image;
     const int ow = w_, oh = h_;
-    im_->image = QImage(std::max(nw, 1), std::max(nh, 1), QImage::Format_RGB32);
+    im_->image = new_rgb32_image(std::max(nw, 1), std::max(nh, 1));
     w_ = nw;
     h_ = nh;
     attach();

@@ -18,6 +18,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "platform/image_memory.h"
+
 namespace rt {
 
 namespace {
@@ -239,7 +241,7 @@ std::string decode_bmp(const QByteArray& bytes, QImage& out) {
     BmpLayout L;
     std::string why = check_bmp(d, bytes.size(), bytes.size(), L);
     if (!why.empty()) return why;
-    QImage img(static_cast<int>(L.width), static_cast<int>(L.height), QImage::Format_RGB32);
+    QImage img = new_rgb32_image(static_cast<int>(L.width), static_cast<int>(L.height));
     if (img.isNull()) return "not enough memory for " + std::to_string(L.width) + " x " + std::to_string(L.height);
     if (L.compression == kRle8 || L.compression == kRle4) {
         why = decode_rle(d, bytes.size(), L, img);
@@ -355,7 +357,7 @@ std::string decode_jpeg(QByteArray& bytes, QImage& out) {
     if (!header) return failed();
     const long long w = info.image_width, h = info.image_height;
     if (!within_side_cap(w, h)) return too_many_pixels(w, h);
-    QImage img(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+    QImage img = new_rgb32_image(static_cast<int>(w), static_cast<int>(h));
     if (img.isNull()) return "not enough memory for " + std::to_string(w) + " x " + std::to_string(h);
     const bool whole = jpeg_step(err, [&] {
         jpeg_start_decompress(&info);

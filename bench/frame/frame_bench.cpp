@@ -38,4 +38,10 @@ void BM_StartUpPainting(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpPainting)->Unit(benchmark::kMillisecond);
 
+// A window made and dropped: its screen-sized pictures allocated, cleared and copied.
+void BM_WindowMadeAndDropped(benchmark::State& state) {
+    for (auto _ : state) Window w;
+}
+BENCHMARK(BM_WindowMadeAndDropped)->Unit(benchmark::kMillisecond);
+
 }  // namespace

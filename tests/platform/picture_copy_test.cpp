@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "platform/picture.h"
 
 using namespace rt;
@@ -20,4 +22,28 @@ TEST(PictureCopy, ACopyKeepsItsPixelsWhenTheOriginalDrawsOnAndBack) {
     a.cls();
     EXPECT_EQ(c.point(2, 2), 255);
     EXPECT_EQ(c.width(), 16);
+}
+
+// Pictures past a couple of megabytes live in memory of their own (mapped, freed
+// with the last image that shares it): copies, snapshots and resizes of both kinds.
+TEST(PictureCopy, SmallAndLargePicturesKeepTheirPixelsThroughCopiesSnapshotsAndResizes) {
+    for (const int side : {20, 1204}) {
+        SCOPED_TRACE(side);
+        QImage shot;
+        Picture copy;
+        {
+            Picture a(side, side);
+            a.pset(side - 5, side - 5, 255);
+            copy = a;
+            shot = a.snapshot();
+            a.pset(1, 1, 65280);
+            a.resize(side + 40, side + 40);
+            EXPECT_EQ(a.point(side - 5, side - 5), 255);
+            EXPECT_EQ(a.point(1, 1), 65280);
+        }
+        EXPECT_EQ(shot.size(), QSize(side - 4, side - 4));
+        EXPECT_EQ(shot.pixel(side - 5, side - 5) & 0xffffff, 0xff0000u);  // 255 is red
+        EXPECT_EQ(copy.point(side - 5, side - 5), 255);
+        EXPECT_EQ(copy.point(1, 1), kDefaultBackColor);
+    }
 }
