@@ -521,10 +521,17 @@ void paired_at_random(colouring_state& s, Sink& sink) {
     channel_variant(s, s.typ == 1 ? p.first : p.second, sink);
 }
 
+// Whether barvanivo2 colours the pixel at all: not past the clip limits.
+inline bool within_clip(const colouring_state& s) {
+    return static_cast<int64_t>(s.i) + s.zamikx <= s.sir0 && static_cast<int64_t>(s.j) + s.zamiky <= s.vis0;
+}
+
+// The draws of the program's generator barvanivo2 makes at the pixel in s.
+inline int barvanivo2_draws(const colouring_state& s) { return s.barve == 5 && within_clip(s) ? 1 : 0; }
+
 template <class Sink>
 void barvanivo2(colouring_state& s, Sink&& sink) {
-    if (static_cast<int64_t>(s.i) + s.zamikx > s.sir0) return;
-    if (static_cast<int64_t>(s.j) + s.zamiky > s.vis0) return;
+    if (!within_clip(s)) return;
     switch (s.barve) {
         case 2: number_family(s, sink); return;
         case 3: channel_variant(s, s.tip, sink); return;
@@ -532,6 +539,19 @@ void barvanivo2(colouring_state& s, Sink&& sink) {
         case 5: paired_at_random(s, sink); return;
         default: palette_family(s, sink); return;  // 1, and every other value
     }
+}
+
+// A sink that paints nothing: the colouring run for its maths alone.
+struct no_paint {
+    void colour(const colouring_state&, int32_t) {}
+    void channels(const colouring_state&, rt::Real, rt::Real, rt::Real) {}
+    void complements(const colouring_state&, rt::Real, rt::Real, rt::Real) {}
+};
+
+// barvanivo2 painting nothing and drawing nothing (family 5, which draws, is left
+// out): safe on another thread with a state of its own.
+inline void barvanivo2_ahead(colouring_state& s) {
+    if (s.barve != 5) barvanivo2(s, no_paint{});
 }
 
 // The field-pattern programs' form: plot into the canvas.

@@ -1,5 +1,8 @@
 #include "field_pattern/engine.h"
 
+#include <iterator>
+#include <stdexcept>
+
 #include "field_pattern/presets.h"
 #include "platform/clipboard.h"
 #include "platform/vector_state.h"
@@ -38,18 +41,50 @@ void formula_ahead(colouring::colouring_state& s, const formula_pair& p, rt::Rea
 }
 }  // namespace
 
-void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first) const {
+void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first, bool draws_known) const {
     // The formulas read the pixel's geometry and izraz and nothing else of the state.
     static thread_local colouring::colouring_state scratch;
+    // The guesses of the task: what the previous pixel of the task left.
+    static thread_local colouring::colouring_state guess;
+    if (options.colour_ahead) guess = picture_start_;
     for (long k = lo; k < hi; ++k) {
         ahead_pixel& a = out[k];
         a.known[0] = a.known[1] = false;
+        a.calls_made = 0;
         a.in_order = !(model_xy(a.geo) && centre_geometry(a.geo));
         if (a.in_order) continue;
         static_cast<colouring::pixel_state&>(scratch) = a.geo;
         formula_ahead(scratch, first, a.head, a.value, a.known, 0);
         if (pair_mode != 1) formula_ahead(scratch, second_pair, a.head, a.value, a.known, 1);
+        if (options.colour_ahead) run_ahead(a, guess, draws_known);
     }
+}
+
+void field_engine::run_ahead(ahead_pixel& a, colouring::colouring_state& guess, bool draws_known) const {
+    static_cast<colouring::pixel_state&>(guess) = a.geo;
+    int k = 0;
+    if (pair_mode != 1) {
+        // The pair the pixel will draw, where its draw is known; else a guess.
+        if (draws_known) {
+            rt::Random g;
+            g.set_state(a.rng);
+            k = draw(g, 2, 1) == 1 ? 0 : 1;
+        }
+        const formula_pair& p = k == 0 ? saved_pair : second_pair;
+        guess.v1 = p.family;
+        guess.v2 = p.variant;
+    }
+    rt::memo::call_record record{a.calls, static_cast<int>(std::size(a.calls))};
+    rt::memo::record_calls(&record);
+    if (a.known[k]) {
+        if (guess.v1 == 11 || guess.v1 == 12) guess.izraz = a.head[k].v;
+        rt::set(guess.ba, a.value[k]);
+    } else {
+        colouring::barvanivo1(guess);
+    }
+    options.colour_ahead(guess);
+    rt::memo::record_calls(nullptr);
+    a.calls_made = record.count;
 }
 
 bool field_engine::begin_picture() {
@@ -177,6 +212,12 @@ void field_engine::end_picture() {
         v2 = saved_pair.variant;
     }
     if (options.end_resets) end_steps();
+}
+
+void field_engine::colour_draws_differ() {
+    // The scan has made its own draws from states that assumed other counts: the
+    // picture is no longer the sequential one, and nothing can put it right.
+    throw std::logic_error("field_engine: the colouring made other draws than colour_draws told");
 }
 
 void field_engine::end_steps() {

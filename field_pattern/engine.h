@@ -58,6 +58,16 @@ struct engine_options {
     // Whether the program's clipboard data is cleared before each column of the
     // plain column order and of the 50-step lattice.
     bool clear_clipboard_each_column = false;
+    // How many draws of the program's generator `colour` makes at the pixel the state
+    // holds (by its position and the picture's colouring). Given, the scan passes
+    // over the pixels' draws and makes its own ahead of the colouring; unset, each
+    // draw of the scan waits until the pixels before it are coloured.
+    int (*colour_draws)(const colouring::colouring_state&) = nullptr;
+    // The colouring as `colour` runs it, but painting nothing and drawing nothing:
+    // run ahead on the pool, on a guess of the pixel's level, it finds the libm calls
+    // of the pixel's colouring, and those whose argument the guess did not change are
+    // answered in order without libm. Unset: the colouring's calls are made in order.
+    void (*colour_ahead)(colouring::colouring_state&) = nullptr;
 };
 
 class field_engine : public field_state {
@@ -97,9 +107,14 @@ private:
     struct ahead_pixel {
         colouring::pixel_state geo;
         int32_t column_starts = 0;  // column_start() calls due before it
+        int32_t draws = 0;          // of the generator, from state `rng` on (when the scan runs ahead)
+        uint64_t rng = 0;
         bool in_order = false;      // a geometry statement failed: evaluated in order instead
         bool known[2] = {};         // the field formula of pair k computed ahead
         rt::Real head[2], value[2];
+        // The libm calls of the pixel's level and colouring where those are run ahead.
+        int32_t calls_made = 0;
+        rt::memo::kept_call calls[12];
     };
     static constexpr size_t kBatch = 4096;
 
@@ -107,16 +122,18 @@ private:
     void draw_ahead(Colour& colour, ColumnStart& column_start);
     // Geometry and the field formulas of both pairs for queued pixels [lo, hi); on
     // the pool, writing only those slots.
-    void compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first) const;
+    void compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first, bool draws_known) const;
+    // The pixel's level and colouring on `guess`, noting the libm calls into a.
+    void run_ahead(ahead_pixel& a, colouring::colouring_state& guess, bool draws_known) const;
     template <class Colour>
     void apply_ahead(const ahead_pixel& a, Colour& colour);
 
     void end_steps();
+    [[noreturn]] static void colour_draws_differ();
     // sir / osx and osx / 2 (and the same for y) of the picture
     rt::Real x_scale_, x_half_, y_scale_, y_half_;
-    std::vector<ahead_pixel> ahead_;
-    size_t queued_ = 0;
-    int32_t pending_column_starts_ = 0;
+    std::vector<ahead_pixel> ahead_[2];  // one queued by the scan, one computed or applied
+    colouring::colouring_state picture_start_;  // what the pool's guesses start from
 };
 
 inline bool field_engine::model_xy(colouring::pixel_state& p) const {
@@ -188,44 +205,82 @@ void field_engine::draw_field_pattern(Colour&& colour) {
     end_picture();
 }
 
-// The scan queues its pixels; a full queue, and every draw the scan makes itself,
-// first computes the queue ahead on the pool and applies it in order: the pixel's
-// formula pair drawn, the level kept or replaced under the failure rule, the
-// colouring, all as the pixel-by-pixel scan does them. No handler runs during a
-// picture, so nothing computed ahead can go stale.
+// The scan queues its pixels in batches. A full batch goes to the pool, and the
+// batch before it, computed meanwhile, is applied in order on this thread: the
+// pixel's formula pair drawn, the level kept or replaced under the failure rule, the
+// colouring, all as the pixel-by-pixel scan does them. Where the program tells the
+// colouring's draws, the scan passes over each pixel's draws (the pair's and the
+// colouring's) and the apply step comes back to them, so the scan's own draws need
+// not wait; otherwise everything queued is applied before each of them. No handler
+// runs during a picture, so nothing computed ahead can go stale.
 template <class Colour, class ColumnStart>
 void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
-    ahead_.resize(kBatch);
-    queued_ = 0;
-    pending_column_starts_ = 0;
-    auto flush = [&] {
+    const bool runs_ahead = options.colour_draws != nullptr;
+    const int32_t pair_draws = pair_mode != 1 ? 1 : 0;
+    const formula_pair first = pair_mode == 1 ? formula_pair{v1, v2} : saved_pair;
+    for (auto& b : ahead_) b.resize(kBatch);
+    int filling = 0;        // the batch the scan queues into
+    size_t queued = 0;      // and its pixels
+    ahead_pixel* computing = nullptr;
+    size_t computing_n = 0;  // the other batch: on the pool, or computed and not yet applied
+    int32_t pending_column_starts = 0;
+    if (options.colour_ahead) picture_start_ = *this;
+    auto compute = [&](long lo, long hi) { compute_ahead(computing, lo, hi, first, runs_ahead); };
+    rt::AheadJob job;
+
+    auto apply = [&](const ahead_pixel* batch, size_t n) {
         const int32_t scan_i = i, scan_j = j;
-        const formula_pair first = pair_mode == 1 ? formula_pair{v1, v2} : saved_pair;
-        ahead_pixel* const out = ahead_.data();
-        rt::parallel_for(0, static_cast<long>(queued_), rt::chunk_for_cost(500),
-                         [&](long lo, long hi) { compute_ahead(out, lo, hi, first); });
-        for (size_t k = 0; k < queued_; ++k) {
-            for (int32_t n = 0; n < ahead_[k].column_starts; ++n) column_start();
-            apply_ahead(ahead_[k], colour);
+        const uint64_t scan_rng = rt::rng().state();
+        for (size_t k = 0; k < n; ++k) {
+            const ahead_pixel& a = batch[k];
+            for (int32_t c = 0; c < a.column_starts; ++c) column_start();
+            if (runs_ahead) rt::rng().set_state(a.rng);
+            for (int32_t c = 0; c < a.calls_made; ++c) rt::memo::take_call(a.calls[c]);
+            apply_ahead(a, colour);
+            if (runs_ahead && rt::rng().state() != rt::Random::state_after(a.rng, a.draws)) colour_draws_differ();
         }
-        for (; pending_column_starts_ > 0; --pending_column_starts_) column_start();
-        queued_ = 0;
-        // Back where the scan is: its loops go on from there.
+        // Back where the scan is: its loops and draws go on from there.
         i = scan_i;
         j = scan_j;
+        if (runs_ahead) rt::rng().set_state(scan_rng);
+    };
+    auto hand_over = [&] {
+        job.finish();
+        const ahead_pixel* const done = computing;
+        const size_t done_n = computing_n;
+        computing = ahead_[filling].data();
+        computing_n = queued;
+        job.start(0, static_cast<long>(queued), rt::chunk_for_cost(500), compute);
+        filling ^= 1;
+        queued = 0;
+        apply(done, done_n);
+    };
+    auto apply_all = [&] {
+        hand_over();
+        job.finish();
+        apply(computing, computing_n);
+        computing_n = 0;
+        for (; pending_column_starts > 0; --pending_column_starts) column_start();
     };
     auto queue = [&] {
-        ahead_pixel& a = ahead_[queued_++];
+        ahead_pixel& a = ahead_[filling][queued++];
         a.geo.i = i;
         a.geo.j = j;
         a.geo.v1 = v1;
         a.geo.v2 = v2;
-        a.column_starts = pending_column_starts_;
-        pending_column_starts_ = 0;
-        if (queued_ == kBatch) flush();
+        a.column_starts = pending_column_starts;
+        pending_column_starts = 0;
+        if (runs_ahead) {
+            a.draws = pair_draws + options.colour_draws(*this);
+            a.rng = rt::rng().state();
+            rt::rng().set_state(rt::Random::state_after(a.rng, a.draws));
+        }
+        if (queued == kBatch) hand_over();
     };
-    run_scan(*this, queue, [&] { ++pending_column_starts_; }, flush);
-    flush();
+    run_scan(*this, queue, [&] { ++pending_column_starts; }, [&] {
+        if (!runs_ahead) apply_all();
+    });
+    apply_all();
 }
 
 template <class Colour>

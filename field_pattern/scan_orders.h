@@ -26,7 +26,8 @@ namespace field_pattern {
 namespace scan_detail {
 
 // Int(n * random + k)
-inline int32_t draw(double n, double k = 0) { return static_cast<int32_t>(std::floor(rt::rnd() * n + k)); }
+inline int32_t draw(rt::Random& g, double n, double k = 0) { return static_cast<int32_t>(std::floor(g.rnd() * n + k)); }
+inline int32_t draw(double n, double k = 0) { return draw(rt::rng(), n, k); }
 
 inline void clear_used_lines(field_state& s) {
     for (int n = 1; n <= 1200; ++n) s.used_lines[n] = 0;

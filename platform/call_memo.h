@@ -9,7 +9,8 @@
 // own tables, so work on a pool shares nothing.
 //
 // The calls libm really makes, and the positions a picture visits, are tallied on
-// the calling thread: a benchmark reads them as the picture's counted work.
+// the calling thread: a benchmark reads them as the picture's counted work. A call
+// taken over from another thread (take_call) is answered without libm here.
 #pragma once
 
 #include <bit>
@@ -32,12 +33,32 @@ struct entry {
     double value;
 };
 
+}  // namespace detail
+
+// A kept call as another thread made it, to be put into this thread's tables.
+struct kept_call {
+    uint64_t arg;
+    double value;
+    int kind;
+};
+
+// While one is set on a thread (record_calls), the calls of the kinds the tables
+// keep are noted there too, the first `capacity` of them.
+struct call_record {
+    kept_call* calls;
+    int capacity;
+    int count = 0;
+};
+
+namespace detail {
+
 struct tables {
     // An empty slot holds a signalling NaN that no computation makes; were it to come,
     // every call kept here maps a NaN to a NaN, which is what the slot says.
     static constexpr uint64_t kEmpty = 0x7ff4000000000badull;
     entry slot[kTableKinds][1 << kSlotBits];
     uint64_t tally[kinds];
+    call_record* record = nullptr;
     constexpr tables() : slot{}, tally{} {
         for (auto& table : slot)
             for (auto& e : table) e = {kEmpty, std::numeric_limits<double>::quiet_NaN()};
@@ -47,15 +68,26 @@ struct tables {
 // Initial-exec: the programs are executables, so a thread's tables are one offset away.
 inline thread_local constinit tables state __attribute__((tls_model("initial-exec")));
 
+inline entry& slot_of(int kind, uint64_t bits) {
+    return state.slot[kind][(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+}
+
+[[gnu::noinline]] inline void note(int kind, uint64_t arg, double value) {
+    call_record& r = *state.record;
+    if (r.count < r.capacity) r.calls[r.count++] = {arg, value, kind};
+}
+
 template <int K, class F>
 [[gnu::always_inline]] inline Real kept(Real a, F f) {
     const uint64_t bits = std::bit_cast<uint64_t>(a.v);
-    entry& e = state.slot[K][(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
-    if (e.arg == bits) return Real(e.value);
-    ++state.tally[K];
-    const Real r = checked(f(a.v));
-    e = {bits, r.v};
-    return r;
+    entry& e = slot_of(K, bits);
+    if (e.arg != bits) {
+        ++state.tally[K];
+        e = {bits, checked(f(a.v)).v};
+    }
+    if (state.record) [[unlikely]]
+        note(K, bits, e.value);
+    return Real(e.value);
 }
 }  // namespace detail
 
@@ -109,6 +141,13 @@ inline constexpr struct {
     }
 } pw;
 inline void count_position() { ++detail::state.tally[position]; }
+
+// Notes the kept calls this thread makes into `r` until record_calls(nullptr): work
+// that runs a position's maths ahead on another thread hands them over that way.
+inline void record_calls(call_record* r) { detail::state.record = r; }
+// Puts a call noted on another thread into this thread's tables, so that the call
+// made here again is answered from them with the same bits.
+inline void take_call(const kept_call& c) { detail::slot_of(c.kind, c.arg) = {c.arg, c.value}; }
 
 // The calling thread's tally of one kind, and a fresh start of all.
 inline uint64_t tally(kind k) { return detail::state.tally[k]; }

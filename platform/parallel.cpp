@@ -11,6 +11,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -61,7 +62,8 @@ public:
     }
     int threads() const { return static_cast<int>(workers_.size()) + 1; }
 
-    void run(long begin, long end, long chunk, long chunks, detail::ChunkFn fn, void* body) {
+    void post(long begin, long end, long chunk, long chunks, detail::ChunkFn fn, void* body) {
+        int sleepers = 0;
         {
             std::lock_guard lock(mutex_);
             begin_ = begin;
@@ -74,12 +76,27 @@ public:
             next_.store(0, std::memory_order_relaxed);
             open_ = true;
             posted_.fetch_add(1, std::memory_order_release);
+            sleepers = sleeping_;
         }
-        wake_.notify_all();
+        // Waking a thread costs the waker a system call and more: the GUI thread wakes
+        // one, and each thread it wakes wakes up to two more.
+        if (sleepers > 0) wake_.notify_one();
+    }
+
+    void join() {
         take_chunks();
+        {
+            std::lock_guard lock(mutex_);
+            open_ = false;
+        }
+        // The workers' last chunks end within microseconds: wait for them awake first.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        for (int spin = 1; joined_.load(std::memory_order_acquire) != 0; ++spin) {
+            pause();
+            if (spin % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+        }
         std::unique_lock lock(mutex_);
-        open_ = false;
-        left_.wait(lock, [this] { return joined_ == 0; });
+        left_.wait(lock, [this] { return joined_.load(std::memory_order_acquire) == 0; });
         if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
     }
 
@@ -105,7 +122,7 @@ private:
     void work() {
         unsigned long seen = 0;
         for (;;) {
-            // A row follows a row closely: look for the next job a little before sleeping.
+            // A batch follows a batch closely: look for the next job a little before sleeping.
             const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
             for (int spin = 1; posted_.load(std::memory_order_acquire) == seen; ++spin) {
                 pause();
@@ -116,14 +133,18 @@ private:
                 seen = posted_.load(std::memory_order_relaxed);  // a job that closed before this thread came
                 continue;
             }
+            ++sleeping_;
             wake_.wait(lock, [&] { return stopping_ || (open_ && posted_.load(std::memory_order_relaxed) != seen); });
+            --sleeping_;
             if (stopping_) return;
             seen = posted_.load(std::memory_order_relaxed);
-            ++joined_;
+            joined_.fetch_add(1, std::memory_order_relaxed);
+            const int sleepers = next_.load(std::memory_order_relaxed) < chunks_ ? sleeping_ : 0;
             lock.unlock();
+            for (int n = 0; n < std::min(sleepers, 2); ++n) wake_.notify_one();
             take_chunks();
             lock.lock();
-            if (--joined_ == 0) left_.notify_one();
+            if (joined_.fetch_sub(1, std::memory_order_release) == 1) left_.notify_one();
         }
     }
 
@@ -132,7 +153,8 @@ private:
     std::condition_variable wake_, left_;
     bool stopping_ = false;
     bool open_ = false;
-    int joined_ = 0;
+    int sleeping_ = 0;  // workers waiting on wake_
+    std::atomic<int> joined_{0};  // changed under mutex_, also read without it
     std::atomic<unsigned long> posted_{0};
     // The job, fixed while it is open.
     long begin_ = 0, end_ = 0, chunk_ = 1, chunks_ = 0;
@@ -145,7 +167,8 @@ private:
 struct PoolState {
     int wanted = 0;  // 0: the default
     Pool* pool = nullptr;
-    std::mutex busy;  // a second caller while a job runs computes alone
+    // Set while a job is out: a second caller meanwhile computes alone.
+    std::atomic<bool> busy{false};
 };
 PoolState& state() {
     // Never destroyed: workers may still wait on it while the program ends.
@@ -165,12 +188,14 @@ int pool_threads() { return pool().threads(); }
 
 void set_pool_threads(int n) {
     PoolState& s = state();
-    std::lock_guard lock(s.busy);
+    while (s.busy.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
     const int want = std::clamp(n, 0, 256);
-    if (s.pool && s.wanted == want) return;
-    delete s.pool;
-    s.pool = nullptr;
-    s.wanted = want;
+    if (!s.pool || s.wanted != want) {
+        delete s.pool;
+        s.pool = nullptr;
+        s.wanted = want;
+    }
+    s.busy.store(false, std::memory_order_release);
 }
 
 long chunk_for_cost(double ns_per_index) {
@@ -182,29 +207,53 @@ long chunk_for_cost(double ns_per_index) {
 
 namespace detail {
 
-void run_chunks(long begin, long end, long min_chunk, ChunkFn fn, void* body) {
+bool post_chunks(long begin, long end, long min_chunk, ChunkFn fn, void* body) {
     const long n = end - begin;
-    if (n <= 0) return;
     min_chunk = std::max(1L, min_chunk);
+    if (in_task || n < 2 * min_chunk) return false;
     PoolState& s = state();
-    std::unique_lock lock(s.busy, std::try_to_lock);
-    if (in_task || !lock.owns_lock() || n < 2 * min_chunk) {
-        fn(body, begin, end);
-        return;
-    }
+    if (s.busy.exchange(true, std::memory_order_acquire)) return false;
     Pool& p = pool();
     const int threads = p.threads();
     if (threads == 1) {
-        fn(body, begin, end);
-        return;
+        s.busy.store(false, std::memory_order_release);
+        return false;
     }
     // A few chunks a thread, so a thread that drew slow positions does not hold the others up.
     const long chunks_wanted = std::min(n / min_chunk, 4L * threads);
     const long chunk = (n + chunks_wanted - 1) / chunks_wanted;
     const long chunks = (n + chunk - 1) / chunk;
-    p.run(begin, end, chunk, chunks, fn, body);
+    p.post(begin, end, chunk, chunks, fn, body);
+    return true;
+}
+
+void join_chunks() {
+    PoolState& s = state();
+    struct Free {
+        PoolState& s;
+        ~Free() { s.busy.store(false, std::memory_order_release); }
+    } free{s};
+    s.pool->join();
+}
+
+void run_chunks(long begin, long end, long min_chunk, ChunkFn fn, void* body) {
+    if (post_chunks(begin, end, min_chunk, fn, body)) join_chunks();
+    else if (end > begin) fn(body, begin, end);
 }
 
 }  // namespace detail
+
+AheadJob::~AheadJob() {
+    try {
+        finish();
+    } catch (...) {
+        // Nowhere to report it: the caller left without finishing.
+    }
+}
+
+void AheadJob::finish() {
+    if (!std::exchange(posted_, false)) return;
+    detail::join_chunks();
+}
 
 }  // namespace rt

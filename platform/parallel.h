@@ -50,6 +50,16 @@ long chunk_for_cost(double ns_per_index);
 namespace detail {
 using ChunkFn = void (*)(void* body, long lo, long hi);
 void run_chunks(long begin, long end, long min_chunk, ChunkFn fn, void* body);
+// Posts the chunks to the pool's workers and returns true, or returns false (having
+// posted nothing) where parallel_for would run on the calling thread alone.
+bool post_chunks(long begin, long end, long min_chunk, ChunkFn fn, void* body);
+// Takes part in the posted chunks, waits for them and rethrows a chunk's exception.
+void join_chunks();
+
+template <class Body>
+void call_body(void* b, long lo, long hi) {
+    (*static_cast<std::remove_reference_t<Body>*>(b))(lo, hi);
+}
 }  // namespace detail
 
 // Runs body(lo, hi) over [begin, end) split into chunks of at least `min_chunk`
@@ -59,10 +69,8 @@ void run_chunks(long begin, long end, long min_chunk, ChunkFn fn, void* body);
 // the handing out of further chunks and is thrown again here once the others finished.
 template <class Body>
 void parallel_for(long begin, long end, long min_chunk, Body&& body) {
-    detail::run_chunks(
-        begin, end, min_chunk,
-        [](void* b, long lo, long hi) { (*static_cast<std::remove_reference_t<Body>*>(b))(lo, hi); },
-        const_cast<void*>(static_cast<const void*>(&body)));
+    detail::run_chunks(begin, end, min_chunk, &detail::call_body<Body>,
+                       const_cast<void*>(static_cast<const void*>(&body)));
 }
 
 // parallel_for with body(i) for each position.
@@ -72,5 +80,40 @@ void parallel_for_each(long begin, long end, long min_chunk, Body&& body) {
         for (long i = lo; i < hi; ++i) body(i);
     });
 }
+
+// A parallel_for that runs while the calling thread does something else: start()
+// hands the chunks to the pool's workers and returns at once, finish() takes part in
+// what is left and returns when all is done. A loop computes its next batch ahead
+// this way while it applies the one before in order, so the pool is not idle while
+// the calling thread applies, nor the calling thread while the pool computes:
+//
+//     rt::AheadJob job;
+//     job.start(0, n, chunk, compute_next);   // batch k + 1 on the workers
+//     apply(batch k);                         // meanwhile, in order, on this thread
+//     job.finish();
+//
+// One job at a time, and the body must live until finish() and read nothing the
+// calling thread writes meanwhile. Where parallel_for would run on the calling thread
+// alone (one thread, too short a range, a call from inside a task, another job out),
+// start() runs the body there and then. The destructor finishes a job left out.
+class AheadJob {
+public:
+    AheadJob() = default;
+    AheadJob(const AheadJob&) = delete;
+    AheadJob& operator=(const AheadJob&) = delete;
+    ~AheadJob();
+
+    template <class Body>
+    void start(long begin, long end, long min_chunk, Body& body) {
+        finish();
+        posted_ = detail::post_chunks(begin, end, min_chunk, &detail::call_body<Body&>, &body);
+        if (!posted_ && end > begin) body(begin, end);
+    }
+    // Rethrows the first exception a chunk threw.
+    void finish();
+
+private:
+    bool posted_ = false;
+};
 
 }  // namespace rt

@@ -12,7 +12,7 @@ public:
     Random() { reset(); }
     // Inline: figures that walk take dozens of draws a position.
     float rnd() {
-        s_ += 0x9e3779b97f4a7c15ULL;  // splitmix64 step
+        s_ += kStep;  // splitmix64 step
         const uint64_t z = mix64(s_);
         return static_cast<float>(z >> 40) * (1.0f / 16777216.0f);
     }
@@ -23,8 +23,14 @@ public:
     void randomize_timer();
     void reset();
     uint64_t state() const { return s_; }
+    // A draw only adds a constant to the state, so the state n draws on is known
+    // without drawing: a loop can pass over the draws it makes later, elsewhere,
+    // and come back to them with set_state.
+    static uint64_t state_after(uint64_t state, uint64_t draws) { return state + draws * kStep; }
+    void set_state(uint64_t state) { s_ = state; }
 
 private:
+    static constexpr uint64_t kStep = 0x9e3779b97f4a7c15ULL;
     static uint64_t mix64(uint64_t z) {
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;

@@ -29,6 +29,8 @@ Form1::Form1() {
     set_units(canvas);
     set_units(save_copy);
     options.finish = [this](field_pattern::field_state&) { sign_and_name_image(); };
+    options.colour_draws = colouring::barvanivo2_draws;
+    options.colour_ahead = colouring::barvanivo2_ahead;
 
     Command5 = form.add_button("new image", 8, 8, 73, 17, [this] { Command5_Click(); });
     Command4 = form.add_button("repeat the same type", 96, 8, 121, 17, [this] { Command4_Click(); });

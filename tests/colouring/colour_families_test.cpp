@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -105,6 +106,37 @@ TEST_F(Families, ClipPaintsUpToTheLimitsInclusive) {
             EXPECT_EQ(s.ba, -3);  // a clipped pixel leaves the level alone
         }
     }
+}
+
+// What barvanivo2_draws tells is what barvanivo2 draws, clipped or not, in every
+// family; and the colouring run ahead draws nothing, paints nothing and leaves the
+// same state as the colouring itself.
+TEST_F(Families, DrawsAsToldAndTheColouringAheadIsTheSameWithoutDrawing) {
+    for (int barve = 0; barve <= 6; ++barve)
+        for (int tip : {1, 7, 12, 20, 45})
+            for (int i : {5, 1031}) {
+                SetUp();
+                s.barve = barve;
+                s.tip = tip;
+                s.i = i;
+                s.j = 7;
+                s.ba = 2.75;
+                s.ba1 = 130;
+                s.f1 = 1.5, s.f2 = 2.5, s.f3 = 3.5;
+                s.fi3 = 0.4, s.fi4 = 1.1, s.fi5 = -0.7;
+                colouring_state ahead = s;
+                const uint64_t before = rt::rng().state();
+                run();
+                SCOPED_TRACE(testing::Message() << "barve " << barve << " tip " << tip << " i " << i);
+                EXPECT_EQ(rt::rng().state(), rt::Random::state_after(before, colouring::barvanivo2_draws(s)));
+                if (barve == 5) continue;  // the one that draws is not run ahead
+                colouring::barvanivo2_ahead(ahead);
+                EXPECT_EQ(rt::rng().state(), rt::Random::state_after(before, colouring::barvanivo2_draws(s)));
+                const colouring::colour_scratch& a = ahead;
+                const colouring::colour_scratch& b = s;
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);  // all doubles: no padding
+                EXPECT_EQ(ahead.ba, s.ba);
+            }
 }
 
 TEST_F(Families, UnknownFamilyRunsThePaletteFamily) {

@@ -48,6 +48,30 @@ TEST(CallMemo, ThreadsKeepTablesOfTheirOwn) {
     for (auto& t : threads) t.join();
 }
 
+// Calls noted on one thread and taken into another's tables answer there with the
+// same bits and without libm; calls past the record's room are left out.
+TEST(CallMemo, CallsNotedOnAThreadAreAnsweredOnAnotherWithTheSameBits) {
+    const double args[] = {0.3, -2.5, 7.25, 1e-300, 40.0};
+    rt::memo::kept_call noted[4];
+    int count = 0;
+    std::thread([&] {
+        rt::memo::call_record record{noted, 4};
+        rt::memo::record_calls(&record);
+        for (double a : args) rt::memo::tn(rt::Real(a));
+        rt::memo::record_calls(nullptr);
+        rt::memo::sn(rt::Real(9.0));  // not noted
+        count = record.count;
+    }).join();
+    ASSERT_EQ(count, 4);
+    rt::memo::reset_tally();
+    for (int n = 0; n < count; ++n) rt::memo::take_call(noted[n]);
+    for (int n = 0; n < count; ++n)
+        EXPECT_EQ(bits(rt::memo::tn(rt::Real(args[n]))), bits(rt::tn(rt::Real(args[n])))) << args[n];
+    EXPECT_EQ(rt::memo::tally(rt::memo::tan_call), 0u);
+    rt::memo::tn(rt::Real(args[4]));  // the one left out: libm here
+    EXPECT_EQ(rt::memo::tally(rt::memo::tan_call), 1u);
+}
+
 TEST(CallMemo, TallyCountsTheCallsLibmMakes) {
     rt::memo::reset_tally();
     for (int n = 0; n < 10; ++n) {

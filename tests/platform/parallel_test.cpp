@@ -216,6 +216,68 @@ TEST(Parallel, APositionMarkedForOrderIsRecomputedInOrderAndTheRowIsTheSequentia
     }
 }
 
+// The loop that computes its next batch while it applies the one before: every
+// batch computed once, applied in order, the same bits at any size of pool.
+TEST(AheadJob, NextBatchComputedWhileTheCallerAppliesTheOneBefore) {
+    constexpr long batches = 40, width = 700;
+    std::vector<std::vector<double>> runs;
+    for (int threads : {1, 2, 8}) {
+        Threads t(threads);
+        std::vector<double> slot[2] = {std::vector<double>(width), std::vector<double>(width)};
+        std::vector<double> applied;
+        long computing = 0;  // the batch on the pool
+        int filling = 0;
+        auto compute = [&](long lo, long hi) {
+            for (long x = lo; x < hi; ++x) slot[filling][x] = maths(computing * width + x);
+        };
+        AheadJob job;
+        for (long b = 0; b <= batches; ++b) {
+            job.finish();
+            const int done = filling;
+            filling ^= 1;
+            computing = b;
+            if (b < batches) job.start(0, width, chunk_for_cost(100), compute);
+            // Meanwhile, in order, what the batch before left.
+            if (b > 0)
+                for (long x = 0; x < width; ++x) applied.push_back(slot[done][x] + (applied.empty() ? 0 : applied.back()));
+        }
+        job.finish();
+        runs.push_back(applied);
+    }
+    ASSERT_EQ(runs[0].size(), static_cast<size_t>(batches * width));
+    for (size_t r = 1; r < runs.size(); ++r)
+        EXPECT_EQ(std::memcmp(runs[0].data(), runs[r].data(), runs[0].size() * sizeof(double)), 0) << "run " << r;
+}
+
+TEST(AheadJob, WhileOneIsOutAParallelForRunsOnTheCallerAndAnExceptionWaitsForFinish) {
+    Threads t(8);
+    std::atomic<long> done{0};
+    auto slow = [&](long lo, long hi) {
+        for (long i = lo; i < hi; ++i) {
+            if (i == 777) throw std::runtime_error("position 777");
+            ++done;
+        }
+    };
+    AheadJob job;
+    job.start(0, 4000, 10, slow);
+    // The pool is taken: this one runs here, alone, and is whole when it returns.
+    const auto caller = std::this_thread::get_id();
+    std::vector<long> out(500, 0);
+    bool all_here = true;
+    parallel_for(0, 500, 1, [&](long lo, long hi) {
+        all_here = all_here && std::this_thread::get_id() == caller;
+        for (long i = lo; i < hi; ++i) out[i] = 3 * i;
+    });
+    EXPECT_TRUE(all_here);
+    for (long i = 0; i < 500; ++i) ASSERT_EQ(out[i], 3 * i);
+    EXPECT_THROW(job.finish(), std::runtime_error);
+    job.finish();  // nothing left out: a no-op
+    // And the pool is free again.
+    std::vector<long> again(3000, 0);
+    parallel_for_each(0, 3000, 10, [&](long i) { again[i] = i + 1; });
+    for (long i = 0; i < 3000; ++i) ASSERT_EQ(again[i], i + 1);
+}
+
 TEST(Parallel, SizeFromTheEnvironmentOrTheHardware) {
     setenv("RIDOR_THREADS", "3", 1);
     set_pool_threads(0);

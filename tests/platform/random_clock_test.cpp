@@ -47,6 +47,19 @@ TEST(Random, ValuesAreSingle24BitInUnitInterval) {
     EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
+TEST(Random, TheStateSomeDrawsOnIsKnownWithoutDrawing) {
+    Random a;
+    a.randomize(77);
+    for (uint64_t n : {0ull, 1ull, 2ull, 1000ull}) {
+        Random b = a;
+        for (uint64_t k = 0; k < n; ++k) b.rnd();
+        EXPECT_EQ(Random::state_after(a.state(), n), b.state()) << n;
+        Random c;
+        c.set_state(Random::state_after(a.state(), n));
+        EXPECT_EQ(c.rnd(), b.rnd()) << n;  // and goes on with the same values
+    }
+}
+
 TEST(Clock, InjectedClockGivesStampsAndSeconds) {
     set_clock([] { return DateTime{2026, 2, 1, 9, 5, 3, 0.25}; });
     EXPECT_EQ(stamp14(), "20260201090503");
