@@ -31,10 +31,15 @@ void table_sink::channels(const colouring::colouring_state& s, rt::Real red, rt:
     store(cell[3], blue);
 }
 
-void barvanivo2(colouring::colouring_state& s, table_sink sink) {
+namespace {
+template <class Sink>
+void colour_pixel(colouring::colouring_state& s, Sink& sink) {
     if (s.barve >= 4 && s.barve <= 6) return;
     colouring::channel_variant(s, (s.tip >= 1 && s.tip <= 21) ? s.tip : 1, sink);
 }
+}  // namespace
+
+void barvanivo2(colouring::colouring_state& s, table_sink sink) { colour_pixel(s, sink); }
 
 std::string credit_line() {
     return " ORVIK DREVAN:  generative art - real time generated images  (more information: " + rt::web_address() +
@@ -49,6 +54,12 @@ Form1::Form1() {
     options.end_resets = false;
     options.coordinate_offset = 0.001;
     options.clear_clipboard_each_column = true;
+    // The channel variants draw nothing.
+    options.colour_draws = [](const colouring::colouring_state&) { return 0; };
+    options.colour_ahead = [](colouring::colouring_state& s) {
+        colouring::no_paint none;
+        colour_pixel(s, none);
+    };
 
     Command1 = form.add_button(credit_line(), 24, 16, 521, 25, [] {});
     Command2 = form.add_button("NEXT IMAGE", 768, 16, 129, 25, [this] { Command2_Click(); });
