@@ -6,18 +6,32 @@
 #include <cmath>
 
 #include "orbit_pattern/engine.h"
+#include "platform/random.h"
 #include "work_floor.h"
 
 namespace orbit_bench {
 
+// One draw of the program's generator made a whole step of a walk.
+inline double draw_ns() {
+    static const double ns = [] {
+        rt::Random r;
+        double sum = 0;
+        const double each = ridor_bench::measure_ns([&](int) { sum += std::floor(r.rnd() * 9.0 - 4.0); });
+        return sum == 0.5 ? 0 : each;  // the sum kept alive
+    }();
+    return ns;
+}
+
 struct Counts {
     double sin = 0, cos = 0, sincos = 0, tan = 0, atan = 0, pow = 0, sqrt = 0, pixels = 0;
+    double draws = 0;  // random draws, each made a whole step as the walks do
 
     ridor_bench::Work work() const {
         using ridor_bench::Step;
         ridor_bench::Work w;
         w.add(Step::Sin, sin).add(Step::Cos, cos).add(Step::Sincos, sincos).add(Step::Tan, tan);
         w.add(Step::Atan, atan).add(Step::Pow, pow).add(Step::Sqrt, sqrt).add(Step::Pixel, pixels);
+        if (draws > 0) w.add_ns(draw_ns(), draws);
         return w;
     }
 

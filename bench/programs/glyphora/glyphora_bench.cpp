@@ -34,7 +34,7 @@ double small_circle_pixels() {
 // for real: the engine's calls by its formulas, the figure's sincos, and the
 // pixels of each figure inside the canvas (lines step by step, points and the
 // walks' reads one each, a circle of radius 1 as drawn, larger figures by
-// their area or outline).
+// their area or outline), and the random draws the figures take.
 orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs, int mode) {
     struct counting {
         Form1& w;
@@ -63,6 +63,10 @@ orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs
             const double cs[3] = {150 * k.cs[0].v, 150 * k.cs[1].v, 150 * k.cs[2].v};
             const double px = w.i + (s[0] + s[1] + s[2]) / 3, py = w.j + (cs[0] + cs[1] + cs[2]) / 3;
             rt::Random twin = rt::rng();  // the draws the figure is about to take
+            auto draw = [&] {
+                n.draws += 1;
+                return twin.rnd();
+            };
             const double rr = w.rr + 0.001 * w.fr;
             auto area = [&](double rx, double ry) { n.pixels += in(px, py) ? kPi * rx * ry : 0; };
             auto triangle = [&](double d) {
@@ -74,8 +78,8 @@ orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs
             auto walk = [&](double reach, bool reads) {
                 double u = px, v = py;
                 for (int step = 0; step < 20; ++step) {
-                    u += std::floor(twin.rnd() * (2 * reach + 1) - reach);
-                    v += std::floor(twin.rnd() * (2 * reach + 1) - reach);
+                    u += std::floor(draw() * (2 * reach + 1) - reach);
+                    v += std::floor(draw() * (2 * reach + 1) - reach);
                     n.pixels += in(u, v);
                     if (reads && w.canvas.point(u, v) == 0) n.pixels += circle1;
                 }
@@ -90,17 +94,17 @@ orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs
                 case 4:
                 case 5: area(rr, rr); break;
                 case 6: {
-                    const double a = twin.rnd() * 2 + 0.1, r = 2 * rr;
+                    const double a = draw() * 2 + 0.1, r = 2 * rr;
                     area(a < 1 ? r : r / a, a < 1 ? r * a : r);
                     break;
                 }
                 case 7: {
-                    const double a = twin.rnd() * 5 + 0.01, r = rr / 3;
+                    const double a = draw() * 5 + 0.01, r = rr / 3;
                     area(a < 1 ? r : r / a, a < 1 ? r * a : r);
                     break;
                 }
                 case 8: {
-                    const double a = twin.rnd() * 5 + 0.01, r = 5 * rr;
+                    const double a = draw() * 5 + 0.01, r = 5 * rr;
                     const double rx = a < 1 ? r : r / a, ry = a < 1 ? r * a : r;
                     // the outline, by Ramanujan's perimeter
                     n.pixels += kPi * (3 * (rx + ry) - std::sqrt((3 * rx + ry) * (rx + 3 * ry)));
@@ -112,7 +116,7 @@ orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs
                 case 12: line(w.i, w.j, px, py); break;
                 case 13: line(px, py, px + s[0] / 5, py + cs[0] / 5); break;
                 case 14: triangle(5); break;
-                case 15: triangle(twin.rnd() * 6 + 2); break;
+                case 15: triangle(draw() * 6 + 2); break;
                 case 16: n.pixels += in(px, py) ? 41 * 41 : 0; break;
                 case 17: {
                     const double side = (k.sn[2].v + 1) * 30 + 1;
@@ -121,7 +125,7 @@ orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs
                 }
                 case 18:
                     for (int m = 0; m < 10; ++m) {
-                        const double ox = twin.rnd() * 100 - 50, oy = twin.rnd() * 100 - 50;
+                        const double ox = draw() * 100 - 50, oy = draw() * 100 - 50;
                         line(px, py, px + ox, py + oy);
                     }
                     break;
