@@ -18,35 +18,55 @@ void Form1::deformation_factor() {
     set(fak, factor_of(static_cast<int>(sel.v), {n, dn1, zi, zr, ci, r1, r2, r3}));
 }
 
+// The selectors whose factor moves with the step (n, z), by their own formulas:
+// 6..9, 11, 18..22 and 24.
+[[gnu::always_inline]] inline Real Form1::moving_factor(int selector, const FactorInputs& in) {
+    const Real nn = in.n;
+    const double zi = in.zi, zr = in.zr, ci = in.ci, r1 = in.r1, r2 = in.r2, r3 = in.r3;
+    switch (selector) {
+        case 6: return sn(nn + zi);
+        case 7: return sn(nn + zr);
+        case 8:
+        case 9: return sn(nn + ci);
+        case 11: return sn(nn / r1);
+        case 18: return sn(nn * r1);
+        case 19: return sn(nn * r1 * r2);
+        case 20: return sn(nn * r1 * r2 * r3);
+        case 21: return sn(nn * r1 / r2);
+        case 22: return sn(nn * r1 / r2 / r3);
+        default: return sn(Real(r1) / nn);  // 24
+    }
+}
+
 inline Real Form1::factor_of(int selector, const FactorInputs& in) {
     const Real nn = in.n, d = in.dn1;
-    const double zi = in.zi, zr = in.zr, ci = in.ci, r1 = in.r1, r2 = in.r2, r3 = in.r3;
+    const double r1 = in.r1, r2 = in.r2, r3 = in.r3;
     Real k;
     switch (selector) {
         case 2: k = sn(nn); break;
         case 3: k = sn(nn * d); break;
         case 4: k = sn(nn / d); break;
         case 5: k = sn(nn + d); break;
-        case 6: k = sn(nn + zi); break;
-        case 7: k = sn(nn + zr); break;
-        case 8:
-        case 9: k = sn(nn + ci); break;
         case 10: k = rt::ln(nn / d); break;
-        case 11: k = sn(nn / r1); break;
         case 12: k = sn(rt::tn(nn)); break;
         case 13: k = sn(rt::cs(rt::tn(nn))); break;
         case 14: k = sn(rt::cs(rt::tn(rt::ln(nn)))); break;
         case 15: k = rt::cs(d / nn); break;
         case 16: k = rt::cs(nn); break;
         case 17: k = rt::ln(nn); break;
-        case 18: k = sn(nn * r1); break;
-        case 19: k = sn(nn * r1 * r2); break;
-        case 20: k = sn(nn * r1 * r2 * r3); break;
-        case 21: k = sn(nn * r1 / r2); break;
-        case 22: k = sn(nn * r1 / r2 / r3); break;
         case 23: k = sn(Real(r1) / r2 / r3); break;
-        case 24: k = sn(Real(r1) / nn); break;
         case 25: k = sn(Real(r1) * d); break;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 11:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 24: k = moving_factor(selector, in); break;
         default: k = 1; break;  // 0, 1 and 26..255
     }
     return k;
@@ -142,25 +162,25 @@ inline bool Form1::lane_going(const FactorLane& l) const {
     return l.N < 100 && within(iteration_.type == 12 ? l.Zr2 * l.Zi2 : l.Zr2 + l.Zi2);
 }
 
+template <int Kind>
 inline void Form1::lane_factor(FactorLane& l, const FactorPlan& p, const Real& at_point) const {
     Real v;
-    switch (p.kind) {
-        case FactorPlan::ByN:
-            if (l.N < 1 || l.N > 100) {
-                l.f.n = l.N;
-                v = factor_of(p.selector_int, l.f);
-            } else {
-                v = factor_ok_[p.row][l.N] ? Real(factor_by_n_[p.row][l.N]) : Real::fail();
-            }
-            break;
-        case FactorPlan::ByPoint: v = at_point; break;
-        case FactorPlan::PerStep:
+    if constexpr (Kind == FactorPlan::Keep) {
+        return;
+    } else if constexpr (Kind == FactorPlan::ByN) {
+        if (l.N < 1 || l.N > 100) {
             l.f.n = l.N;
-            l.f.zr = l.Zr;
-            l.f.zi = l.Zi;
-            v = factor_of(p.row, l.f);
-            break;
-        case FactorPlan::Keep: return;
+            v = factor_of(p.selector_int, l.f);
+        } else {
+            v = factor_ok_[p.row][l.N] ? Real(factor_by_n_[p.row][l.N]) : Real::fail();
+        }
+    } else if constexpr (Kind == FactorPlan::ByPoint) {
+        v = at_point;
+    } else {
+        l.f.n = l.N;
+        l.f.zr = l.Zr;
+        l.f.zi = l.Zi;
+        v = moving_factor(p.row, l.f);
     }
     if (v.ok()) {
         l.r.fak = v.v;
@@ -168,6 +188,7 @@ inline void Form1::lane_factor(FactorLane& l, const FactorPlan& p, const Real& a
     }
 }
 
+template <int Kind1, int Kind2>
 inline void Form1::lane_step(FactorLane& l) const {
     // The factor as a statement reads it; before the point set one, it is the one
     // the previous point left.
@@ -178,12 +199,32 @@ inline void Form1::lane_step(FactorLane& l) const {
     double a;
     if (finite(a = l.Zr * l.Zr)) l.Zr2 = a;
     if (finite(a = l.Zi * l.Zi)) l.Zi2 = a;
-    lane_factor(l, iteration_.p1, l.point1);
+    lane_factor<Kind1>(l, iteration_.p1, l.point1);
     if (finite(a = 2 * l.Zi * l.Zr + l.Ci * fak())) l.Zi = a;
-    lane_factor(l, iteration_.p2, l.point2);
+    lane_factor<Kind2>(l, iteration_.p2, l.point2);
     if (finite(a = l.Zr2 - l.Zi2 + l.Cr * fak())) l.Zr = a;
     ++l.N;
     l.r.stepped = true;
+}
+
+// Calls f with the two factor plans' kinds as compile-time constants, so that a
+// step has no choice of kind left in it.
+template <class F>
+inline void Form1::with_factor_kinds(F&& f) const {
+    auto second = [&]<int Kind1>() {
+        switch (iteration_.p2.kind) {
+            case FactorPlan::ByN: f.template operator()<Kind1, FactorPlan::ByN>(); break;
+            case FactorPlan::ByPoint: f.template operator()<Kind1, FactorPlan::ByPoint>(); break;
+            case FactorPlan::PerStep: f.template operator()<Kind1, FactorPlan::PerStep>(); break;
+            case FactorPlan::Keep: f.template operator()<Kind1, FactorPlan::Keep>(); break;
+        }
+    };
+    switch (iteration_.p1.kind) {
+        case FactorPlan::ByN: second.template operator()<FactorPlan::ByN>(); break;
+        case FactorPlan::ByPoint: second.template operator()<FactorPlan::ByPoint>(); break;
+        case FactorPlan::PerStep: second.template operator()<FactorPlan::PerStep>(); break;
+        case FactorPlan::Keep: second.template operator()<FactorPlan::Keep>(); break;
+    }
 }
 
 inline void Form1::finish_lane(FactorLane& l, PointResult& out) const {
@@ -197,7 +238,9 @@ Form1::PointResult Form1::iterate_point(const PointInput& in, double fak_in) con
     if (iteration_.type == 2 || iteration_.type == 12) {
         FactorLane l;
         start_lane(l, in, fak_in);
-        while (lane_going(l)) lane_step(l);
+        with_factor_kinds([&]<int Kind1, int Kind2>() {
+            while (lane_going(l)) lane_step<Kind1, Kind2>(l);
+        });
         finish_lane(l, r);
         return r;
     }
@@ -232,12 +275,9 @@ Form1::PointResult Form1::iterate_point(const PointInput& in, double fak_in) con
     return r;
 }
 
-void Form1::iterate_points(const ColumnPoint* in, PointResult* out, long count, double fak_in) const {
-    if (iteration_.type != 2 && iteration_.type != 12) {
-        for (long k = 0; k < count; ++k) out[k] = iterate_point(in[k].in, fak_in);
-        return;
-    }
-    // Points take turns a step each; a lane whose point is done takes the next.
+// Points take turns a step each; a lane whose point is done takes the next.
+template <int Kind1, int Kind2>
+void Form1::iterate_lanes(const ColumnPoint* in, PointResult* out, long count, double fak_in) const {
     constexpr int kLanes = 4;
     FactorLane lane[kLanes];
     long point[kLanes], next = 0;
@@ -249,7 +289,7 @@ void Form1::iterate_points(const ColumnPoint* in, PointResult* out, long count, 
     while (busy > 0) {
         for (int l = 0; l < busy;) {
             if (lane_going(lane[l])) {
-                lane_step(lane[l]);
+                lane_step<Kind1, Kind2>(lane[l]);
                 ++l;
                 continue;
             }
@@ -265,6 +305,14 @@ void Form1::iterate_points(const ColumnPoint* in, PointResult* out, long count, 
             }
         }
     }
+}
+
+void Form1::iterate_points(const ColumnPoint* in, PointResult* out, long count, double fak_in) const {
+    if (iteration_.type != 2 && iteration_.type != 12) {
+        for (long k = 0; k < count; ++k) out[k] = iterate_point(in[k].in, fak_in);
+        return;
+    }
+    with_factor_kinds([&]<int Kind1, int Kind2>() { iterate_lanes<Kind1, Kind2>(in, out, count, fak_in); });
 }
 
 Form1::PointInput Form1::point_input() const { return {zr, zi, zr2, zi2, cr, ci, n, r1, r2, r3, fi1}; }

@@ -185,6 +185,7 @@ private:
     FactorPlan plan_factor(double selector) const;
     // The factor of a selector 0..255 at one step.
     static rt::Real factor_of(int selector, const FactorInputs& in);
+    static rt::Real moving_factor(int selector, const FactorInputs& in);
     struct {
         int type = 1;
         FactorPlan p1, p2;
@@ -192,8 +193,15 @@ private:
     struct FactorLane;
     void start_lane(FactorLane& l, const PointInput& in, double fak_in) const;
     bool lane_going(const FactorLane& l) const;
+    // The factor plans' kinds as template arguments: a step makes no choice of kind.
+    template <int Kind>
     void lane_factor(FactorLane& l, const FactorPlan& p, const rt::Real& at_point) const;
+    template <int Kind1, int Kind2>
     void lane_step(FactorLane& l) const;
+    template <int Kind1, int Kind2>
+    void iterate_lanes(const ColumnPoint* in, PointResult* out, long count, double fak_in) const;
+    template <class F>
+    void with_factor_kinds(F&& f) const;
     void finish_lane(FactorLane& l, PointResult& out) const;
     void tabulate_factors();
     static constexpr int kTabulated = 27;  // rows 0..25 by selector, 26 for selectors 26..255
