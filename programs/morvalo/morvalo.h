@@ -4,6 +4,7 @@
 // same text gives the same picture.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +62,12 @@ struct WarpStep {
     double di1 = 0, dj1 = 0, di2 = 0, dj2 = 0, id = 0, jd = 0, barva = 0;
 };
 enum class WarpAlong { i, j };
+// What a warp's settings choose, fixed for a line: the amplitude formula (f, or 1
+// outside 1..13) and the combiner (d, or 1 outside 1..3).
+struct WarpRule {
+    int formula = 1;
+    double combiner = 1;
+};
 
 class Form1 {
 public:
@@ -106,21 +113,35 @@ public:
     // Repetitions of the catalogue for kksk chosen kinds.
     static double repetitions(double kksk);
     // A source coordinate mirrored back into 0..size at 5 and size - 5, once each.
-    static double fold(double v, double size);
+    static double fold(double v, double size) {
+        if (v < 5) v = std::fabs(v) + 5;
+        if (v > size - 5) v = (size - 5) - (v - (size - 5));
+        return v;
+    }
     // One line of warp steps, the counter from 0 to `end` (pass 1's columns run j,
     // pass 2's rows i): the steps computed ahead on all cores, then plotted in order.
     // Leaves every field as that many deform_composition_pixel calls would.
     void warp_line(double& counter, double end, WarpAlong along);
     // The amplitude formula that runs: f, or 1 outside 1..13.
     int warp_formula() const;
-    // Step (i, j) with its advanced phases and, for formula 3, its six draws. It
-    // writes nothing and reads only what no step of a line changes (d1..d3 where
-    // the formula does not set them), so a line's steps may run in any order.
-    WarpStep warp_step_at(double i, double j, double fi1, double fi2, double fi3, const double* draws) const;
+    WarpRule warp_rule() const;
+    // Step (i, j) with its advanced phases and, for formula 3, its six draws, into s.
+    // It writes nothing else and reads only what no step of a line changes (d1..d3
+    // where the formula does not set them), so a line's steps may run in any order.
+    void warp_step_at(WarpStep& s, const WarpRule& rule, double i, double j, double fi1, double fi2, double fi3,
+                      const double* draws) const;
     void keep_warp_step(const WarpStep& s);
     void plot_warp_step(const WarpStep& s, double i, double j);
     // split_pixel_colour on any value.
     static void split_colour(double& value, double& red, double& green, double& blue);
+    // The same on a colour a picture read gives (0..16777215, or -1 for none).
+    static void split_whole_colour(long c, double& value, double& red, double& green, double& blue) {
+        const long r = c % 256;  // -1 for no colour: the sign of the dividend
+        red = static_cast<double>(r < 0 ? 0 : r);
+        value = static_cast<double>(c - r);
+        blue = static_cast<double>((c - r) / 65536);
+        green = static_cast<double>(((c - r) % 65536) / 256);
+    }
     // Colour of the palette strip at (10, row); -1 past its edge.
     double strip_colour(double row) const { return static_cast<double>(palette_strip.point(10, row)); }
 

@@ -110,12 +110,7 @@ void Form1::split_colour(double& value, double& red, double& green, double& blue
     // A whole colour value (all a picture read gives) splits without the checked
     // steps; anything else takes the general split.
     if (value >= -1 && value <= 16777215 && value == std::floor(value)) {
-        const long c = static_cast<long>(value);
-        const long r = c % 256;  // -1 for no colour: the sign of the dividend
-        red = static_cast<double>(r < 0 ? 0 : r);
-        value = static_cast<double>(c - r);
-        blue = static_cast<double>((c - r) / 65536);
-        green = static_cast<double>(((c - r) % 65536) / 256);
+        split_whole_colour(static_cast<long>(value), value, red, green, blue);
         return;
     }
     frame::split_rgb(value, red, green, blue);

@@ -19,10 +19,10 @@ double rnd_d() { return static_cast<double>(rt::rnd()); }
 
 // The colour at the nearest pixel (halves to even), -1 outside: the picture's own
 // read, kept inline for the 962,802 steps of a warp.
-inline double read_pixel(const rt::Picture& p, double x, double y) {
+inline long read_pixel(const rt::Picture& p, double x, double y) {
     if (!(x > -1e9 && x < 1e9 && y > -1e9 && y < 1e9)) return -1;
     const int px = rt::nearest_whole(x), py = rt::nearest_whole(y);
-    return p.inside(px, py) ? static_cast<double>(rt::from_argb(p.get(px, py))) : -1.0;
+    return p.inside(px, py) ? rt::from_argb(p.get(px, py)) : -1;
 }
 
 struct SinCos {
@@ -41,12 +41,6 @@ double ratio(double a, double b) { return b == 0 ? 0.0 : a / b; }
 // About three sincos and three sines a step.
 constexpr double kStepNs = 80;
 }  // namespace
-
-double Form1::fold(double v, double size) {
-    if (v < 5) v = std::fabs(v) + 5;
-    if (v > size - 5) v = (size - 5) - (v - (size - 5));
-    return v;
-}
 
 void Form1::deform_composition() {
     fi1 = rnd_d() * 6.283;
@@ -84,16 +78,19 @@ void Form1::run_warp_passes() {
 
 int Form1::warp_formula() const { return (f >= 1 && f <= 13 && f == std::floor(f)) ? static_cast<int>(f) : 1; }
 
+WarpRule Form1::warp_rule() const {
+    return {warp_formula(), (d >= 1 && d <= 3 && d == std::floor(d)) ? d : 1};
+}
+
 namespace {
 double centre_distance(double i, double j, double ci, double cj) {
     return std::floor(std::sqrt((i - ci) * (i - ci) + (j - cj) * (j - cj)));
 }
 }  // namespace
 
-WarpStep Form1::warp_step_at(double i, double j, double fi1, double fi2, double fi3, const double* draws) const {
-    WarpStep s;
-    s.barvap = read_pixel(deform_source, i, j);
-    split_colour(s.barvap, s.re1, s.gr1, s.bl1);
+void Form1::warp_step_at(WarpStep& s, const WarpRule& rule, double i, double j, double fi1, double fi2, double fi3,
+                         const double* draws) const {
+    split_whole_colour(read_pixel(deform_source, i, j), s.barvap, s.re1, s.gr1, s.bl1);
     const double re1 = s.re1, gr1 = s.gr1, bl1 = s.bl1;
     s.d1 = d1;
     s.d2 = d2;
@@ -101,7 +98,7 @@ WarpStep Form1::warp_step_at(double i, double j, double fi1, double fi2, double 
 
     const SinCos p1 = sin_cos(fi1), p2 = sin_cos(fi2), p3 = sin_cos(fi3);
     double a1 = 0, a2 = 0, a3 = 0;
-    const int formula = warp_formula();
+    const int formula = rule.formula;
     switch (formula) {
         case 2:
             a1 = r1;
@@ -179,7 +176,7 @@ WarpStep Form1::warp_step_at(double i, double j, double fi1, double fi2, double 
     s.dj1 = a1 * p1.s;
     s.di2 = a2 * p2.c;
     s.dj2 = a2 * p2.s;
-    const double combiner = (d >= 1 && d <= 3 && d == std::floor(d)) ? d : 1;
+    const double combiner = rule.combiner;
     double id = 0, jd = 0;
     if (combiner == 3) {
         id = i + s.di1 + s.d2 / 10;
@@ -195,8 +192,7 @@ WarpStep Form1::warp_step_at(double i, double j, double fi1, double fi2, double 
     }
     s.id = fold(id, sir);
     s.jd = fold(jd, vis);
-    s.barva = read_pixel(deform_source, s.id, s.jd);
-    return s;
+    s.barva = static_cast<double>(read_pixel(deform_source, s.id, s.jd));
 }
 
 void Form1::keep_warp_step(const WarpStep& s) {
@@ -233,7 +229,8 @@ void Form1::deform_composition_pixel() {
     fi3 += dfi3;
     double draws[6] = {};
     if (warp_formula() == 3) draw_factors(draws);
-    const WarpStep s = warp_step_at(i, j, fi1, fi2, fi3, draws);
+    WarpStep s;
+    warp_step_at(s, warp_rule(), i, j, fi1, fi2, fi3, draws);
     keep_warp_step(s);
     plot_warp_step(s, i, j);
 }
@@ -262,9 +259,10 @@ void Form1::warp_line(double& counter, double end, WarpAlong along) {
     const long n = static_cast<long>(l.at.size());
     l.steps.resize(n);
     const double other = along == WarpAlong::i ? j : i;
+    const WarpRule rule = warp_rule();
     rt::parallel_for_each(0, n, rt::chunk_for_cost(kStepNs), [&](long p) {
         const double pi = along == WarpAlong::i ? l.at[p] : other, pj = along == WarpAlong::j ? l.at[p] : other;
-        l.steps[p] = warp_step_at(pi, pj, l.fi1[p], l.fi2[p], l.fi3[p], draws ? &l.draws[6 * p] : nullptr);
+        warp_step_at(l.steps[p], rule, pi, pj, l.fi1[p], l.fi2[p], l.fi3[p], draws ? &l.draws[6 * p] : nullptr);
     });
     for (long p = 0; p < n; ++p) {
         const double pi = along == WarpAlong::i ? l.at[p] : other, pj = along == WarpAlong::j ? l.at[p] : other;
