@@ -36,9 +36,17 @@ class Picture;
 
 namespace colouring {
 
-// Plots into a picture at (i + zamikx, j + zamiky) in the picture's own scale.
+// The colour numbers one pixel's colouring painted, noted to be painted later.
+struct noted_colours {
+    int count = 0;
+    int32_t colour[2];
+};
+
+// Plots into a picture at (i + zamikx, j + zamiky) in the picture's own scale; or,
+// with `noted` set, notes the colour numbers there instead of plotting them.
 struct canvas_sink {
     rt::Picture* canvas;
+    noted_colours* noted = nullptr;
     void colour(const colouring_state& s, int32_t c);
     void channels(const colouring_state& s, rt::Real red, rt::Real green, rt::Real blue) {
         const rt::Real c = rt::RGB(red, green, blue);
@@ -553,6 +561,12 @@ struct no_paint {
 inline void barvanivo2_ahead(colouring_state& s) {
     if (s.barve != 5) barvanivo2(s, no_paint{});
 }
+
+// Whether barvanivo2 runs without drawing in the picture s holds.
+inline bool barvanivo2_draws_none(const colouring_state& s) { return s.barve != 5; }
+// barvanivo2 noting the colours it would paint on a canvas: safe on another thread
+// with a state of its own, where barvanivo2_draws_none.
+void barvanivo2_noted(colouring_state& s, noted_colours& noted);
 
 // The field-pattern programs' form: plot into the canvas.
 void barvanivo2(colouring_state& s, rt::Picture& canvas);

@@ -60,6 +60,21 @@ void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pai
     }
 }
 
+void field_engine::chain(ahead_pixel* batch, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+        ahead_pixel& a = batch[k];
+        for (int32_t c = 0; c < a.calls_made; ++c) rt::memo::take_call(a.calls[c]);
+        int pair = 0;
+        if (pair_mode != 1) {
+            rt::Random g;
+            g.set_state(a.rng);
+            pair = draw(g, 2, 1) == 1 ? 0 : 1;
+        }
+        auto colour = [&](colouring::colouring_state& s) { options.noted.colour(s, a.painted); };
+        step(chained_, a, pair, colour);
+    }
+}
+
 void field_engine::run_ahead(ahead_pixel& a, colouring::colouring_state& guess, bool draws_known) const {
     static_cast<colouring::pixel_state&>(guess) = a.geo;
     int k = 0;

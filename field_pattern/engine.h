@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "colouring/colour_families.h"
 #include "colouring/field_formulas.h"
 #include "field_pattern/field_state.h"
 #include "field_pattern/scan_orders.h"
@@ -68,6 +69,17 @@ struct engine_options {
     // of the pixel's colouring, and those whose argument the guess did not change are
     // answered in order without libm. Unset: the colouring's calls are made in order.
     void (*colour_ahead)(colouring::colouring_state&) = nullptr;
+    // A colouring that paints colour numbers onto a canvas. Set (with colour_draws),
+    // the pixels' levels and colourings are worked out in order on a worker, ahead
+    // of the GUI thread, on a state of the worker's own, and the GUI thread paints
+    // the colours noted there in the same order. `runs`: whether the picture's
+    // colouring allows it (it draws nothing); `colour`: the colouring noting its
+    // colours; `paint`: a noted colour painted at the pixel the state holds.
+    struct noted_colouring {
+        bool (*runs)(const colouring::colouring_state&) = nullptr;
+        void (*colour)(colouring::colouring_state&, colouring::noted_colours&) = nullptr;
+        std::function<void(const colouring::colouring_state&, int32_t)> paint;
+    } noted;
 };
 
 class field_engine : public field_state {
@@ -115,6 +127,7 @@ private:
         // The libm calls of the pixel's level and colouring where those are run ahead.
         int32_t calls_made = 0;
         rt::memo::kept_call calls[12];
+        colouring::noted_colours painted;  // where the worker works the pixels out in order
     };
     static constexpr size_t kBatch = 4096;
 
@@ -127,13 +140,22 @@ private:
     void run_ahead(ahead_pixel& a, colouring::colouring_state& guess, bool draws_known) const;
     template <class Colour>
     void apply_ahead(const ahead_pixel& a, Colour& colour);
+    // The pixel on state s as the pixel-by-pixel scan does it after its draw of
+    // pair k (0: the first), from what was computed ahead.
+    template <class Colour>
+    void step(colouring::colouring_state& s, const ahead_pixel& a, int k, Colour& colour) const;
+    // The queued pixels of a batch, in order, on chained_: levels, colourings, the
+    // colours they paint noted.
+    void chain(ahead_pixel* batch, size_t n);
 
     void end_steps();
     [[noreturn]] static void colour_draws_differ();
     // sir / osx and osx / 2 (and the same for y) of the picture
     rt::Real x_scale_, x_half_, y_scale_, y_half_;
-    std::vector<ahead_pixel> ahead_[2];  // one queued by the scan, one computed or applied
+    // One batch queued by the scan, one computed on the pool, one worked out in order.
+    std::vector<ahead_pixel> ahead_[3];
     colouring::colouring_state picture_start_;  // what the pool's guesses start from
+    colouring::colouring_state chained_;        // the state the worker works the pixels out on
 };
 
 inline bool field_engine::model_xy(colouring::pixel_state& p) const {
@@ -211,29 +233,50 @@ void field_engine::draw_field_pattern(Colour&& colour) {
 // colouring, all as the pixel-by-pixel scan does them. Where the program tells the
 // colouring's draws, the scan passes over each pixel's draws (the pair's and the
 // colouring's) and the apply step comes back to them, so the scan's own draws need
-// not wait; otherwise everything queued is applied before each of them. No handler
-// runs during a picture, so nothing computed ahead can go stale.
+// not wait; otherwise everything queued is applied before each of them. Where the
+// program's colouring also paints noted colours (options.noted), a worker works the
+// computed batch out in order on a state of its own, one stage ahead, and the GUI
+// thread only paints what it noted. No handler runs during a picture, so nothing
+// computed ahead can go stale.
 template <class Colour, class ColumnStart>
 void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
     const bool runs_ahead = options.colour_draws != nullptr;
+    const bool chained = runs_ahead && options.noted.runs && options.noted.colour && options.noted.paint &&
+                         options.noted.runs(*this);
     const int32_t pair_draws = pair_mode != 1 ? 1 : 0;
     const formula_pair first = pair_mode == 1 ? formula_pair{v1, v2} : saved_pair;
     for (auto& b : ahead_) b.resize(kBatch);
-    int filling = 0;        // the batch the scan queues into
-    size_t queued = 0;      // and its pixels
-    ahead_pixel* computing = nullptr;
-    size_t computing_n = 0;  // the other batch: on the pool, or computed and not yet applied
-    int32_t pending_column_starts = 0;
     if (options.colour_ahead) picture_start_ = *this;
-    auto compute = [&](long lo, long hi) { compute_ahead(computing, lo, hi, first, runs_ahead); };
+    if (chained) chained_ = *this;
+    // The batches in flight, the newest first: queued by the scan, computed on the
+    // pool, worked out in order (where chained). The last stage is applied next.
+    const int stages = chained ? 3 : 2;
+    ahead_pixel* batch[3] = {ahead_[0].data(), ahead_[1].data(), ahead_[2].data()};
+    size_t count[3] = {};
+    int32_t pending_column_starts = 0;
+    // Index -1 stands for working out batch[2] in order, the rest for computing batch[1].
+    auto compute = [&](long lo, long hi) {
+        if (lo < 0) {
+            chain(batch[2], count[2]);
+            lo = 0;
+        }
+        compute_ahead(batch[1], lo, hi, first, runs_ahead);
+    };
     rt::AheadJob job;
 
-    auto apply = [&](const ahead_pixel* batch, size_t n) {
+    auto apply = [&](const ahead_pixel* b, size_t n) {
         const int32_t scan_i = i, scan_j = j;
         const uint64_t scan_rng = rt::rng().state();
         for (size_t k = 0; k < n; ++k) {
-            const ahead_pixel& a = batch[k];
+            const ahead_pixel& a = b[k];
             for (int32_t c = 0; c < a.column_starts; ++c) column_start();
+            if (chained) {
+                i = a.geo.i;
+                j = a.geo.j;
+                rt::memo::count_position();
+                for (int c = 0; c < a.painted.count; ++c) options.noted.paint(*this, a.painted.colour[c]);
+                continue;
+            }
             if (runs_ahead) rt::rng().set_state(a.rng);
             for (int32_t c = 0; c < a.calls_made; ++c) rt::memo::take_call(a.calls[c]);
             apply_ahead(a, colour);
@@ -244,26 +287,28 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
         j = scan_j;
         if (runs_ahead) rt::rng().set_state(scan_rng);
     };
+    // The queued batch goes to the pool, each batch in flight one stage on, and the
+    // last is applied while the pool works on the others.
     auto hand_over = [&] {
         job.finish();
-        const ahead_pixel* const done = computing;
-        const size_t done_n = computing_n;
-        computing = ahead_[filling].data();
-        computing_n = queued;
-        job.start(0, static_cast<long>(queued), rt::chunk_for_cost(500), compute);
-        filling ^= 1;
-        queued = 0;
+        ahead_pixel* const done = batch[stages - 1];
+        const size_t done_n = count[stages - 1];
+        for (int n = stages - 1; n > 0; --n) {
+            batch[n] = batch[n - 1];
+            count[n] = count[n - 1];
+        }
+        job.start(chained ? -1 : 0, static_cast<long>(count[1]), rt::chunk_for_cost(500), compute);
         apply(done, done_n);
+        batch[0] = done;
+        count[0] = 0;
     };
     auto apply_all = [&] {
-        hand_over();
+        for (int n = 0; n < stages; ++n) hand_over();
         job.finish();
-        apply(computing, computing_n);
-        computing_n = 0;
         for (; pending_column_starts > 0; --pending_column_starts) column_start();
     };
     auto queue = [&] {
-        ahead_pixel& a = ahead_[filling][queued++];
+        ahead_pixel& a = batch[0][count[0]++];
         a.geo.i = i;
         a.geo.j = j;
         a.geo.v1 = v1;
@@ -275,39 +320,52 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
             a.rng = rt::rng().state();
             rt::rng().set_state(rt::Random::state_after(a.rng, a.draws));
         }
-        if (queued == kBatch) hand_over();
+        if (count[0] == kBatch) hand_over();
     };
     run_scan(*this, queue, [&] { ++pending_column_starts; }, [&] {
         if (!runs_ahead) apply_all();
     });
     apply_all();
+    if (chained) {
+        // The state the pixels left, as the pixel-by-pixel scan leaves it.
+        const int32_t scan_i = i, scan_j = j;
+        static_cast<colouring::pixel_state&>(*this) = chained_;
+        static_cast<colouring::colour_scratch&>(*this) = chained_;
+        ba = chained_.ba;
+        i = scan_i;
+        j = scan_j;
+    }
+}
+
+template <class Colour>
+void field_engine::step(colouring::colouring_state& s, const ahead_pixel& a, int k, Colour& colour) const {
+    s.i = a.geo.i;
+    s.j = a.geo.j;
+    if (a.in_order) {
+        model_xy(s);
+        centre_geometry(s);
+    } else {
+        static_cast<colouring::pixel_state&>(s) = a.geo;
+    }
+    if (pair_mode != 1) {
+        const formula_pair& p = k == 0 ? saved_pair : second_pair;
+        s.v2 = p.variant;
+        s.v1 = p.family;
+    }
+    if (!a.in_order && a.known[k]) {
+        if (s.v1 == 11 || s.v1 == 12) s.izraz = a.head[k].v;
+        rt::set(s.ba, a.value[k]);
+    } else {
+        colouring::barvanivo1(s);
+    }
+    colour(s);
 }
 
 template <class Colour>
 void field_engine::apply_ahead(const ahead_pixel& a, Colour& colour) {
-    i = a.geo.i;
-    j = a.geo.j;
-    if (a.in_order) {
-        set_model_xy();
-        evaluate_pixel(colour);
-        return;
-    }
     rt::memo::count_position();
-    static_cast<colouring::pixel_state&>(*this) = a.geo;
-    int k = 0;
-    if (pair_mode != 1) {
-        k = scan_detail::draw(2, 1) == 1 ? 0 : 1;
-        const formula_pair& p = k == 0 ? saved_pair : second_pair;
-        v2 = p.variant;
-        v1 = p.family;
-    }
-    if (a.known[k]) {
-        if (v1 == 11 || v1 == 12) izraz = a.head[k].v;
-        rt::set(ba, a.value[k]);
-    } else {
-        colouring::barvanivo1(*this);
-    }
-    colour(static_cast<colouring::colouring_state&>(*this));
+    const int k = pair_mode != 1 && scan_detail::draw(2, 1) != 1 ? 1 : 0;
+    step(*this, a, k, colour);
 }
 
 }  // namespace field_pattern

@@ -32,6 +32,11 @@ Form1::Form1() {
     options.choose = field_pattern::izborslike_collage;
     options.colour_draws = colouring::barvanivo2_draws;
     options.colour_ahead = colouring::barvanivo2_ahead;
+    options.noted.runs = colouring::barvanivo2_draws_none;
+    options.noted.colour = colouring::barvanivo2_noted;
+    options.noted.paint = [this](const colouring::colouring_state& s, int32_t c) {
+        colouring::canvas_sink{&canvas}.colour(s, c);
+    };
 
     // The banners only carry text.
     Command1 = form.add_button(credit_line(), 8, 16, 537, 25, [] {});

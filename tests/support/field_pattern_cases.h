@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
+#include "colouring/colouring_state.h"
 #include "field_pattern/field_state.h"
 #include "platform/clock.h"
 #include "platform/parallel.h"
@@ -35,6 +38,18 @@ inline void apply(field_pattern::field_state& s, const ahead_case& c, bool colou
         s.barve = c.barve;
         s.tip = 0;
     }
+}
+
+// What a picture leaves in the fields that carry over to the next one: the last
+// pixel's geometry and formula pair, the colouring's working fields and the level.
+inline std::vector<unsigned char> left_state(const colouring::colouring_state& s) {
+    const colouring::pixel_state& p = s;
+    const colouring::colour_scratch& c = s;
+    std::vector<unsigned char> bytes(sizeof p + sizeof c + sizeof s.ba);
+    std::memcpy(bytes.data(), &p, sizeof p);
+    std::memcpy(bytes.data() + sizeof p, &c, sizeof c);
+    std::memcpy(bytes.data() + sizeof p + sizeof c, &s.ba, sizeof s.ba);
+    return bytes;
 }
 
 // Draws every case at each seed (the counter the pictures are seeded from) on two

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -454,6 +456,6 @@ TEST_F(Spray, OneThreadAndEightComputeTheSameTable) {
             field_pattern_cases::apply(s, c, false);
         };
         f.compute_hidden_image();
-        return table_hash(f);
+        return std::make_pair(table_hash(f), field_pattern_cases::left_state(f));
     });
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -286,6 +288,6 @@ TEST_F(VeltoriaOne, OneThreadAndEightDrawTheSameCollage) {
         };
         f.click = 1;
         f.draw_pattern_at_click();
-        return picture_hash(f.canvas);
+        return std::make_pair(picture_hash(f.canvas), field_pattern_cases::left_state(f));
     });
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -266,7 +268,8 @@ TEST_F(Veltoria, GoldenPictures) {
 }
 
 // The pool computes the pixels' geometry and field formulas ahead; one thread and
-// eight draw the same pictures, failures and per-pixel draws included. Two windows
+// eight draw the same pictures and leave the same state, failures and per-pixel
+// draws included. Two windows
 // go through the same pictures side by side, each with its own pool size.
 TEST_F(Veltoria, OneThreadAndEightDrawTheSamePictures) {
     auto one = std::make_unique<Form1>(), eight = std::make_unique<Form1>();
@@ -281,6 +284,6 @@ TEST_F(Veltoria, OneThreadAndEightDrawTheSamePictures) {
             field_pattern_cases::apply(s, c);
         };
         w.draw_field_pattern();
-        return picture_hash(w.canvas);
+        return std::make_pair(picture_hash(w.canvas), field_pattern_cases::left_state(w));
     });
 }
