@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -41,6 +42,11 @@ std::unique_ptr<field_engine> engine_with_preset(int preset) {
 }
 
 auto no_colour = [](colouring::colouring_state&) {};
+
+// Draws a picture; every test's colouring goes through this one type, so the
+// engine's drawing is compiled once for them all.
+using Colouring = std::function<void(colouring::colouring_state&)>;
+void draw(field_engine& e, const Colouring& colour) { e.draw_field_pattern(colour); }
 
 }  // namespace
 
@@ -380,7 +386,7 @@ TEST(PixelEvaluation, FormulaPairPerPixelOnlyInTwoFormulaMode) {
             pairs.insert({s.v1, s.v2});
             first += s.v1 == saved.family && s.v2 == saved.variant;
         };
-        e->draw_field_pattern(colour);
+        draw(*e, colour);
         EXPECT_EQ(pixels, 801L * 601);
         EXPECT_EQ(e->v1, e->saved_pair.family);
         EXPECT_EQ(e->v2, e->saved_pair.variant);
@@ -405,7 +411,7 @@ TEST(PixelEvaluation, OnePairModeDrawsNoRandomNumberPerPixel) {
         if (s.i == 0 && s.j == 0) at_first_pixel = rt::rng().state();
     };
     e->options.finish = [&](field_state&) { at_end = rt::rng().state(); };
-    e->draw_field_pattern(colour);
+    draw(*e, colour);
     EXPECT_EQ(e->nacin, 1);
     EXPECT_EQ(at_first_pixel, at_end);
 }
@@ -424,7 +430,7 @@ TEST(EndOfPicture, StepsAndTheSwitchedOffCall) {
         EXPECT_EQ(pixels, 801L * 601);
         EXPECT_EQ(s.change, 1);  // reset only after the finishing step
     };
-    e->draw_field_pattern([&](colouring::colouring_state&) { ++pixels; });
+    draw(*e, [&](colouring::colouring_state&) { ++pixels; });
     EXPECT_EQ(steps.size(), 1u);
     EXPECT_EQ(e->change, 0);
     EXPECT_EQ(e->v1, e->saved_pair.family);
@@ -436,7 +442,7 @@ TEST(EndOfPicture, StepsAndTheSwitchedOffCall) {
     e->izbor = 0;
     const uint64_t before = rt::rng().state();
     pixels = 0;
-    e->draw_field_pattern([&](colouring::colouring_state&) { ++pixels; });
+    draw(*e, [&](colouring::colouring_state&) { ++pixels; });
     EXPECT_EQ(pixels, 0);
     EXPECT_EQ(e->izbor, 0);
     EXPECT_EQ(rt::rng().state(), before);
@@ -449,7 +455,7 @@ TEST(EndOfPicture, StepsAndTheSwitchedOffCall) {
     e->change = 1;
     e->options.end_resets = false;
     e->options.finish = nullptr;
-    e->draw_field_pattern(no_colour);
+    draw(*e, no_colour);
     EXPECT_EQ(e->change, 1);
 }
 
@@ -464,7 +470,7 @@ TEST(EndOfPicture, PlaceHookSetsThePictureThePixelsSee) {
     };
     int max_i = 0, max_j = 0;
     long pixels = 0;
-    e->draw_field_pattern([&](colouring::colouring_state& s) {
+    draw(*e, [&](colouring::colouring_state& s) {
         ++pixels;
         max_i = std::max(max_i, s.i);
         max_j = std::max(max_j, s.j);

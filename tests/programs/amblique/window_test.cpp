@@ -8,10 +8,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <set>
 
 #include "frame_test_support.h"
@@ -34,6 +34,11 @@ constexpr long kWhite = rt::rgb(255, 255, 255);
 class Amblique : public frame_test::ProgramTest<Form1> {};
 
 std::string text_of(const QPushButton* b) { return b->text().toStdString(); }
+// Whether the button's whole caption matches the pattern.
+bool caption_matches(const QPushButton* b, const char* pattern) {
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern)));
+    return whole.match(b->text()).hasMatch();
+}
 
 // The next widget the Tab key reaches.
 QWidget* next_focus(QWidget* w) {
@@ -169,7 +174,7 @@ TEST_F(Amblique, NewPaintsTheWholeCanvasSignsItAndSaves) {
     for (const auto& [x, y] : {std::pair{10, 560}, {420, 585}, {575, 560}, {790, 585}})
         EXPECT_EQ(pixel(w.canvas, x, y), kWhite) << x << "," << y;
     EXPECT_EQ(w.imeslike, "IMG-20260201090503.bmp");
-    EXPECT_TRUE(std::regex_match(text_of(w.Command11), std::regex("tip=([1-9]|1[0-9]|20)  barv=([1-9]|1[0-9]|20)  poz=1")))
+    EXPECT_TRUE(caption_matches(w.Command11, "tip=([1-9]|1[0-9]|20)  barv=([1-9]|1[0-9]|20)  poz=1"))
         << text_of(w.Command11);
 
     w.Command3->click();
@@ -231,7 +236,7 @@ TEST_F(Amblique, SmallAndRefusedSizes) {
                 if (pixel(w.canvas, x, y) != kBackground) drawn.insert({x, y});
         if (order >= 3) EXPECT_TRUE(drawn.empty()) << order;
         else EXPECT_EQ(drawn, (std::set<std::pair<int, int>>{{400, 300}})) << order;
-        EXPECT_TRUE(std::regex_match(text_of(w.Command11), std::regex("tip=\\d+  barv=\\d+  poz=[1-4]")));
+        EXPECT_TRUE(caption_matches(w.Command11, "tip=\\d+  barv=\\d+  poz=[1-4]"));
     }
     EXPECT_TRUE(dialogs.messages.empty());
     // A size the random orders cannot shuffle draws nothing and says so once.
@@ -430,7 +435,7 @@ TEST_F(Amblique, NewImageInsideTheLoopEndsOnlyItsPattern) {
     EXPECT_EQ(after, before + 1);
     EXPECT_GT(at_end, after + 3) << "the loop goes on with new patterns";
     EXPECT_FALSE(w.loop_running());
-    EXPECT_TRUE(std::regex_match(text_of(w.Command11), std::regex("tip=\\d+  barv=\\d+  poz=1")));
+    EXPECT_TRUE(caption_matches(w.Command11, "tip=\\d+  barv=\\d+  poz=1"));
 }
 
 TEST_F(Amblique, StopPausesAfterThePatternInProgressAndContResumes) {
@@ -462,7 +467,7 @@ TEST_F(Amblique, StopPausesAfterThePatternInProgressAndContResumes) {
         << "the waiting loop spins";
     EXPECT_GT(stopped_at, start);
     EXPECT_EQ(later, stopped_at);
-    EXPECT_TRUE(std::regex_match(text_of(w.Command11), std::regex("tip=\\d+  barv=\\d+  poz=1")))
+    EXPECT_TRUE(caption_matches(w.Command11, "tip=\\d+  barv=\\d+  poz=1"))
         << "the stopped pattern was finished";
 }
 
