@@ -373,15 +373,19 @@ TEST_F(Loader, AJpegAtTheSideCapLoads) {
 
 // Mutated copies of a small BMP and JPEG, as a hostile server would send them: each ends in a picture or a
 // reason. A picture must come from the file alone: decoded twice with fresh memory filled with different
-// bytes (glibc's perturbation), both results agree.
-TEST_F(Loader, MutatedFilesEndInAPictureOrAReason) {
+// bytes (glibc's perturbation), both results agree. One row per original, so the rows run side by side; each
+// row draws the same mutations as one run over all four would, and loads only its own original's.
+class LoaderMutants : public Loader, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoaderMutants, EndInAPictureOrAReason) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});  // libjpeg's warnings
     std::mt19937 rng(20261214);
     const QByteArray originals[] = {make_bmp({24, 16, 8}), make_bmp({24, 16, 24}), make_bmp({24, 16, 8, 1}),
                                     encoded(pattern(24, 16), "JPEG")};
     const std::string path = dir.path().toStdString() + "/mutant";
     int loaded = 0, refused = 0;
-    for (const QByteArray& original : originals) {
+    for (int o = 0; o <= GetParam(); ++o) {
+        const QByteArray& original = originals[o];
         for (int n = 0; n < 800; ++n) {
             QByteArray b = original;
             const int edits = 1 + static_cast<int>(rng() % 4);
@@ -392,6 +396,7 @@ TEST_F(Loader, MutatedFilesEndInAPictureOrAReason) {
                 b[at] = static_cast<char>(pick[rng() % 5]);
             }
             if (rng() % 8 == 0) b.truncate(static_cast<int>(rng() % b.size()));
+            if (o < GetParam()) continue;  // an earlier row's mutant
             write("mutant", b);
             QImage first, second;
             mallopt(M_PERTURB, 0x55);
@@ -412,7 +417,14 @@ TEST_F(Loader, MutatedFilesEndInAPictureOrAReason) {
         }
     }
     qInstallMessageHandler(nullptr);
-    // Both outcomes occur, or the mutations tested nothing.
-    EXPECT_GT(loaded, 100);
-    EXPECT_GT(refused, 100);
+    // Both outcomes occur in every row (more than a quarter of the hundred that the four together once had to
+    // reach), or the mutations tested nothing.
+    EXPECT_GT(loaded, 25);
+    EXPECT_GT(refused, 25);
 }
+
+std::string original_name(const ::testing::TestParamInfo<int>& info) {
+    const char* names[] = {"bmp8", "bmp24", "bmp8_run_length", "jpeg"};
+    return names[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(Originals, LoaderMutants, ::testing::Range(0, 4), original_name);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "colouring/colouring_state.h"
@@ -52,22 +54,27 @@ inline std::vector<unsigned char> left_state(const colouring::colouring_state& s
     return bytes;
 }
 
-// Draws every case at each seed (the counter the pictures are seeded from) on two
+// Names a case's row after its scan order (each order has one case).
+inline void PrintTo(const ahead_case& c, std::ostream* os) { *os << "order " << c.order; }
+inline std::string case_name(const ::testing::TestParamInfo<ahead_case>& info) {
+    return "order" + std::to_string(info.param.order);
+}
+
+// Draws the case at each seed (the counter the pictures are seeded from) on two
 // windows side by side, one with one thread and one with eight, and checks that
-// draw(window, case) gives the same fingerprint on both.
+// draw(window, case) gives the same fingerprint on both. The tests run it as one
+// row per case, so the rows run side by side.
 template <class Window, class Draw>
 void expect_one_and_eight_threads_agree(Window& one, Window& eight, std::initializer_list<uint64_t> seeds,
-                                        Draw&& draw) {
+                                        const ahead_case& c, Draw&& draw) {
     for (uint64_t seed : seeds) {
         rt::set_ticks([seed] { return seed; });
-        for (const ahead_case& c : kAheadCases) {
-            auto run = [&](Window& w, int threads) {
-                rt::set_pool_threads(threads);
-                rt::rng().reset();
-                return draw(w, c);
-            };
-            EXPECT_EQ(run(one, 1), run(eight, 8)) << "seed " << seed << ", order " << c.order;
-        }
+        auto run = [&](Window& w, int threads) {
+            rt::set_pool_threads(threads);
+            rt::rng().reset();
+            return draw(w, c);
+        };
+        EXPECT_EQ(run(one, 1), run(eight, 8)) << "seed " << seed << ", order " << c.order;
     }
     rt::set_pool_threads(0);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "frame_test_support.h"
@@ -109,34 +111,49 @@ TEST_F(MorvaloWarp, EachPixelTakesTheColourOfItsDisplacedFoldedSource) {
 
 // f outside 1..13 runs formula 1, d outside 1..3 combiner 1; formula 5 with a zero
 // divisor keeps that amplitude 0, as a zero base amplitude would.
-TEST_F(MorvaloWarp, FallbacksMatchTheirDefaultRuns) {
-    struct Case {
-        const char* name;
-        double f, d, f_same, d_same;
-        double bb2, r2_same;
-    };
-    const Case cases[] = {
-        {"f 0", 0, 1, 1, 1, 1, 75},     {"f 14", 14, 1, 1, 1, 1, 75},      {"d 0", 6, 0, 6, 1, 1, 75},
-        {"d 4", 6, 4, 6, 1, 1, 75},     {"bb2 0", 5, 1, 5, 1, 0, 0},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        position_coded(k.f, k.d);
-        w.bb1 = 300;
-        w.bb2 = k.bb2;
-        w.bb3 = 1000;
-        w.run_warp_passes();
-        const QImage got = w.canvas.snapshot();
-        position_coded(k.f_same, k.d_same);
-        w.bb1 = 300;
-        w.bb2 = 1;
-        w.bb3 = 1000;
-        w.r2 = k.r2_same;
-        w.run_warp_passes();
-        EXPECT_TRUE(got == w.canvas.snapshot());
-        EXPECT_NE(frame_test::pixel(w.canvas, 10, 10), kUnset);
-    }
+namespace {
+
+struct FallbackCase {
+    const char* name;
+    double f, d, f_same, d_same;
+    double bb2, r2_same;
+};
+void PrintTo(const FallbackCase& k, std::ostream* os) { *os << k.name; }
+const FallbackCase kFallbackCases[] = {
+    {"f 0", 0, 1, 1, 1, 1, 75},     {"f 14", 14, 1, 1, 1, 1, 75},      {"d 0", 6, 0, 6, 1, 1, 75},
+    {"d 4", 6, 4, 6, 1, 1, 75},     {"bb2 0", 5, 1, 5, 1, 0, 0},
+};
+
+}  // namespace
+
+// One row per fallback, so the rows run side by side.
+class MorvaloWarpFallback : public MorvaloWarp, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(MorvaloWarpFallback, MatchesItsDefaultRun) {
+    const FallbackCase& k = GetParam();
+    position_coded(k.f, k.d);
+    w.bb1 = 300;
+    w.bb2 = k.bb2;
+    w.bb3 = 1000;
+    w.run_warp_passes();
+    const QImage got = w.canvas.snapshot();
+    position_coded(k.f_same, k.d_same);
+    w.bb1 = 300;
+    w.bb2 = 1;
+    w.bb3 = 1000;
+    w.r2 = k.r2_same;
+    w.run_warp_passes();
+    EXPECT_TRUE(got == w.canvas.snapshot());
+    EXPECT_NE(frame_test::pixel(w.canvas, 10, 10), kUnset);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fallbacks, MorvaloWarpFallback, ::testing::ValuesIn(kFallbackCases),
+                         [](const ::testing::TestParamInfo<FallbackCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
 
 TEST_F(MorvaloWarp, FormulaThreeDrawsSixNumbersAStepAndOthersNone) {
     for (double f : {3.0, 12.0}) {
@@ -202,43 +219,48 @@ void passes_step_by_step(Form1& w) {
 // Every formula and combiner, at several seeds: the lines computed ahead give what
 // the step-by-step passes give, at one thread and at eight, formula 3's draws
 // included, and a handler at a yield sees the same fields.
-TEST_F(MorvaloWarp, LinesComputedAheadAtOneAndEightThreadsGiveTheStepByStepWarp) {
-    for (int f = 1; f <= 13; ++f) {
-        const int seed = 5 + 7 * f;
-        const double d = 1 + f % 3;
-        SCOPED_TRACE(testing::Message() << "formula " << f << " combiner " << d);
-        auto run = [&](int threads) {
-            position_coded(f, d);
-            rt::rng().reset();
-            rt::randomize(seed);
-            w.bb1 = 300;
-            w.bb2 = f == 5 ? 0 : 7000;  // formula 5 with a failing division
-            w.bb3 = 1000;
-            w.bb4 = 60;
-            w.bb5 = 200;
-            w.bb6 = 700;
-            w.bb7 = 9;
-            w.i1 = 100, w.j1 = 50, w.i2 = 700, w.j2 = 300, w.i3 = 400, w.j3 = 580;
-            w.fi1 = rt::rnd() * 6.283;
-            w.dfi1 = (rt::rnd() * 9 + 5) / 500000.0;
-            WarpResult r;
-            rt::doubles::RunAtYield at(seed * 37 % 1402 + 1, [&] { r.at_yield = warp_fields(w); });
-            if (threads == 0) {
-                passes_step_by_step(w);
-            } else {
-                rt::set_pool_threads(threads);
-                w.run_warp_passes();
-                rt::set_pool_threads(0);
-            }
-            r.canvas = w.canvas.snapshot();
-            r.work = w.work_canvas.snapshot();
-            r.fields = warp_fields(w);
-            r.rng = rt::rng().state();
-            return r;
-        };
-        const WarpResult want = run(0);
-        ASSERT_FALSE(want.at_yield.empty());
-        EXPECT_TRUE(run(1) == want) << "1 thread";
-        EXPECT_TRUE(run(8) == want) << "8 threads";
-    }
+// One row per formula, so the rows run side by side.
+class MorvaloWarpAhead : public MorvaloWarp, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MorvaloWarpAhead, LinesComputedAheadAtOneAndEightThreadsGiveTheStepByStepWarp) {
+    const int f = GetParam();
+    const int seed = 5 + 7 * f;
+    const double d = 1 + f % 3;
+    SCOPED_TRACE(testing::Message() << "formula " << f << " combiner " << d);
+    auto run = [&](int threads) {
+        position_coded(f, d);
+        rt::rng().reset();
+        rt::randomize(seed);
+        w.bb1 = 300;
+        w.bb2 = f == 5 ? 0 : 7000;  // formula 5 with a failing division
+        w.bb3 = 1000;
+        w.bb4 = 60;
+        w.bb5 = 200;
+        w.bb6 = 700;
+        w.bb7 = 9;
+        w.i1 = 100, w.j1 = 50, w.i2 = 700, w.j2 = 300, w.i3 = 400, w.j3 = 580;
+        w.fi1 = rt::rnd() * 6.283;
+        w.dfi1 = (rt::rnd() * 9 + 5) / 500000.0;
+        WarpResult r;
+        rt::doubles::RunAtYield at(seed * 37 % 1402 + 1, [&] { r.at_yield = warp_fields(w); });
+        if (threads == 0) {
+            passes_step_by_step(w);
+        } else {
+            rt::set_pool_threads(threads);
+            w.run_warp_passes();
+            rt::set_pool_threads(0);
+        }
+        r.canvas = w.canvas.snapshot();
+        r.work = w.work_canvas.snapshot();
+        r.fields = warp_fields(w);
+        r.rng = rt::rng().state();
+        return r;
+    };
+    const WarpResult want = run(0);
+    ASSERT_FALSE(want.at_yield.empty());
+    EXPECT_TRUE(run(1) == want) << "1 thread";
+    EXPECT_TRUE(run(8) == want) << "8 threads";
 }
+
+INSTANTIATE_TEST_SUITE_P(Formulas, MorvaloWarpAhead, ::testing::Range(1, 14),
+                         [](const ::testing::TestParamInfo<int>& info) { return "formula" + std::to_string(info.param); });

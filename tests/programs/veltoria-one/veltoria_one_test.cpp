@@ -269,13 +269,15 @@ TEST_F(VeltoriaOne, GoldenCollage) {
 
 // The pool computes the pixels' geometry and field formulas ahead; one thread and
 // eight draw the same collage, failures and per-pixel draws included.
-TEST_F(VeltoriaOne, OneThreadAndEightDrawTheSameCollage) {
+class VeltoriaOneAhead : public VeltoriaOne, public ::testing::WithParamInterface<field_pattern_cases::ahead_case> {};
+
+TEST_P(VeltoriaOneAhead, OneThreadAndEightDrawTheSameCollage) {
     Form1 one, eight;
     for (Form1* f : {&one, &eight}) {
         rt::rng().reset();
         f->Form_Load();
     }
-    field_pattern_cases::expect_one_and_eight_threads_agree(one, eight, {8, 9}, [](Form1& f, const auto& c) {
+    field_pattern_cases::expect_one_and_eight_threads_agree(one, eight, {8, 9}, GetParam(), [](Form1& f, const auto& c) {
         f.options.place = [c](field_pattern::field_state& s) {
             s.sir = 219;
             s.vis = 164;
@@ -291,3 +293,6 @@ TEST_F(VeltoriaOne, OneThreadAndEightDrawTheSameCollage) {
         return std::make_pair(picture_hash(f.canvas), field_pattern_cases::left_state(f));
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, VeltoriaOneAhead, ::testing::ValuesIn(field_pattern_cases::kAheadCases),
+                         field_pattern_cases::case_name);
