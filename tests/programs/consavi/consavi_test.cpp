@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <cmath>
 #include <filesystem>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "frame_test_support.h"
@@ -232,29 +234,41 @@ WarpResult warp_once(Form1& w, const WarpStart& start, long yield, bool step_by_
 
 // The rows computed ahead give what the step-by-step warp gives, at one thread and
 // at eight, and a handler at a yield sees the same fields.
-TEST_F(Consavi, RowsComputedAheadAtOneAndEightThreadsGiveTheStepByStepWarp) {
-    struct Case {
-        double fraction;
-        int seed, size;
-        long yield;
-    };
-    const Case cases[] = {{0.1, 3, 1, 1}, {0.45, 17, 1, 500}, {0.8, 29, 2, 1700}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
-        if (w.velikost != c.size) w.Command3_Click();
-        frame_test::test_time().fraction = c.fraction;
-        rt::rng().reset();
-        rt::randomize(c.seed);
-        w.tip = 1 + c.seed % 2;
-        w.tipp = 1 + c.seed % 3;
-        w.draw_harmony();
-        const WarpStart start(w);
-        const WarpResult want = warp_once(w, start, c.yield, true);
-        ASSERT_FALSE(want.at_yield.empty());
-        for (int threads : {1, 8}) {
-            rt::set_pool_threads(threads);
-            EXPECT_TRUE(warp_once(w, start, c.yield, false) == want) << threads << " threads";
-        }
-        rt::set_pool_threads(0);
+namespace {
+struct AheadCase {
+    double fraction;
+    int seed, size;
+    long yield;
+};
+void PrintTo(const AheadCase& c, std::ostream* os) { *os << "seed " << c.seed; }
+}  // namespace
+
+// One row per case, so the rows run side by side.
+class ConsaviAhead : public Consavi, public ::testing::WithParamInterface<AheadCase> {};
+
+TEST_P(ConsaviAhead, RowsComputedAheadAtOneAndEightThreadsGiveTheStepByStepWarp) {
+    const AheadCase& c = GetParam();
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    if (w.velikost != c.size) w.Command3_Click();
+    frame_test::test_time().fraction = c.fraction;
+    rt::rng().reset();
+    rt::randomize(c.seed);
+    w.tip = 1 + c.seed % 2;
+    w.tipp = 1 + c.seed % 3;
+    w.draw_harmony();
+    const WarpStart start(w);
+    const WarpResult want = warp_once(w, start, c.yield, true);
+    ASSERT_FALSE(want.at_yield.empty());
+    for (int threads : {1, 8}) {
+        rt::set_pool_threads(threads);
+        EXPECT_TRUE(warp_once(w, start, c.yield, false) == want) << threads << " threads";
     }
+    rt::set_pool_threads(0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsaviAhead,
+                         ::testing::Values(AheadCase{0.1, 3, 1, 1}, AheadCase{0.45, 17, 1, 500},
+                                           AheadCase{0.8, 29, 2, 1700}),
+                         [](const ::testing::TestParamInfo<AheadCase>& info) {
+                             return "seed" + std::to_string(info.param.seed);
+                         });

@@ -204,22 +204,29 @@ TEST_F(Festoval, ANewWhileDrawingEndsTheInterruptedPictureAfterOneMoreRowAndItsB
 
 TEST_F(Festoval, ExitEndsTheProgramAtOnceWhileDrawing) { orbit_test::exit_while_drawing_ends_at_once<Form1>(); }
 
-TEST_F(Festoval, OneThreadAndEightDrawTheSamePictures) {
-    // Seeds whose formulas are 15 (fails in the column x = 0), 12, 14 and 3.
-    for (double seed : {7919.0, 15838.0, 6.0, 1.0}) {
-        orbit_test::expect_same_on_one_and_eight_threads(
-            [&] {
-                Form1 w;
-                w.set_size(800, 600);
-                rt::rng().reset();
-                rt::randomize(seed);
-                w.make_sine_palette();
-                w.generate_image();
-                return frame_test::picture_hash(w.canvas);
-            },
-            std::to_string(seed));
-    }
+// One row per seed, so the rows run side by side.
+class FestovalSeeds : public Festoval, public ::testing::WithParamInterface<double> {};
+
+TEST_P(FestovalSeeds, OneThreadAndEightDrawTheSamePictures) {
+    const double seed = GetParam();
+    orbit_test::expect_same_on_one_and_eight_threads(
+        [&] {
+            Form1 w;
+            w.set_size(800, 600);
+            rt::rng().reset();
+            rt::randomize(seed);
+            w.make_sine_palette();
+            w.generate_image();
+            return frame_test::picture_hash(w.canvas);
+        },
+        std::to_string(seed));
 }
+
+// Seeds whose formulas are 15 (fails in the column x = 0), 12, 14 and 3.
+INSTANTIATE_TEST_SUITE_P(Formulas, FestovalSeeds, ::testing::Values(7919.0, 15838.0, 6.0, 1.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return "seed" + std::to_string(static_cast<long>(info.param));
+                         });
 
 // Guards against accidental change: a fixed clock, counter and a reset generator
 // give this picture. An intended change of the engine or the strokes updates it.
