@@ -12,7 +12,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <set>
+#include <string>
 
 #include "frame_test_support.h"
 #include "platform/files.h"
@@ -507,39 +509,52 @@ TEST_F(Amblique, ExitEndsTheProgramDuringTheLoop) {
 // The pool computes the points of a run between two yields ahead; one thread and
 // eight draw the same patterns. Formula 16 fails on the middle row and at the
 // centre, so points there read what the previous point left.
-TEST_F(Amblique, OneThreadAndEightDrawTheSamePatterns) {
-    struct Case {
-        int order, tip, barv;
-    };
-    const Case cases[] = {{1, 10, 11}, {1, 16, 7}, {2, 16, 3}, {2, 5, 18},  {3, 16, 12},
-                          {4, 16, 5},  {4, 10, 11}, {1, 20, 13}, {2, 13, 2}, {4, 18, 17}};
+namespace {
+struct AheadCase {
+    int order, tip, barv;
+};
+void PrintTo(const AheadCase& c, std::ostream* os) { *os << "order " << c.order << " formula " << c.tip; }
+}  // namespace
+
+// One row per case, so the rows run side by side.
+class AmbliqueAhead : public Amblique, public ::testing::WithParamInterface<AheadCase> {};
+
+TEST_P(AmbliqueAhead, OneThreadAndEightDrawTheSamePatterns) {
+    const AheadCase& c = GetParam();
     Form1 one, eight;
     for (Form1* v : {&one, &eight}) {
         rt::rng().reset();
         v->Form_Load();
     }
     for (uint32_t seed : {1u, 2u}) {
-        for (const Case& c : cases) {
-            auto draw = [&](Form1& v, int threads) {
-                rt::set_pool_threads(threads);
-                rt::rng().reset();
-                rt::randomize(seed);
-                v.nac = c.order;
-                v.draw_pattern_parameters();
-                v.tip = c.tip;
-                v.barv = c.barv;
-                v.sir = v.vis = 300;
-                v.xx = 50;
-                v.yy = 50;
-                v.cx = 200;
-                v.cy = 200;
-                v.ponovi = 1;
-                v.draw_mirror_pattern();
-                return frame_test::picture_hash(v.canvas);
-            };
-            EXPECT_EQ(draw(one, 1), draw(eight, 8))
-                << "seed " << seed << ", order " << c.order << ", formula " << c.tip;
-        }
+        auto draw = [&](Form1& v, int threads) {
+            rt::set_pool_threads(threads);
+            rt::rng().reset();
+            rt::randomize(seed);
+            v.nac = c.order;
+            v.draw_pattern_parameters();
+            v.tip = c.tip;
+            v.barv = c.barv;
+            v.sir = v.vis = 300;
+            v.xx = 50;
+            v.yy = 50;
+            v.cx = 200;
+            v.cy = 200;
+            v.ponovi = 1;
+            v.draw_mirror_pattern();
+            return frame_test::picture_hash(v.canvas);
+        };
+        EXPECT_EQ(draw(one, 1), draw(eight, 8)) << "seed " << seed << ", order " << c.order << ", formula " << c.tip;
     }
     rt::set_pool_threads(0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AmbliqueAhead,
+                         ::testing::Values(AheadCase{1, 10, 11}, AheadCase{1, 16, 7}, AheadCase{2, 16, 3},
+                                           AheadCase{2, 5, 18}, AheadCase{3, 16, 12}, AheadCase{4, 16, 5},
+                                           AheadCase{4, 10, 11}, AheadCase{1, 20, 13}, AheadCase{2, 13, 2},
+                                           AheadCase{4, 18, 17}),
+                         [](const ::testing::TestParamInfo<AheadCase>& info) {
+                             return "order" + std::to_string(info.param.order) + "_formula" +
+                                    std::to_string(info.param.tip);
+                         });

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "frame_test_support.h"
@@ -369,29 +370,41 @@ TEST_F(Glyphora, ARepeatWhileDrawingEndsTheInterruptedPictureAfterOneMoreRow) {
 
 TEST_F(Glyphora, ExitEndsTheProgramAtOnceWhileDrawing) { orbit_test::exit_while_drawing_ends_at_once<Form1>(); }
 
-TEST_F(Glyphora, OneThreadAndEightDrawTheSamePictures) {
-    // Formulas 15, 13 with index formula 3, and 11: columns, rows and points
-    // that fail; modes that read the canvas, take draws, or need the angle turned.
-    struct Case {
-        const char* text;
-        int mode;
-    };
-    const Case cases[] = {{"text62", 11}, {"text496", 18}, {"text589", 3}, {"orvik drevan", 10}};
-    for (const Case& c : cases) {
-        orbit_test::expect_same_on_one_and_eight_threads(
-            [&] {
-                Form1 w;
-                w.set_size(700, 525);
-                w.canvas.fill_style = rt::FillStyle::Solid;
-                dialogs.answers = {c.text};
-                w.ask_seed_text();
-                w.make_ramp_palette();
-                w.draw_pattern_in_mode(c.mode);
-                return frame_test::picture_hash(w.canvas);
-            },
-            c.text);
-    }
+namespace {
+struct AheadCase {
+    const char* text;
+    int mode;
+};
+void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.text << " in mode " << c.mode; }
+}  // namespace
+
+// One row per case, so the rows run side by side.
+class GlyphoraAhead : public Glyphora, public ::testing::WithParamInterface<AheadCase> {};
+
+TEST_P(GlyphoraAhead, OneThreadAndEightDrawTheSamePictures) {
+    const AheadCase& c = GetParam();
+    orbit_test::expect_same_on_one_and_eight_threads(
+        [&] {
+            Form1 w;
+            w.set_size(700, 525);
+            w.canvas.fill_style = rt::FillStyle::Solid;
+            dialogs.answers = {c.text};
+            w.ask_seed_text();
+            w.make_ramp_palette();
+            w.draw_pattern_in_mode(c.mode);
+            return frame_test::picture_hash(w.canvas);
+        },
+        c.text);
 }
+
+// Formulas 15, 13 with index formula 3, and 11: columns, rows and points
+// that fail; modes that read the canvas, take draws, or need the angle turned.
+INSTANTIATE_TEST_SUITE_P(Cases, GlyphoraAhead,
+                         ::testing::Values(AheadCase{"text62", 11}, AheadCase{"text496", 18},
+                                           AheadCase{"text589", 3}, AheadCase{"orvik drevan", 10}),
+                         [](const ::testing::TestParamInfo<AheadCase>& info) {
+                             return "mode" + std::to_string(info.param.mode);
+                         });
 
 // Guards against accidental change: a text always gives this picture. An
 // intended change of the engine or the modes updates the value.
