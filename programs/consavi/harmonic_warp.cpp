@@ -69,41 +69,96 @@ void warp_step(warp_vars& v, double i, double j, double sir, double vis) {
     keep(v, vectors(v, v.fi1, v.fi2, v.fi3, i, j, sir, vis));
 }
 
-long Row::compute(const warp_vars& v, Along along, double start, double end, double other, double sir, double vis) {
-    // The counter and the directions are running sums: taken here, in order, as the loop would.
-    at_.clear();
-    fi1_.clear();
-    fi2_.clear();
-    fi3_.clear();
-    double f1 = v.fi1, f2 = v.fi2, f3 = v.fi3;
-    for (double c = start; c <= end; c = c + 1) {
-        at_.push_back(c);
-        fi1_.push_back(f1 += v.dfi1);
-        fi2_.push_back(f2 += v.dfi2);
-        fi3_.push_back(f3 += v.dfi3);
+void Row::Group::lay_out(const Key& key, int rows) {
+    keys.clear();
+    first.clear();
+    at.clear();
+    other.clear();
+    fi1.clear();
+    fi2.clear();
+    fi3.clear();
+    Key k = key;
+    for (int r = 0; r < rows; ++r) {
+        keys.push_back(k);
+        first.push_back(static_cast<long>(at.size()));
+        // The counter and the directions are running sums: taken here, in order, as the loop would.
+        for (double c = k.start; c <= k.end; c = c + 1) {
+            at.push_back(c);
+            other.push_back(k.other);
+            fi1.push_back(k.fi1 += k.dfi1);
+            fi2.push_back(k.fi2 += k.dfi2);
+            fi3.push_back(k.fi3 += k.dfi3);
+        }
+        k.other = k.other + 1;
     }
-    const long n = static_cast<long>(at_.size());
-    i2_.resize(n);
-    j2_.resize(n);
-    rt::parallel_for_each(0, n, rt::chunk_for_cost(kStepNs), [&](long p) {
-        const double i = along == Along::i ? at_[p] : other, j = along == Along::j ? at_[p] : other;
-        const Vectors w = vectors(v, fi1_[p], fi2_[p], fi3_[p], i, j, sir, vis);
-        i2_[p] = w.i2;
-        j2_[p] = w.j2;
-    });
-    return n;
+    first.push_back(static_cast<long>(at.size()));
+    i2.resize(at.size());
+    j2.resize(at.size());
 }
 
-void Row::finish(warp_vars& v, Along along, double& counter, double start, long n, double other, double sir,
-                 double vis) {
-    if (n == 0) {
+void Row::Group::compute(long lo, long hi) {
+    // A step reads r1..r3 and the row's inputs, all in the row's key.
+    for (long r = static_cast<long>(std::upper_bound(first.begin(), first.end(), lo) - first.begin()) - 1; lo < hi;
+         ++r) {
+        const Key& k = keys[r];
+        warp_vars v;
+        v.r1 = k.r1;
+        v.r2 = k.r2;
+        v.r3 = k.r3;
+        for (const long end = std::min(hi, first[r + 1]); lo < end; ++lo) {
+            const double i = k.along == Along::i ? at[lo] : other[lo], j = k.along == Along::j ? at[lo] : other[lo];
+            const Vectors w = vectors(v, fi1[lo], fi2[lo], fi3[lo], i, j, k.sir, k.vis);
+            i2[lo] = w.i2;
+            j2[lo] = w.j2;
+        }
+    }
+}
+
+void Row::take_row(const warp_vars& v, Along along, double start, double end, double other, double sir, double vis) {
+    const Key key{along, start, end, other, sir, vis, v.fi1, v.fi2, v.fi3, v.dfi1, v.dfi2, v.dfi3, v.r1, v.r2, v.r3};
+    job_.finish();
+    const Group& now = groups_[now_];
+    if (row_ + 1 < static_cast<long>(now.keys.size()) && now.keys[row_ + 1] == key) {
+        ++row_;
+        return;
+    }
+    Group& next = groups_[now_ ^ 1];
+    if (!next.keys.empty() && next.keys.front() == key) {
+        now_ ^= 1;
+    } else {
+        // Not as foreseen (the first row, or a handler changed what the rows read).
+        Group& g = groups_[now_];
+        g.lay_out(key, kRows);
+        rt::parallel_for(0, static_cast<long>(g.at.size()), rt::chunk_for_cost(kStepNs),
+                         [&g](long lo, long hi) { g.compute(lo, hi); });
+    }
+    row_ = 0;
+    // The group after it, on the pool while this one is plotted.
+    const Group& g = groups_[now_];
+    Key after = g.keys.back();
+    after.other = after.other + 1;
+    if (g.first[kRows] > g.first[kRows - 1]) {
+        after.fi1 = g.fi1.back();
+        after.fi2 = g.fi2.back();
+        after.fi3 = g.fi3.back();
+    }
+    Group& ahead = groups_[now_ ^ 1];
+    ahead.lay_out(after, kRows);
+    compute_.group = &ahead;
+    job_.start(0, static_cast<long>(ahead.at.size()), rt::chunk_for_cost(kStepNs), compute_);
+}
+
+void Row::finish(warp_vars& v, Along along, double& counter, double start, double other, double sir, double vis) {
+    const Group& g = groups_[now_];
+    const long lo = g.first[row_], hi = g.first[row_ + 1];
+    if (hi == lo) {
         counter = start;
         return;
     }
-    v.fi1 = fi1_[n - 1];
-    v.fi2 = fi2_[n - 1];
-    v.fi3 = fi3_[n - 1];
-    const double last = at_[n - 1];
+    v.fi1 = g.fi1[hi - 1];
+    v.fi2 = g.fi2[hi - 1];
+    v.fi3 = g.fi3[hi - 1];
+    const double last = g.at[hi - 1];
     keep(v, vectors(v, v.fi1, v.fi2, v.fi3, along == Along::i ? last : other, along == Along::j ? last : other, sir,
                     vis));
     counter = last + 1;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/parallel.h"
+
 namespace harmonic_warp {
 
 // The warp's window fields. A program's window derives from this, so a warp run
@@ -27,33 +29,63 @@ double reflect(double p, double size);
 // [5, size - 5] even when the picture shrank under a running pass.
 void warp_step(warp_vars& v, double i, double j, double sir, double vis);
 
-// The pixel steps of one column (the counter is j) or one row (the counter is i)
-// at once, with their maths computed ahead on all cores. The counter runs as a
-// For loop from `start` to `end`; for each step, in order, `plot` runs with the
-// counter, v.i2 and v.j2 set as warp_step would have set them. Afterwards every
-// field is what the loop of warp_step calls would have left. For a pass that
-// yields only between rows: nothing may change the fields while the row runs.
+// The pixel steps of one column (the counter is j) or one row (the counter is i),
+// with their maths computed ahead on all cores. The counter runs as a For loop from
+// `start` to `end`; for each step, in order, `plot` runs with the counter, v.i2 and
+// v.j2 set as warp_step would have set them. Afterwards every field is what the loop
+// of warp_step calls would have left. Nothing may change the fields while a row runs;
+// between rows (a yield) anything may. The rows are computed a group at a time, the
+// next group on the pool while this one is plotted, each row for the inputs it gets
+// if the pass goes on undisturbed (the next `other`, the directions running on); a
+// row whose inputs turn out otherwise is computed again, from its own.
 enum class Along { i, j };
 class Row {
 public:
     template <class Plot>
     void run(warp_vars& v, Along along, double& counter, double start, double end, double other, double sir,
              double vis, Plot&& plot) {
-        const long n = compute(v, along, start, end, other, sir, vis);
-        for (long p = 0; p < n; ++p) {
-            counter = at_[p];
-            v.i2 = i2_[p];
-            v.j2 = j2_[p];
+        take_row(v, along, start, end, other, sir, vis);
+        const Group& g = groups_[now_];
+        for (long p = g.first[row_]; p < g.first[row_ + 1]; ++p) {
+            counter = g.at[p];
+            v.i2 = g.i2[p];
+            v.j2 = g.j2[p];
             plot();
         }
-        finish(v, along, counter, start, n, other, sir, vis);
+        finish(v, along, counter, start, other, sir, vis);
     }
 
 private:
-    long compute(const warp_vars& v, Along along, double start, double end, double other, double sir, double vis);
-    void finish(warp_vars& v, Along along, double& counter, double start, long n, double other, double sir,
-                double vis);
-    std::vector<double> at_, fi1_, fi2_, fi3_, i2_, j2_;
+    // Everything a row's steps read.
+    struct Key {
+        Along along = Along::i;
+        double start = 0, end = 0, other = 0, sir = 0, vis = 0;
+        double fi1 = 0, fi2 = 0, fi3 = 0, dfi1 = 0, dfi2 = 0, dfi3 = 0, r1 = 0, r2 = 0, r3 = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Group {
+        std::vector<Key> keys;                             // a row's inputs
+        std::vector<long> first;                           // a row's first step, and the end
+        std::vector<double> at, other, fi1, fi2, fi3;      // a step's counter, other and directions
+        std::vector<double> i2, j2;                        // a step's read point
+        // Rows from `key` on, their counters and running sums taken in order.
+        void lay_out(const Key& key, int rows);
+        void compute(long lo, long hi);
+    };
+    struct Compute {
+        Group* group;
+        void operator()(long lo, long hi) const { group->compute(lo, hi); }
+    };
+    // Makes row_ of groups_[now_] the row with these inputs.
+    void take_row(const warp_vars& v, Along along, double start, double end, double other, double sir, double vis);
+    void finish(warp_vars& v, Along along, double& counter, double start, double other, double sir, double vis);
+
+    static constexpr int kRows = 16;
+    Group groups_[2];  // the one plotted, the one computed ahead
+    int now_ = 0;
+    long row_ = 0;
+    Compute compute_{nullptr};
+    rt::AheadJob job_;  // last, so that it finishes before the groups go
 };
 
 // New parameters, drawn in this order: the three directions, the three

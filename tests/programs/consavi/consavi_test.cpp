@@ -211,7 +211,8 @@ struct WarpStart {
     std::vector<double> fields;
 };
 
-WarpResult warp_once(Form1& w, const WarpStart& start, long yield, bool step_by_step) {
+// turn: the handler at the yield also changes what the rows after it read.
+WarpResult warp_once(Form1& w, const WarpStart& start, long yield, bool step_by_step, bool turn = false) {
     w.work_canvas.copy_from(start.picture);
     rt::rng() = start.g;
     static_cast<harmonic_warp::warp_vars&>(w) = start.vars;
@@ -221,7 +222,14 @@ WarpResult warp_once(Form1& w, const WarpStart& start, long yield, bool step_by_
     w.cikel = start.fields[3];
     WarpResult r;
     {
-        rt::doubles::RunAtYield at(yield, [&] { r.at_yield = warp_fields(w); });
+        rt::doubles::RunAtYield at(yield, [&] {
+            r.at_yield = warp_fields(w);
+            if (turn) {
+                w.r2 += 7;
+                w.dfi3 *= 1.5;
+                w.fi1 += 0.25;
+            }
+        });
         if (step_by_step) warp_step_by_step(w);
         else w.warp_image();
     }
@@ -233,12 +241,14 @@ WarpResult warp_once(Form1& w, const WarpStart& start, long yield, bool step_by_
 }  // namespace
 
 // The rows computed ahead give what the step-by-step warp gives, at one thread and
-// at eight, and a handler at a yield sees the same fields.
+// at eight, and a handler at a yield sees the same fields; also where that handler
+// changes what the rows after it read (turn).
 namespace {
 struct AheadCase {
     double fraction;
     int seed, size;
     long yield;
+    bool turn;
 };
 void PrintTo(const AheadCase& c, std::ostream* os) { *os << "seed " << c.seed; }
 }  // namespace
@@ -257,18 +267,19 @@ TEST_P(ConsaviAhead, RowsComputedAheadAtOneAndEightThreadsGiveTheStepByStepWarp)
     w.tipp = 1 + c.seed % 3;
     w.draw_harmony();
     const WarpStart start(w);
-    const WarpResult want = warp_once(w, start, c.yield, true);
+    const WarpResult want = warp_once(w, start, c.yield, true, c.turn);
     ASSERT_FALSE(want.at_yield.empty());
     for (int threads : {1, 8}) {
         rt::set_pool_threads(threads);
-        EXPECT_TRUE(warp_once(w, start, c.yield, false) == want) << threads << " threads";
+        EXPECT_TRUE(warp_once(w, start, c.yield, false, c.turn) == want) << threads << " threads";
     }
     rt::set_pool_threads(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConsaviAhead,
-                         ::testing::Values(AheadCase{0.1, 3, 1, 1}, AheadCase{0.45, 17, 1, 500},
-                                           AheadCase{0.8, 29, 2, 1700}),
+                         ::testing::Values(AheadCase{0.1, 3, 1, 1, false}, AheadCase{0.45, 17, 1, 500, false},
+                                           AheadCase{0.8, 29, 2, 1700, false}, AheadCase{0.3, 11, 1, 37, true},
+                                           AheadCase{0.6, 23, 1, 1200, true}),
                          [](const ::testing::TestParamInfo<AheadCase>& info) {
                              return "seed" + std::to_string(info.param.seed);
                          });
