@@ -41,6 +41,16 @@ void formula_ahead(colouring::colouring_state& s, const formula_pair& p, rt::Rea
 }
 }  // namespace
 
+void colour_by_barvanivo2(engine_options& options, rt::Picture& canvas) {
+    options.colour_draws = colouring::barvanivo2_draws;
+    options.colour_ahead = colouring::barvanivo2_ahead;
+    options.noted.runs = colouring::barvanivo2_draws_none;
+    options.noted.colour = colouring::barvanivo2_noted;
+    options.noted.paint = [&canvas](const colouring::colouring_state& s, int32_t c) {
+        colouring::canvas_sink{&canvas}.colour(s, c);
+    };
+}
+
 void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first, bool draws_known) const {
     // The formulas read the pixel's geometry and izraz and nothing else of the state.
     static thread_local colouring::colouring_state scratch;

@@ -82,6 +82,9 @@ struct engine_options {
     } noted;
 };
 
+// The colouring options of a program whose colour is barvanivo2 onto `canvas`.
+void colour_by_barvanivo2(engine_options& options, rt::Picture& canvas);
+
 class field_engine : public field_state {
 public:
     engine_options options;

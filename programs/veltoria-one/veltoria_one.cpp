@@ -30,13 +30,7 @@ Form1::Form1() {
     canvas.set_scale(0, 0, 600, 450);
     options.place = [this](field_pattern::field_state&) { place_at_click(); };
     options.choose = field_pattern::izborslike_collage;
-    options.colour_draws = colouring::barvanivo2_draws;
-    options.colour_ahead = colouring::barvanivo2_ahead;
-    options.noted.runs = colouring::barvanivo2_draws_none;
-    options.noted.colour = colouring::barvanivo2_noted;
-    options.noted.paint = [this](const colouring::colouring_state& s, int32_t c) {
-        colouring::canvas_sink{&canvas}.colour(s, c);
-    };
+    field_pattern::colour_by_barvanivo2(options, canvas);
 
     // The banners only carry text.
     Command1 = form.add_button(credit_line(), 8, 16, 537, 25, [] {});

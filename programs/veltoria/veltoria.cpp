@@ -29,13 +29,7 @@ Form1::Form1() {
     set_units(canvas);
     set_units(save_copy);
     options.finish = [this](field_pattern::field_state&) { sign_and_name_image(); };
-    options.colour_draws = colouring::barvanivo2_draws;
-    options.colour_ahead = colouring::barvanivo2_ahead;
-    options.noted.runs = colouring::barvanivo2_draws_none;
-    options.noted.colour = colouring::barvanivo2_noted;
-    options.noted.paint = [this](const colouring::colouring_state& s, int32_t c) {
-        colouring::canvas_sink{&canvas}.colour(s, c);
-    };
+    field_pattern::colour_by_barvanivo2(options, canvas);
 
     Command5 = form.add_button("new image", 8, 8, 73, 17, [this] { Command5_Click(); });
     Command4 = form.add_button("repeat the same type", 96, 8, 121, 17, [this] { Command4_Click(); });
