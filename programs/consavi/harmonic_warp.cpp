@@ -69,7 +69,10 @@ void warp_step(warp_vars& v, double i, double j, double sir, double vis) {
     keep(v, vectors(v, v.fi1, v.fi2, v.fi3, i, j, sir, vis));
 }
 
-void Row::Group::lay_out(const Key& key, int rows) {
+void Row::Group::lay_out(const Key& key, int most) {
+    // The pass's rows run `other` up to the picture's far side; none is laid out past it.
+    const double last = key.along == Along::j ? key.sir : key.vis;
+    const int rows = key.other >= last ? 1 : static_cast<int>(std::min<double>(most, std::floor(last - key.other) + 1));
     keys.clear();
     first.clear();
     at.clear();
@@ -137,12 +140,18 @@ void Row::take_row(const warp_vars& v, Along along, double start, double end, do
     const Group& g = groups_[now_];
     Key after = g.keys.back();
     after.other = after.other + 1;
-    if (g.first[kRows] > g.first[kRows - 1]) {
+    if (g.first.back() > g.first[g.first.size() - 2]) {
         after.fi1 = g.fi1.back();
         after.fi2 = g.fi2.back();
         after.fi3 = g.fi3.back();
     }
     Group& ahead = groups_[now_ ^ 1];
+    // After the pass's last row nothing is left out on the pool: it would hold the pool
+    // until this warp's next row, which may never come.
+    if (after.other > (after.along == Along::j ? after.sir : after.vis)) {
+        ahead.keys.clear();
+        return;
+    }
     ahead.lay_out(after, kRows);
     compute_.group = &ahead;
     job_.start(0, static_cast<long>(ahead.at.size()), rt::chunk_for_cost(kStepNs), compute_);

@@ -36,8 +36,11 @@ void warp_step(warp_vars& v, double i, double j, double sir, double vis);
 // of warp_step calls would have left. Nothing may change the fields while a row runs;
 // between rows (a yield) anything may. The rows are computed a group at a time, the
 // next group on the pool while this one is plotted, each row for the inputs it gets
-// if the pass goes on undisturbed (the next `other`, the directions running on); a
-// row whose inputs turn out otherwise is computed again, from its own.
+// if the pass goes on undisturbed (the next `other` up to sir along j or vis along
+// i, the directions running on); a row whose inputs turn out otherwise is computed
+// again, from its own. A group computed ahead holds the pool until the next row
+// comes (a parallel_for meanwhile runs on its caller alone); none is left after a
+// pass's last row.
 enum class Along { i, j };
 class Row {
 public:
@@ -68,8 +71,8 @@ private:
         std::vector<long> first;                           // a row's first step, and the end
         std::vector<double> at, other, fi1, fi2, fi3;      // a step's counter, other and directions
         std::vector<double> i2, j2;                        // a step's read point
-        // Rows from `key` on, their counters and running sums taken in order.
-        void lay_out(const Key& key, int rows);
+        // Up to `most` rows from `key` on, their counters and running sums taken in order.
+        void lay_out(const Key& key, int most);
         void compute(long lo, long hi);
     };
     struct Compute {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "programs/consavi/harmonic_warp.h"
 
@@ -39,4 +40,40 @@ TEST(HarmonicWarp, ReadPointsStayInsideForAnyParameters) {
             EXPECT_LE(v.j2, vis - 5);
         }
     }
+}
+
+// Passes whose row count leaves one row in the last group, or fills it: each row is
+// warp_step's, and after the pass nothing holds the pool (forcing its size returns).
+TEST(HarmonicWarp, RowsAheadAreTheStepsAndLeaveThePoolFree) {
+    for (double sir : {16.0, 31.0, 40.0}) {
+        rt::set_pool_threads(8);
+        harmonic_warp::warp_vars ahead, step;
+        ahead.fi1 = step.fi1 = 0.3;
+        ahead.fi2 = step.fi2 = 1.7;
+        ahead.fi3 = step.fi3 = 4.1;
+        ahead.r1 = step.r1 = 60;
+        ahead.r2 = step.r2 = 71;
+        ahead.r3 = step.r3 = 99;
+        ahead.dfi1 = step.dfi1 = 3e-5;
+        ahead.dfi2 = step.dfi2 = 2e-5;
+        ahead.dfi3 = step.dfi3 = 1e-5;
+        const double vis = 700;
+        harmonic_warp::Row row;
+        double i = 0, j = 0, si = 0, sj = 0;
+        for (i = 0; i <= sir; i = i + 1) {
+            row.run(ahead, harmonic_warp::Along::j, j, 0, vis, i, sir, vis, [&] {
+                harmonic_warp::warp_step(step, i, sj, sir, vis);
+                ASSERT_EQ(ahead.i2, step.i2) << i << " " << j;
+                ASSERT_EQ(ahead.j2, step.j2) << i << " " << j;
+                sj = sj + 1;
+            });
+            sj = 0;
+            si = i;
+        }
+        EXPECT_EQ(ahead.fi1, step.fi1);
+        EXPECT_EQ(ahead.di2, step.di2);
+        EXPECT_EQ(si, sir);
+        rt::set_pool_threads(1);  // would wait for ever on work left out
+    }
+    rt::set_pool_threads(0);
 }
