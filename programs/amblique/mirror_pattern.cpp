@@ -45,15 +45,15 @@ constexpr uint32_t kProgressEvery = 4096;
 // The most points computed ahead at once.
 constexpr size_t kQueueLimit = 4096;
 
-Real pattern_x(double i, double size, double polx) {
+[[gnu::always_inline]] inline Real pattern_x(double i, double size, double polx) {
     // The scale first, so a size of 0 fails instead of giving infinities.
     return (Real(i) - Real(size) / 2) / (Real(size) / (2 * Real(polx)));
 }
-Real pattern_y(double j, double size, double poly) {
+[[gnu::always_inline]] inline Real pattern_y(double j, double size, double poly) {
     return (Real(size) / 2 - Real(j)) / (Real(size) / (2 * Real(poly)));
 }
-Real radius(double x, double y) { return sqr(Real(x) * x + Real(y) * y); }
-Real angle(double x, double y) { return rt::memo::atn(Real(y) / (Real(x) + 0.000001)); }
+[[gnu::always_inline]] inline Real radius(double x, double y) { return sqr(Real(x) * x + Real(y) * y); }
+[[gnu::always_inline]] inline Real angle(double x, double y) { return rt::memo::atn(Real(y) / (Real(x) + 0.000001)); }
 }  // namespace
 
 void Form1::draw_mirror_pattern() {
@@ -256,19 +256,19 @@ Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const 
     const Real k1 = komp1, k2 = komp2, k3 = komp3;
     // Terms that several formulas share. A libm call that comes again at the point
     // (or down a column, for terms of x alone) is answered from rt::memo's tables.
-    auto sin_f1 = [&] { return sn(Real(f1) * FI); };
-    auto log_term = [&] { return ln(2 * sn(Real(n4) * R)); };
-    auto wave_gr = [&] { return Real(ba2) * (1 + cs(Real(n2) * R)) * log_term(); };
-    auto fold_re = [&] { return Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sn(ab(X))); };
-    auto fold_gr = [&] { return wave_gr() + k2 * (1 + cs(ab(Y))); };
-    auto fold_bl = [&] { return Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) + k3 * cs(X * R); };
-    auto mean_re = [&] {
+    auto sin_f1 = [&]() __attribute__((always_inline)) { return sn(Real(f1) * FI); };
+    auto log_term = [&]() __attribute__((always_inline)) { return ln(2 * sn(Real(n4) * R)); };
+    auto wave_gr = [&]() __attribute__((always_inline)) { return Real(ba2) * (1 + cs(Real(n2) * R)) * log_term(); };
+    auto fold_re = [&]() __attribute__((always_inline)) { return Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sn(ab(X))); };
+    auto fold_gr = [&]() __attribute__((always_inline)) { return wave_gr() + k2 * (1 + cs(ab(Y))); };
+    auto fold_bl = [&]() __attribute__((always_inline)) { return Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) + k3 * cs(X * R); };
+    auto mean_re = [&]() __attribute__((always_inline)) {
         return (k1 * R * ab(X) * (1 + sn(cs(Y))) + Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sn(ab(X)))) / 3;
     };
-    auto mean_gr = [&] { return (k2 * ab(X) * ab(Y) * (1 + cs(R)) + wave_gr() + k2 * (1 + cs(ab(Y)))) / 3; };
-    auto cos_xr = [&] { return k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * cs(X * R); };
-    auto ring_gr = [&] { return k2 * (1 + cs(Y)) * (1 + cs(R)); };
-    auto angle_bl = [&] { return Int(k3 * (1 + sin_f1())); };
+    auto mean_gr = [&]() __attribute__((always_inline)) { return (k2 * ab(X) * ab(Y) * (1 + cs(R)) + wave_gr() + k2 * (1 + cs(ab(Y)))) / 3; };
+    auto cos_xr = [&]() __attribute__((always_inline)) { return k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * cs(X * R); };
+    auto ring_gr = [&]() __attribute__((always_inline)) { return k2 * (1 + cs(Y)) * (1 + cs(R)); };
+    auto angle_bl = [&]() __attribute__((always_inline)) { return Int(k3 * (1 + sin_f1())); };
 
     switch (selector(tip)) {
     case 1:
