@@ -198,11 +198,26 @@ void set_pool_threads(int n) {
     s.busy.store(false, std::memory_order_release);
 }
 
+namespace {
+// What handing a task to a waiting thread costs the caller. Waking a thread goes
+// through the hypervisor on a virtual machine: at 20 us a chunk, morvalo's warp
+// lines ran three times slower on eight threads than on one. RIDOR_TASK_NS sets it
+// (the tests set it low, so that their small pictures still go through the pool).
+double task_ns() {
+    static const double ns = [] {
+        if (const char* s = std::getenv("RIDOR_TASK_NS")) {
+            const double v = std::atof(s);
+            if (v > 0) return v;
+        }
+        return 100000.0;
+    }();
+    return ns;
+}
+}  // namespace
+
 long chunk_for_cost(double ns_per_index) {
-    // A task handed to a waiting thread costs some microseconds before it starts.
-    constexpr double kTaskNs = 20000;
     if (!(ns_per_index > 0)) return 1L << 20;
-    return std::max(1L, static_cast<long>(std::ceil(kTaskNs / ns_per_index)));
+    return std::max(1L, static_cast<long>(std::ceil(task_ns() / ns_per_index)));
 }
 
 namespace detail {

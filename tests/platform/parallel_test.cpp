@@ -19,6 +19,9 @@ using namespace rt;
 
 namespace {
 
+// Small ranges go through the pool as large ones do on a real run.
+const int kSmallTasks = setenv("RIDOR_TASK_NS", "20000", 0);
+
 // Restores the default size when a test forced one.
 struct Threads {
     explicit Threads(int n) { set_pool_threads(n); }

@@ -5,6 +5,8 @@
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Small pictures go through the pool as large ones do on a real run.
+    setenv("RIDOR_TASK_NS", "20000", 0);
     ::testing::InitGoogleTest(&argc, argv);
     // Qt paints large areas on pool threads; a forked child would wait for threads
     // it does not have, so death tests start the test binary afresh instead.
