@@ -168,30 +168,36 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Figures of more rows than are kept for the next figure, wholly inside and cut
-// by each edge.
-TEST(PictureFigures, LargeFiguresMatchThePointByPointDrawing) {
+// by each edge; a row per pen and fill.
+class LargeFiguresRow : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(LargeFiguresRow, LargeFiguresMatchThePointByPointDrawing) {
+    const auto [width, solid] = GetParam();
     const Picture blank(704, 654);
     const uint32_t back = blank.get(0, 0);
     const std::pair<double, double> centres[] = {{350, 325}, {351.5, 324}, {40, 325}, {350, 630}, {-200, -100}};
-    for (const int width : {1, 3})
-        for (const bool solid : {false, true})
-            for (const double aspect : {0.8, 1.0, 1.3})
-                for (const double r : {262.0, 300.5})
-                    for (const auto& [x, y] : centres) {
-                        Picture p(blank);
-                        p.draw_width = width;
-                        p.fill_style = solid ? FillStyle::Solid : FillStyle::Transparent;
-                        p.fill_color = kPaint;
-                        p.circle(x, y, r, kInk, aspect);
-                        Reference ref(p.width(), p.height(), back);
-                        ref.draw_width = width;
-                        ref.circle(x, y, r, kInk, aspect, solid, kPaint);
-                        const Mismatch m = compare(p, ref);
-                        EXPECT_EQ(m.count, 0) << "pen " << width << (solid ? " filled" : "") << " aspect " << aspect
-                                              << " r " << r << " at (" << x << "," << y << "), first at (" << m.x
-                                              << "," << m.y << ")";
-                    }
+    for (const double aspect : {0.8, 1.0, 1.3})
+        for (const double r : {262.0, 300.5})
+            for (const auto& [x, y] : centres) {
+                Picture p(blank);
+                p.draw_width = width;
+                p.fill_style = solid ? FillStyle::Solid : FillStyle::Transparent;
+                p.fill_color = kPaint;
+                p.circle(x, y, r, kInk, aspect);
+                Reference ref(p.width(), p.height(), back);
+                ref.draw_width = width;
+                ref.circle(x, y, r, kInk, aspect, solid, kPaint);
+                const Mismatch m = compare(p, ref);
+                EXPECT_EQ(m.count, 0) << "aspect " << aspect << " r " << r << " at (" << x << "," << y
+                                      << "), first at (" << m.x << "," << m.y << ")";
+            }
 }
+
+INSTANTIATE_TEST_SUITE_P(PenAndFill, LargeFiguresRow, ::testing::Combine(::testing::Values(1, 3), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<LargeFiguresRow::ParamType>& info) {
+                             return "Pen" + std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "_filled" : "_outline");
+                         });
 
 // A lone wide-pen point is the pen's round dot.
 TEST(PictureFigures, WidePenPointIsItsDot) {
