@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 
+#include "click_time.h"
 #include "card_test_support.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -483,14 +484,13 @@ TEST_F(Festrel, ExitDuringAStalledStartUpDownloadEndsAtOnce) {
     // written down is handed over in the environment (the clock is the system's monotonic one).
     setenv("FESTREL_CLICK_FILE", (drive_c() + "/click-time").c_str(), 0);
     const std::string click_file = std::getenv("FESTREL_CLICK_FILE");
-    using clock = std::chrono::steady_clock;
     for (const bool close_control : {false, true}) {
         EXPECT_EXIT(
             {
                 festrel::Form1 w;
                 // the click reaches the program through its own event queue, as a user's would
                 rt::doubles::RunAtYield press(3, [&] {
-                    std::ofstream(click_file) << clock::now().time_since_epoch().count();
+                    test_support::note_click_time(click_file);
                     if (close_control) w.form.widget()->close();
                     else QMetaObject::invokeMethod(w.Command1, "click", Qt::QueuedConnection);
                 });
@@ -498,11 +498,8 @@ TEST_F(Festrel, ExitDuringAStalledStartUpDownloadEndsAtOnce) {
                 std::_Exit(3);
             },
             ::testing::ExitedWithCode(0), "");
-        const auto ended = clock::now();
-        std::ifstream in(click_file);
-        clock::rep clicked = 0;
-        ASSERT_TRUE(in >> clicked) << close_control;
-        EXPECT_LT(ended - clock::time_point(clock::duration(clicked)), std::chrono::seconds(1)) << close_control;
+        EXPECT_TRUE(test_support::ended_within_a_second_of_click(click_file, test_support::ClickClock::now()))
+            << close_control;
     }
     unsetenv("FESTREL_CLICK_FILE");
 }

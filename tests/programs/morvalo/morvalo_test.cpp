@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "click_time.h"
 #include "frame/palette.h"
 #include "frame_test_support.h"
 #include "platform/numeric.h"
@@ -158,7 +159,6 @@ TEST_F(MorvaloTest, ExitOrTheCloseControlInsideTheStormEndsTheProgramAtOnce) {
     // written down is handed over in the environment (the clock is the system's monotonic one).
     setenv("MORVALO_CLICK_FILE", (drive_c() + "/click-time").c_str(), 0);
     const std::string click_file = std::getenv("MORVALO_CLICK_FILE");
-    using clock = std::chrono::steady_clock;
     for (const bool close_control : {false, true}) {
         EXPECT_EXIT(
             {
@@ -166,7 +166,7 @@ TEST_F(MorvaloTest, ExitOrTheCloseControlInsideTheStormEndsTheProgramAtOnce) {
                 Storm storm(w, [&](long n) {
                     if (at == 0) at = n + 300;
                     if (n != at) return;
-                    std::ofstream(click_file) << clock::now().time_since_epoch().count();
+                    test_support::note_click_time(click_file);
                     if (close_control) QMetaObject::invokeMethod(w.form.widget(), "close", Qt::QueuedConnection);
                     else QMetaObject::invokeMethod(w.Command2, "click", Qt::QueuedConnection);
                 });
@@ -174,11 +174,8 @@ TEST_F(MorvaloTest, ExitOrTheCloseControlInsideTheStormEndsTheProgramAtOnce) {
                 std::_Exit(3);
             },
             ::testing::ExitedWithCode(0), "");
-        const auto ended = clock::now();
-        std::ifstream in(click_file);
-        clock::rep clicked = 0;
-        ASSERT_TRUE(in >> clicked) << close_control;
-        EXPECT_LT(ended - clock::time_point(clock::duration(clicked)), std::chrono::seconds(1)) << close_control;
+        EXPECT_TRUE(test_support::ended_within_a_second_of_click(click_file, test_support::ClickClock::now()))
+            << close_control;
     }
     unsetenv("MORVALO_CLICK_FILE");
 }
