@@ -51,9 +51,6 @@ void keep(warp_vars& v, const Vectors& w) {
     v.j2 = w.j2;
 }
 
-// About three sines and three sincos a step.
-constexpr double kStepNs = 80;
-
 }  // namespace
 
 double reflect(double p, double size) {
@@ -117,49 +114,21 @@ void Row::Group::compute(long lo, long hi) {
     }
 }
 
-void Row::take_row(const warp_vars& v, Along along, double start, double end, double other, double sir, double vis) {
-    const Key key{along, start, end, other, sir, vis, v.fi1, v.fi2, v.fi3, v.dfi1, v.dfi2, v.dfi3, v.r1, v.r2, v.r3};
-    job_.finish();
-    const Group& now = groups_[now_];
-    if (row_ + 1 < static_cast<long>(now.keys.size()) && now.keys[row_ + 1] == key) {
-        ++row_;
-        return;
+std::optional<Row::Key> Row::Group::after() const {
+    Key next = keys.back();
+    next.other = next.other + 1;
+    if (first.back() > first[first.size() - 2]) {
+        next.fi1 = fi1.back();
+        next.fi2 = fi2.back();
+        next.fi3 = fi3.back();
     }
-    Group& next = groups_[now_ ^ 1];
-    if (!next.keys.empty() && next.keys.front() == key) {
-        now_ ^= 1;
-    } else {
-        // Not as foreseen (the first row, or a handler changed what the rows read).
-        Group& g = groups_[now_];
-        g.lay_out(key, kRows);
-        rt::parallel_for(0, static_cast<long>(g.at.size()), rt::chunk_for_cost(kStepNs),
-                         [&g](long lo, long hi) { g.compute(lo, hi); });
-    }
-    row_ = 0;
-    // The group after it, on the pool while this one is plotted.
-    const Group& g = groups_[now_];
-    Key after = g.keys.back();
-    after.other = after.other + 1;
-    if (g.first.back() > g.first[g.first.size() - 2]) {
-        after.fi1 = g.fi1.back();
-        after.fi2 = g.fi2.back();
-        after.fi3 = g.fi3.back();
-    }
-    Group& ahead = groups_[now_ ^ 1];
-    // After the pass's last row nothing is left out on the pool: it would hold the pool
-    // until this warp's next row, which may never come.
-    if (after.other > (after.along == Along::j ? after.sir : after.vis)) {
-        ahead.keys.clear();
-        return;
-    }
-    ahead.lay_out(after, kRows);
-    compute_.group = &ahead;
-    job_.start(0, static_cast<long>(ahead.at.size()), rt::chunk_for_cost(kStepNs), compute_);
+    if (next.other > (next.along == Along::j ? next.sir : next.vis)) return std::nullopt;
+    return next;
 }
 
-void Row::finish(warp_vars& v, Along along, double& counter, double start, double other, double sir, double vis) {
-    const Group& g = groups_[now_];
-    const long lo = g.first[row_], hi = g.first[row_ + 1];
+void Row::finish(const Group& g, long row, warp_vars& v, Along along, double& counter, double start, double other,
+                 double sir, double vis) {
+    const long lo = g.first[row], hi = g.first[row + 1];
     if (hi == lo) {
         counter = start;
         return;

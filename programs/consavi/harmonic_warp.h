@@ -6,7 +6,9 @@
 
 #include <vector>
 
-#include "platform/parallel.h"
+#include <optional>
+
+#include "platform/rows_ahead.h"
 
 namespace harmonic_warp {
 
@@ -34,28 +36,25 @@ void warp_step(warp_vars& v, double i, double j, double sir, double vis);
 // `start` to `end`; for each step, in order, `plot` runs with the counter, v.i2 and
 // v.j2 set as warp_step would have set them. Afterwards every field is what the loop
 // of warp_step calls would have left. Nothing may change the fields while a row runs;
-// between rows (a yield) anything may. The rows are computed a group at a time, the
-// next group on the pool while this one is plotted, each row for the inputs it gets
-// if the pass goes on undisturbed (the next `other` up to sir along j or vis along
-// i, the directions running on); a row whose inputs turn out otherwise is computed
-// again, from its own. A group computed ahead holds the pool until the next row
-// comes (a parallel_for meanwhile runs on its caller alone); none is left after a
-// pass's last row.
+// between rows (a yield) anything may: the rows are computed ahead a group at a time
+// (rt::RowsAhead), each for the inputs it gets if the pass goes on undisturbed (the
+// next `other` up to sir along j or vis along i, the directions running on).
 enum class Along { i, j };
 class Row {
 public:
     template <class Plot>
     void run(warp_vars& v, Along along, double& counter, double start, double end, double other, double sir,
              double vis, Plot&& plot) {
-        take_row(v, along, start, end, other, sir, vis);
-        const Group& g = groups_[now_];
-        for (long p = g.first[row_]; p < g.first[row_ + 1]; ++p) {
+        const auto [g, row] =
+            rows_.take({along, start, end, other, sir, vis, v.fi1, v.fi2, v.fi3, v.dfi1, v.dfi2, v.dfi3, v.r1, v.r2,
+                        v.r3});
+        for (long p = g.first[row]; p < g.first[row + 1]; ++p) {
             counter = g.at[p];
             v.i2 = g.i2[p];
             v.j2 = g.j2[p];
             plot();
         }
-        finish(v, along, counter, start, other, sir, vis);
+        finish(g, row, v, along, counter, start, other, sir, vis);
     }
 
 private:
@@ -73,22 +72,19 @@ private:
         std::vector<double> i2, j2;                        // a step's read point
         // Up to `most` rows from `key` on, their counters and running sums taken in order.
         void lay_out(const Key& key, int most);
+        long rows() const { return static_cast<long>(keys.size()); }
+        const Key& key(long row) const { return keys[row]; }
+        long steps() const { return static_cast<long>(at.size()); }
         void compute(long lo, long hi);
+        // The next row if the pass goes on undisturbed; none after the pass's last.
+        std::optional<Key> after() const;
     };
-    struct Compute {
-        Group* group;
-        void operator()(long lo, long hi) const { group->compute(lo, hi); }
-    };
-    // Makes row_ of groups_[now_] the row with these inputs.
-    void take_row(const warp_vars& v, Along along, double start, double end, double other, double sir, double vis);
-    void finish(warp_vars& v, Along along, double& counter, double start, double other, double sir, double vis);
+    void finish(const Group& g, long row, warp_vars& v, Along along, double& counter, double start, double other,
+                double sir, double vis);
 
-    static constexpr int kRows = 16;
-    Group groups_[2];  // the one plotted, the one computed ahead
-    int now_ = 0;
-    long row_ = 0;
-    Compute compute_{nullptr};
-    rt::AheadJob job_;  // last, so that it finishes before the groups go
+    // About three sines and three sincos a step.
+    static constexpr double kStepNs = 80;
+    rt::RowsAhead<Key, Group> rows_{16, kStepNs};
 };
 
 // New parameters, drawn in this order: the three directions, the three
