@@ -1,6 +1,7 @@
 #include "orbit_pattern/engine.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -59,7 +60,11 @@ void orbit_state::set_model_point() {
     set(y, Real(poly) - Real(j) / dy);
 }
 
-void orbit_state::take_position(const orbit_state& from) {
+position_values orbit_state::position() const {
+    return {x, y, fi1, fit, cx, cy, r, fi, ba, re, gr, bl, barva, ret, grt, blt};
+}
+
+void orbit_state::take_position(const position_values& from) {
     x = from.x;
     y = from.y;
     fi1 = from.fi1;
@@ -76,6 +81,14 @@ void orbit_state::take_position(const orbit_state& from) {
     ret = from.ret;
     grt = from.grt;
     blt = from.blt;
+}
+
+bool orbit_state::same_row_inputs(const orbit_state& o) const {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return same(sir, o.sir) && same(polx, o.polx) && same(poly, o.poly) && same(dx, o.dx) && same(dy, o.dy) &&
+           same(tip1, o.tip1) && same(tip2, o.tip2) && same(tip3, o.tip3) && same(pozic0, o.pozic0) &&
+           same(fi0, o.fi0) && same(r0, o.r0) && same(korakfi1, o.korakfi1) && same(fi1, o.fi1) &&
+           same(fak1, o.fak1) && same(fak2, o.fak2) && same(fak3, o.fak3) && same(j, o.j);
 }
 
 // sincos gives exactly sin and cos with this libm (a test checks it).

@@ -8,16 +8,19 @@
 // per position, in the picture's name and in the drawing step.
 //
 // The four computing steps and the lookup run under the failure rule: a value
-// that cannot be computed keeps the one of the previous position. A row's
-// positions are worked out ahead on all cores; the GUI thread then applies them
-// and draws in the row's order, running again in order any position that took
-// a value from the one before.
+// that cannot be computed keeps the one of the previous position. The rows'
+// positions are worked out ahead on all cores, a group of rows at a time; the
+// GUI thread then applies them and draws in the row's order, running again in
+// order any position that took a value from the one before.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "platform/numeric.h"
 #include "platform/parallel.h"
 #include "platform/picture.h"
+#include "platform/rows_ahead.h"
 
 namespace orbit_pattern {
 
@@ -40,6 +44,11 @@ using palette_table = double[kPaletteEntries][4];
 // and the lookup of a position read them, so each is taken once.
 struct position_trig {
     double sin_fit = 0, cos_fit = 0, sin_r = 0, cos_r = 0;
+};
+
+// What a position leaves in the state, from its model point on.
+struct position_values {
+    double x, y, fi1, fit, cx, cy, r, fi, ba, re, gr, bl, barva, ret, grt, blt;
 };
 
 // The window state the steps share. The parameters that come from the
@@ -84,8 +93,12 @@ struct orbit_state {
     // The entry the lookup reads for the current barva and pozic0 (5..583).
     int lookup_entry() const;
 
-    // The values a position overwrites, from a state that ran that position.
-    void take_position(const orbit_state& from);
+    // The values a position overwrites, and taking them from a position worked out ahead.
+    position_values position() const;
+    void take_position(const position_values& from);
+    // Whether a row started from `o` reads the same inputs as one started from
+    // this state, bit for bit: the window's fixed fields, the turn and the row.
+    bool same_row_inputs(const orbit_state& o) const;
 };
 
 // A position worked out ahead of its turn, with what the drawing step takes of
@@ -95,10 +108,16 @@ struct orbit_state {
 // came from the position before, and the position is run again in order.
 template <class Terms>
 struct position_ahead {
-    orbit_state s;
+    position_values v;
+    double i = 0;
     long colour = -1;
     bool whole = false;
     Terms terms{};
+};
+
+// A figure's inputs beside the state, where it has none.
+struct no_inputs {
+    bool operator==(const no_inputs&) const = default;
 };
 
 struct orbit_options {
@@ -110,11 +129,95 @@ struct orbit_options {
 
 // A program's drawing step as the scan runs it:
 //   struct figure {
-//       using terms = ...;                              // taken ahead of a position
-//       void ahead(const orbit_state& s, terms& t) const;   // any thread; reads only s
-//                                                       //   and what the picture fixed
-//       void draw(long colour, const terms* t);         // in order; t null: none ahead
+//       using terms = ...;                                   // taken ahead of a position
+//       static void ahead(const orbit_state& s, terms& t);   // any thread; reads only s
+//       void draw(long colour, const terms* t);              // in order; t null: none ahead
 //   };
+// A figure whose terms also read fields of its own (a drawing mode) names them
+// as its inputs; the scan takes them at each row's start, as it takes the
+// state's, and hands them over ahead (a handler may change them at a yield):
+//       inputs ahead_inputs() const;                                   // compared with ==
+//       static void ahead(const orbit_state& s, const inputs& in, terms& t);
+template <class Figure>
+auto figure_inputs(const Figure& f) {
+    if constexpr (requires { f.ahead_inputs(); })
+        return f.ahead_inputs();
+    else
+        return no_inputs{};
+}
+
+// About what a position's work ahead costs, in nanoseconds.
+constexpr double kPositionAheadNs = 250;
+
+// The rows of one pass of the scan, worked out ahead a group at a time on all
+// cores (rt::RowsAhead): the next group on the pool while the rows of this one
+// are applied in order. Each row is worked out for the start it gets if the pass
+// goes on undisturbed; a handler at the yield before a row may have changed that
+// start, and the row is then worked out again from the one it has.
+template <class Figure>
+class orbit_rows {
+public:
+    // A pass whose row counter runs up to `last_row`.
+    explicit orbit_rows(double last_row) : last_row_(last_row) {}
+
+private:
+    friend class orbit_engine;
+    using terms = typename Figure::terms;
+    using inputs = decltype(figure_inputs(std::declval<const Figure&>()));
+    static constexpr int kRowsPerGroup = 16;
+
+    // Everything a row's positions read ahead.
+    struct Key {
+        orbit_state s;  // at the row's start
+        double last_row = 0;
+        inputs in{};
+        const palette_table* palette = nullptr;
+        bool operator==(const Key& o) const {
+            return s.same_row_inputs(o.s) && std::memcmp(&last_row, &o.last_row, sizeof last_row) == 0 &&
+                   in == o.in && std::memcmp(*palette, *o.palette, sizeof(palette_table)) == 0;
+        }
+    };
+    struct palette_copy {
+        palette_table t;
+    };
+    using positions = std::vector<position_ahead<terms>>;
+    // The positions of the groups of passes gone, for the next pass: megabytes of
+    // memory touched for the first time cost a picture more than its rows' apply.
+    // Groups come and go on the GUI thread only.
+    static std::vector<positions>& spare() {
+        static std::vector<positions> kept;
+        return kept;
+    }
+    struct Group {
+        std::vector<Key> keys;    // a row's start, its palette the group's copy
+        std::vector<long> first;  // a row's first position, and the end
+        positions at;
+        std::unique_ptr<palette_copy> palette = std::make_unique<palette_copy>();
+        std::optional<Key> next;  // the row after the last, if the pass goes on undisturbed
+
+        Group() {
+            if (spare().empty()) return;
+            at = std::move(spare().back());
+            spare().pop_back();
+        }
+        ~Group() {
+            if (spare().size() < 2) spare().push_back(std::move(at));
+        }
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+
+        void lay_out(const Key& key, int most);
+        long rows() const { return static_cast<long>(keys.size()); }
+        const Key& key(long row) const { return keys[row]; }
+        long steps() const { return static_cast<long>(at.size()); }
+        void compute(long lo, long hi);
+        std::optional<Key> after() const { return next; }
+    };
+
+    double last_row_;
+    rt::RowsAhead<Key, Group> rows_{kRowsPerGroup, kPositionAheadNs};
+};
+
 class orbit_engine : public orbit_state {
 public:
     orbit_options options;
@@ -135,10 +238,10 @@ public:
     void draw_orbit_pattern(rt::Picture& canvas, SetUp&& set_up, Figure&& figure);
 
     // One row of the scan at the current j: every column 0..sir. With a pool of
-    // several threads each position is worked out ahead, then applied and drawn
-    // in order; with one, each runs straight in order.
+    // several threads the row's positions come worked out ahead from `rows`, and
+    // are applied and drawn in order; with one, each runs straight in order.
     template <class Figure>
-    void scan_row(Figure& figure, std::vector<position_ahead<typename Figure::terms>>& row);
+    void scan_row(Figure& figure, orbit_rows<Figure>& rows);
     // The same row with a plain step, which does its own lookup.
     template <class Step>
     void scan_row(Step&& step);
@@ -152,12 +255,8 @@ public:
     long palette_lookup();
 
 private:
-    // About what a position's work ahead costs, in nanoseconds.
-    static constexpr double kAheadNs = 250;
     // Positions 0..sir of a row, counted as the loop counts them.
     long row_length() const;
-    template <class Terms, class Figure>
-    void work_ahead(position_ahead<Terms>& p, orbit_state& s, double column, const Figure& figure) const;
 };
 
 template <class SetUp, class Figure>
@@ -170,18 +269,20 @@ void orbit_engine::draw_orbit_pattern(rt::Picture& canvas, SetUp&& set_up, Figur
             scan_row(figure);
         });
     } else {
-        std::vector<position_ahead<typename std::remove_reference_t<Figure>::terms>> row;
+        orbit_rows<std::remove_reference_t<Figure>> rows(vis);
         rt::for_loop(j, 0, vis, [&] {
             rt::do_events();
-            scan_row(figure, row);
+            scan_row(figure, rows);
         });
     }
 }
 
-template <class Terms, class Figure>
-void orbit_engine::work_ahead(position_ahead<Terms>& p, orbit_state& s, double column, const Figure& figure) const {
+// One position of a row, from a state holding the row's start and the turn
+// before the position; p.i is its column.
+template <class Figure, class Terms, class Inputs>
+void work_ahead(position_ahead<Terms>& p, orbit_state& s, const Inputs& in, const palette_table& palette) {
     constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
-    s.i = column;
+    s.i = p.i;
     for (double* v : {&s.x, &s.y, &s.fit, &s.cx, &s.cy, &s.r, &s.fi, &s.ba, &s.re, &s.gr, &s.bl, &s.barva, &s.ret,
                       &s.grt, &s.blt})
         *v = kUnset;
@@ -192,54 +293,90 @@ void orbit_engine::work_ahead(position_ahead<Terms>& p, orbit_state& s, double c
     for (double v : {s.x, s.y, s.fit, s.cx, s.cy, s.r, s.fi, s.ba, s.re, s.gr, s.bl, s.barva})
         p.whole = p.whole && !std::isnan(v);
     if (p.whole) {
-        p.colour = s.palette_lookup(orbit_palette, t);
+        p.colour = s.palette_lookup(palette, t);
         for (double v : {s.ret, s.grt, s.blt}) p.whole = p.whole && !std::isnan(v);
     }
-    p.s.take_position(s);
-    p.s.i = s.i;
-    if (p.whole) figure.ahead(s, p.terms);
+    p.v = s.position();
+    if (!p.whole) return;
+    if constexpr (std::is_same_v<Inputs, no_inputs>)
+        Figure::ahead(s, p.terms);
+    else
+        Figure::ahead(s, in, p.terms);
 }
 
 template <class Figure>
-void orbit_engine::scan_row(Figure& figure, std::vector<position_ahead<typename Figure::terms>>& row) {
-    const long n = row_length(), chunk = rt::chunk_for_cost(kAheadNs);
+void orbit_rows<Figure>::Group::lay_out(const Key& key, int most) {
+    if (key.palette != &palette->t) std::memcpy(palette->t, *key.palette, sizeof(palette_table));
+    // The pass's rows run up to last_row; none is laid out past it.
+    const double j0 = key.s.j, last = key.last_row;
+    const int rows = j0 >= last ? 1 : static_cast<int>(std::min<double>(most, std::floor(last - j0) + 1));
+    keys.clear();
+    first.clear();
+    Key k = key;
+    k.palette = &palette->t;
+    long n = 0;
+    for (int r = 0; r < rows; ++r) {
+        keys.push_back(k);
+        first.push_back(n);
+        // The turn is a running sum: the next row starts from where this one's
+        // positions leave it. compute() takes the sum again within the row.
+        for (double c = 0; c <= k.s.sir; c = c + 1, ++n) rt::set(k.s.fi1, rt::Real(k.s.fi1) + k.s.korakfi1);
+        k.s.j = k.s.j + 1;
+    }
+    first.push_back(n);
+    at.resize(static_cast<size_t>(n));
+    next.reset();
+    if (k.s.j <= last) next = k;
+}
+
+template <class Figure>
+void orbit_rows<Figure>::Group::compute(long lo, long hi) {
+    for (long r = static_cast<long>(std::upper_bound(first.begin(), first.end(), lo) - first.begin()) - 1; lo < hi;
+         ++r) {
+        const Key& k = keys[r];
+        orbit_state s = k.s;
+        // The column and the turn before position lo, as the loop and the steps
+        // before it take them.
+        double c = 0;
+        for (long p = first[r]; p < lo; ++p) {
+            c = c + 1;
+            rt::set(s.fi1, rt::Real(s.fi1) + s.korakfi1);
+        }
+        // The steps carry the turn on from one position to the next.
+        for (const long end = std::min(hi, first[r + 1]); lo < end; ++lo, c = c + 1) {
+            at[lo].i = c;
+            work_ahead<Figure>(at[lo], s, k.in, palette->t);
+        }
+    }
+}
+
+template <class Figure>
+void orbit_engine::scan_row(Figure& figure, orbit_rows<Figure>& rows) {
     auto in_order = [&] {
         set_model_point();
         position_trig t;
         evaluate_position(t);
         figure.draw(palette_lookup(orbit_palette, t), nullptr);
     };
-    if (rt::pool_threads() == 1 || n < 2 * chunk) {
+    if (rt::pool_threads() == 1 ||
+        row_length() * orbit_rows<Figure>::kRowsPerGroup < 2 * rt::chunk_for_cost(kPositionAheadNs)) {
         // Nothing to share: each position straight in order.
         rt::for_loop(i, 0, sir, in_order);
         return;
     }
-    row.resize(static_cast<size_t>(n));
-    // The turn before each position: a running sum, so taken in order first.
-    orbit_state start = *this;
-    for (long k = 0; k < n; ++k) {
-        row[k].s.fi1 = start.fi1;
-        rt::set(start.fi1, rt::Real(start.fi1) + korakfi1);
-    }
-    // The rest of each position needs only what the row's start fixed: on all
-    // cores, each task writing only its own positions.
-    start.fi1 = fi1;
-    rt::parallel_for(0, n, chunk, [&](long lo, long hi) {
-        orbit_state s = start;
-        for (long k = lo; k < hi; ++k) {
-            s.fi1 = row[k].s.fi1;
-            work_ahead(row[k], s, static_cast<double>(k), figure);
-        }
-    });
-    long k = 0;
+    const auto [g, row] = rows.rows_.take({*this, rows.last_row_, figure_inputs(figure), &orbit_palette});
+    long k = g.first[row];
+    const long end = g.first[row + 1];
     rt::for_loop(i, 0, sir, [&] {
-        auto& p = row[k++];
-        if (p.whole && i == p.s.i) {
-            take_position(p.s);
-            figure.draw(p.colour, &p.terms);
-        } else {
-            in_order();
+        if (k < end) {
+            const auto& p = g.at[k++];
+            if (p.whole && i == p.i) {
+                take_position(p.v);
+                figure.draw(p.colour, &p.terms);
+                return;
+            }
         }
+        in_order();
     });
 }
 

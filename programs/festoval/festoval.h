@@ -38,7 +38,7 @@ public:
     struct strokes {
         Form1& w;
         using terms = stroke_terms;
-        void ahead(const orbit_pattern::orbit_state& s, terms& t) const { t = stroke_terms_of(s); }
+        static void ahead(const orbit_pattern::orbit_state& s, terms& t) { t = stroke_terms_of(s); }
         void draw(long c, const terms* t) { w.draw_strokes(c, t ? *t : stroke_terms_of(w)); }
     };
     void save_image();

@@ -124,10 +124,10 @@ void Form1::set_up_modes() {
 
 void Form1::plot_pixel_by_mode() {
     const long c = palette_lookup();
-    draw_figure(c, figure_terms_of(*this));
+    draw_figure(c, figure_terms_of(*this, nac));
 }
 
-Form1::figure_terms Form1::figure_terms_of(const orbit_pattern::orbit_state& s) const {
+Form1::figure_terms Form1::figure_terms_of(const orbit_pattern::orbit_state& s, double mode_value) {
     // sincos gives exactly sin and cos with this libm.
     auto sin_cos = [](Real a, Real& sn, Real& cs) {
         if (a.failed()) {
@@ -140,7 +140,7 @@ Form1::figure_terms Form1::figure_terms_of(const orbit_pattern::orbit_state& s) 
         cs = rt::checked(cv);
     };
     figure_terms t;
-    const int mode = static_cast<int>(nac);
+    const int mode = static_cast<int>(mode_value);
     if (mode == 1) return t;
     const double channel[3] = {s.ret, s.grt, s.blt};
     for (int k = 0; k < 3; ++k) sin_cos(Real(channel[k]) / 50, t.sn[k], t.cs[k]);

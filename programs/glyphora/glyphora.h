@@ -41,14 +41,15 @@ public:
         rt::Real sn[3], cs[3];
         rt::Real sin_blt_fi1, sin_grt_fi1, cos_grt_fi1, cos_ret_fi1;
     };
-    figure_terms figure_terms_of(const orbit_pattern::orbit_state& s) const;
+    static figure_terms figure_terms_of(const orbit_pattern::orbit_state& s, double mode);
     void draw_figure(long c, const figure_terms& t);
     // The drawing step as the scan runs it.
     struct figure {
         Form1& w;
         using terms = figure_terms;
-        void ahead(const orbit_pattern::orbit_state& s, terms& t) const { t = w.figure_terms_of(s); }
-        void draw(long c, const terms* t) { w.draw_figure(c, t ? *t : w.figure_terms_of(w)); }
+        double ahead_inputs() const { return w.nac; }
+        static void ahead(const orbit_pattern::orbit_state& s, double mode, terms& t) { t = figure_terms_of(s, mode); }
+        void draw(long c, const terms* t) { w.draw_figure(c, t ? *t : figure_terms_of(w, w.nac)); }
     };
     void draw_text_caption();
     // A picture's parameters and pattern, all positions drawn in the given mode

@@ -265,18 +265,60 @@ std::vector<double> position_values(const orbit_engine& e, long colour) {
             e.gr, e.bl, e.barva, e.ret, e.grt, e.blt, static_cast<double>(colour)};
 }
 
+// Draws nothing; checks what it was handed ahead and notes the position.
 struct recording_figure {
     orbit_engine& e;
     std::vector<std::vector<double>>& seen;
+    double shade = 1;  // an input of the figure's own, beside the state
     struct terms {
         double ret = 0;
     };
-    void ahead(const orbit_pattern::orbit_state& s, terms& t) const { t.ret = s.ret; }
+    double ahead_inputs() const { return shade; }
+    static void ahead(const orbit_pattern::orbit_state& s, double shade, terms& t) { t.ret = s.ret * shade; }
     void draw(long colour, const terms* t) {
-        if (t) EXPECT_EQ(t->ret, e.ret);
+        if (t) {
+            EXPECT_EQ(t->ret, e.ret * shade);
+        }
         seen.push_back(position_values(e, colour));
     }
 };
+
+// The crafted window of the scans below: x = 0 in column 96, y = 0 in row 72.
+void set_up_scan(orbit_engine& e, int tip1) {
+    e.set_size(192, 144);
+    e.r0 = 2;
+    e.fi0 = 0;
+    e.korakfi1 = tip1 % 2 ? 0 : 2E-05;  // odd: a still centre at (2, 0), column 128
+    for (int k = 0; k < orbit_pattern::kPaletteEntries; ++k)
+        for (int c = 1; c <= 3; ++c) e.orbit_palette[k][c] = (k * 7 + c * 50) % 256;
+    e.pozic0 = 5;
+}
+
+// Rows 68..76 by both scans, `between(row)` run before each as a handler at its
+// yield would; the positions `ahead` gave its figure must be those `plain` left.
+template <class Between>
+void expect_same_rows(orbit_engine& plain, orbit_engine& ahead, Between&& between, const std::string& what) {
+    std::vector<std::vector<double>> expected, seen;
+    recording_figure figure{ahead, seen};
+    {
+        orbit_pattern::orbit_rows<recording_figure> rows(76);
+        plain.j = ahead.j = 68;
+        while (ahead.j <= 76) {
+            between(plain, ahead, figure);
+            plain.scan_row([&] {
+                const long colour = plain.palette_lookup();
+                expected.push_back(position_values(plain, colour));
+            });
+            ahead.scan_row(figure, rows);
+            plain.j = plain.j + 1;
+            ahead.j = ahead.j + 1;
+        }
+    }
+    ASSERT_EQ(seen.size(), expected.size()) << what;
+    for (size_t k = 0; k < seen.size(); ++k)
+        ASSERT_EQ(std::memcmp(seen[k].data(), expected[k].data(), seen[k].size() * sizeof(double)), 0)
+            << what << " position " << k;
+}
 
 }  // namespace
 
@@ -291,30 +333,55 @@ TEST(OrbitScan, RowsWorkedOutAheadGiveTheValuesOfThePositionByPositionScan) {
         for (int tip2 = 1; tip2 <= 3; ++tip2)
             for (int tip3 = 1; tip3 <= 4; ++tip3) {
                 orbit_engine plain = crafted(tip1, tip2, tip3), ahead = crafted(tip1, tip2, tip3);
-                for (orbit_engine* e : {&plain, &ahead}) {
-                    e->set_size(192, 144);  // x = 0 in column 96, y = 0 in row 72
-                    e->r0 = 2;
-                    e->fi0 = 0;
-                    e->korakfi1 = tip1 % 2 ? 0 : 2E-05;  // odd: a still centre at (2, 0), column 128
-                    for (int k = 0; k < orbit_pattern::kPaletteEntries; ++k)
-                        for (int c = 1; c <= 3; ++c) e->orbit_palette[k][c] = (k * 7 + c * 50) % 256;
-                    e->pozic0 = 5;
-                }
-                std::vector<std::vector<double>> expected, seen;
-                std::vector<orbit_pattern::position_ahead<recording_figure::terms>> row;
-                recording_figure figure{ahead, seen};
-                for (double j = 68; j <= 76; ++j) {
-                    plain.j = ahead.j = j;
-                    plain.scan_row([&] {
-                        const long colour = plain.palette_lookup();
-                        expected.push_back(position_values(plain, colour));
-                    });
-                    ahead.scan_row(figure, row);
-                }
-                ASSERT_EQ(seen.size(), expected.size());
-                for (size_t k = 0; k < seen.size(); ++k)
-                    ASSERT_EQ(std::memcmp(seen[k].data(), expected[k].data(), seen[k].size() * sizeof(double)), 0)
-                        << "formulas " << tip1 << " " << tip2 << " " << tip3 << " position " << k;
+                for (orbit_engine* e : {&plain, &ahead}) set_up_scan(*e, tip1);
+                expect_same_rows(
+                    plain, ahead, [](orbit_engine&, orbit_engine&, recording_figure&) {},
+                    "formulas " + std::to_string(tip1) + " " + std::to_string(tip2) + " " + std::to_string(tip3));
             }
+    rt::set_pool_threads(0);
+}
+
+TEST(OrbitScan, AHandlerThatChangesAnInputBeforeARowGetsThatRowFromItsNewInputs) {
+    // The rows after 70 were worked out ahead from the inputs row 68 left; a
+    // handler at the yield before row 71 changes one of them.
+    struct Change {
+        const char* what;
+        void (*change)(orbit_engine& e);
+        double shade;
+    };
+    const Change changes[] = {
+        {"nothing", [](orbit_engine&) {}, 1},
+        {"the row", [](orbit_engine& e) { e.j = 100; }, 1},
+        {"the turn so far", [](orbit_engine& e) { e.fi1 += 0.5; }, 1},
+        {"the turn per position", [](orbit_engine& e) { e.korakfi1 = 7E-05; }, 1},
+        {"the window", [](orbit_engine& e) { e.set_size(160, 144); }, 1},
+        {"the pattern formula", [](orbit_engine& e) { e.tip1 = 6; }, 1},
+        {"the channel mapping", [](orbit_engine& e) { e.tip2 = 2; }, 1},
+        {"the index formula", [](orbit_engine& e) { e.tip3 = 4; }, 1},
+        {"a channel factor", [](orbit_engine& e) { e.fak3 = 3.5f; }, 1},
+        {"the centre's circle", [](orbit_engine& e) { e.r0 = 3.25f; }, 1},
+        {"the starting angle", [](orbit_engine& e) { e.fi0 = 1; }, 1},
+        {"the lookup offset", [](orbit_engine& e) { e.pozic0 = 200; }, 1},
+        {"the palette",
+         [](orbit_engine& e) {
+             for (auto& entry : e.orbit_palette) entry[2] = 255 - entry[2];
+         },
+         1},
+        {"the figure's own input", [](orbit_engine&) {}, 2},
+    };
+    rt::set_pool_threads(8);
+    for (const Change& c : changes) {
+        orbit_engine plain = crafted(12, 3, 1), ahead = crafted(12, 3, 1);
+        for (orbit_engine* e : {&plain, &ahead}) set_up_scan(*e, 12);
+        expect_same_rows(
+            plain, ahead,
+            [&](orbit_engine& p, orbit_engine& a, recording_figure& figure) {
+                if (a.j != 71) return;
+                c.change(p);
+                c.change(a);
+                figure.shade = c.shade;
+            },
+            c.what);
+    }
     rt::set_pool_threads(0);
 }

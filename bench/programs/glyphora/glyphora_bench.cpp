@@ -41,9 +41,12 @@ orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs
         orbit_bench::Counts& n;
         double circle1;
         using terms = Form1::figure_terms;
-        void ahead(const orbit_pattern::orbit_state& s, terms& t) const { t = w.figure_terms_of(s); }
+        double ahead_inputs() const { return w.nac; }
+        static void ahead(const orbit_pattern::orbit_state& s, double mode, terms& t) {
+            t = Form1::figure_terms_of(s, mode);
+        }
         void draw(long c, const terms* t) {
-            const terms k = t ? *t : w.figure_terms_of(w);
+            const terms k = t ? *t : Form1::figure_terms_of(w, w.nac);
             count(k);
             w.draw_figure(c, k);
         }
