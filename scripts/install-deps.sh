@@ -3,7 +3,7 @@
 # Idempotent; quiet when everything is present.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ lld pkg-config
   qt6-base-dev libqt6printsupport6 qt6-qpa-plugins
   libcurl4-openssl-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
