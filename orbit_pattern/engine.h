@@ -191,7 +191,8 @@ private:
     struct Group {
         std::vector<Key> keys;    // a row's start, its palette the group's copy
         std::vector<long> first;  // a row's first position, and the end
-        positions at;
+        positions at;  // the first `used` of them; never shrunk, as a pass ends with fewer rows
+        long used = 0;
         std::unique_ptr<palette_copy> palette = std::make_unique<palette_copy>();
         std::optional<Key> next;  // the row after the last, if the pass goes on undisturbed
 
@@ -209,7 +210,7 @@ private:
         void lay_out(const Key& key, int most);
         long rows() const { return static_cast<long>(keys.size()); }
         const Key& key(long row) const { return keys[row]; }
-        long steps() const { return static_cast<long>(at.size()); }
+        long steps() const { return used; }
         void compute(long lo, long hi);
         std::optional<Key> after() const { return next; }
     };
@@ -324,7 +325,8 @@ void orbit_rows<Figure>::Group::lay_out(const Key& key, int most) {
         k.s.j = k.s.j + 1;
     }
     first.push_back(n);
-    at.resize(static_cast<size_t>(n));
+    used = n;
+    if (at.size() < static_cast<size_t>(n)) at.resize(static_cast<size_t>(n));
     next.reset();
     if (k.s.j <= last) next = k;
 }
