@@ -234,6 +234,6 @@ TEST(PresetTable, SprayRowsAllColourWithChannelFamilyThree) {
     }
     for (int n = 1; n <= 66; ++n) {
         EXPECT_EQ(spray_preset_table[n].barve, 3) << n;
-        if (!replaced.count(n)) EXPECT_TRUE(same_row(spray_preset_table[n], preset_table[n])) << n;
+        if (!replaced.count(n)) { EXPECT_TRUE(same_row(spray_preset_table[n], preset_table[n])) << n; }
     }
 }

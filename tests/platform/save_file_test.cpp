@@ -145,7 +145,7 @@ TEST_F(SaveFile, AFailedSaveOrPrintLeavesNoFileAndSaysWhy) {
         std::string error;
         {
             std::optional<FileSizeLimit> limit;
-            if (c.limited) ASSERT_TRUE(limit.emplace(1000).ok());
+            if (c.limited) { ASSERT_TRUE(limit.emplace(1000).ok()); }
             if (c.print) {
                 ScopedEnv env("RIDOR_PRINT_FILE", c.path);
                 const OutputResult r = print_picture(img, 0, 0, 11250, 8437.5);

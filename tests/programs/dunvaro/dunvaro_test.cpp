@@ -202,7 +202,7 @@ TEST_F(Dunvaro, PerspectiveRowsGrowTowardsTheViewer) {
             last = y0;
         }
         EXPECT_EQ(rows, c.rows) << c.nivo << " " << c.q6;
-        if (c.first) EXPECT_NEAR(first, c.first, 0.02) << c.nivo << " " << c.q6;
+        if (c.first) { EXPECT_NEAR(first, c.first, 0.02) << c.nivo << " " << c.q6; }
         EXPECT_NEAR(last, c.last, 0.02) << c.nivo << " " << c.q6;
         // The layer draws as many rows: one yield for the layer, one per dome.
         w.nivo = c.nivo;
@@ -264,7 +264,7 @@ TEST_F(Dunvaro, ClickPicksThenDabsThenPicksAgain) {
     // The first dab: a filled radius-5 disc in exactly the picked colour.
     for (int dy = -4; dy <= 4; ++dy)
         for (int dx = -4; dx <= 4; ++dx)
-            if (dx * dx + dy * dy <= 16) EXPECT_EQ(pixel(w.canvas, 300 + dx, 200 + dy), picked) << dx << "," << dy;
+            if (dx * dx + dy * dy <= 16) { EXPECT_EQ(pixel(w.canvas, 300 + dx, 200 + dy), picked) << dx << "," << dy; }
     EXPECT_EQ(pixel(w.canvas, 305, 200), picked);
     EXPECT_EQ(pixel(w.canvas, 307, 200), rt::rgb(20, 40, 60));
     EXPECT_EQ(pixel(w.canvas, 300, 207), rt::rgb(20, 40, 60));

@@ -112,7 +112,7 @@ TEST_F(Festrel, StartUpWithoutAMatrixSaysNothingAndStillMakesCards) {
         auto w = open();
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_EQ(pixel(w->colour_matrix, 5, 1), c.matrix_at_5_1);
-        if (c.earlier_file) EXPECT_EQ(frame_test::file_bytes(ridor_file("webmatrika.jpg")).toStdString(), earlier);
+        if (c.earlier_file) { EXPECT_EQ(frame_test::file_bytes(ridor_file("webmatrika.jpg")).toStdString(), earlier); }
         EXPECT_EQ(files_in(drive_c() + "/ridor").size(), c.earlier_file ? 1u : 0u) << "no temporary file left";
         make_card(*w);
         if (!c.earlier_file) {
@@ -258,7 +258,9 @@ TEST_F(Festrel, StarMarksStayOffTheEdges) {
         // A sparkle 15 rows up: arms of 10 each way, the flanks one pixel inside their tips.
         const int x = static_cast<int>(c.i), y = static_cast<int>(c.j) - 15;
         for (const auto& [dx, dy] : {std::pair{0, 10}, {10, 0}, {-10, 0}, {0, 0}, {2, 2}, {-2, -2}, {1, -1}})
-            if (w->canvas.inside(x + dx, y + dy)) EXPECT_EQ(pixel(w->canvas, x + dx, y + dy), kStarLight) << dx << "," << dy;
+            if (w->canvas.inside(x + dx, y + dy)) {
+                EXPECT_EQ(pixel(w->canvas, x + dx, y + dy), kStarLight) << dx << "," << dy;
+            }
         for (const auto& [dx, dy] : {std::pair{0, 11}, {11, 0}, {9, 1}, {5, 5}, {-5, -5}})
             EXPECT_EQ(pixel(w->canvas, x + dx, y + dy), kBackground) << dx << "," << dy;
     }
@@ -429,7 +431,7 @@ TEST_F(Festrel, MailSendsTheCardFileOrSaysWhyNot) {
             EXPECT_EQ(dialogs.asked[0].prompt, " ");
             EXPECT_EQ(std::pair(dialogs.asked[0].x_twips, dialogs.asked[0].y_twips), std::pair(4500, 5000));
         }
-        if (c.boxes > 1) EXPECT_EQ(dialogs.asked[1].title, "SPOROCILO PRIJATELJU/PRIJATELJICI");
+        if (c.boxes > 1) { EXPECT_EQ(dialogs.asked[1].title, "SPOROCILO PRIJATELJU/PRIJATELJICI"); }
         if (c.sent) {
             EXPECT_TRUE(dialogs.messages.empty());
             ASSERT_EQ(mail.count(), 1);

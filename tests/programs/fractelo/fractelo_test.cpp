@@ -186,7 +186,7 @@ TEST(FracteloEscape, VectorLanesGiveWhatThePointByPointLoopGives) {
             EXPECT_EQ(std::memcmp(&scalar[k].zi, &one.zi, sizeof(double)), 0);
             steps.insert(one.n);
         }
-        if (count > 300) EXPECT_GT(steps.size(), 40u) << "the sweep should leave at many step counts";
+        if (count > 300) { EXPECT_GT(steps.size(), 40u) << "the sweep should leave at many step counts"; }
     }
     EXPECT_EQ(fractelo::iterate(-2, 0).n, 3);  // 0, -2, 2: |z|^2 = 4 ends it
 }
