@@ -18,6 +18,8 @@ using rt::sn;
 using rt::sqr;
 
 namespace {
+double clamped(double c) { return c < 0 ? 0 : (c > 255 ? 255 : c); }
+
 // The formula selector: 1..22, anything else (or a failing conversion) is formula 1.
 int formula_of(double barva) {
     const Real k = rt::to_i16(barva);
@@ -37,7 +39,7 @@ void Form1::put_channels(const Channels& c) {
     set(bl, c.v[2]);
 }
 
-Form1::Channels Form1::algorithm_channels(const ColourInputs& in) {
+Channels Form1::algorithm_channels(const ColourInputs& in) {
     const Real N = in.n, d1 = in.dn1, d2 = in.dn2, d3 = in.dn3;
     const Real R1 = in.r1, R2 = in.r2, R3 = in.r3, Zr = in.zr, Zi = in.zi, Cr = in.cr, Ci = in.ci;
     const int32_t n = in.n;
@@ -159,10 +161,16 @@ Form1::Channels Form1::algorithm_channels(const ColourInputs& in) {
 }
 
 void Form1::colour_from_palette() {
-    const Real N = n, R1 = r1, R2 = r2, R3 = r3, Rmax = rmax;
+    colour_at_position(palette_position({n, r1, r2, r3, rmax, zr, zi, zr2, faktor1, barva}));
+}
+
+Real Form1::palette_position(const PaletteInputs& in) {
+    const int32_t n = in.n;
+    const double zr = in.zr, zi = in.zi, zr2 = in.zr2, faktor1 = in.faktor1;
+    const Real N = n, R1 = in.r1, R2 = in.r2, R3 = in.r3, Rmax = in.rmax;
     const Real nn = Real(static_cast<double>(n) * n);  // exact
     Real p;
-    switch (formula_of(barva)) {
+    switch (formula_of(in.barva)) {
         case 1: p = nn; break;
         case 2: p = nn * N; break;
         case 3: p = nn * R1; break;
@@ -186,11 +194,14 @@ void Form1::colour_from_palette() {
         case 21: p = N * (N + zr + zi); break;
         case 22: p = (N / 1 + N / 2 + N / 3 + N / 4 + N / 5) * 100; break;
     }
-    if (p.failed()) return;
     // The position goes through single precision; beyond its range the step fails.
-    if (std::fabs(p.v) > std::numeric_limits<float>::max()) return;
-    const float single = static_cast<float>(p.v);
-    color = static_cast<int32_t>(strip_colour(50, single));
+    if (p.failed() || std::fabs(p.v) > std::numeric_limits<float>::max()) return Real::fail();
+    return p;
+}
+
+void Form1::colour_at_position(Real position) {
+    if (position.failed()) return;
+    color = static_cast<int32_t>(strip_colour(50, static_cast<float>(position.v)));
     split_colour_clamped();
 }
 
@@ -205,10 +216,27 @@ void Form1::split_colour_clamped() {
     if (bl < 0) bl = 0;
 }
 
+int Form1::strip_row(double py) {
+    if (!(py >= 0 && py < 8640)) return -1;
+    return static_cast<int>(std::floor(py / 15));
+}
+
 long Form1::strip_colour(double px, double py) const {
-    if (!(px >= 0 && px < 375 && py >= 0 && py < 8640)) return -1;
-    const int col = static_cast<int>(std::floor(px / 15)), row = static_cast<int>(std::floor(py / 15));
-    return rt::from_argb(palette_strip.get(col, row));
+    const int row = strip_row(py);
+    if (!(px >= 0 && px < 375) || row < 0) return -1;
+    return rt::from_argb(palette_strip.get(static_cast<int>(std::floor(px / 15)), row));
+}
+
+void Form1::clamp_channels() {
+    re = clamped(re);
+    gr = clamped(gr);
+    bl = clamped(bl);
+}
+
+uint32_t Form1::pixel_of(double re, double gr, double bl) {
+    return rt::to_argb(rt::rgb(static_cast<int>(rt::round_even(clamped(re))),
+                               static_cast<int>(rt::round_even(clamped(gr))),
+                               static_cast<int>(rt::round_even(clamped(bl)))));
 }
 
 }  // namespace tressil

@@ -15,12 +15,12 @@ void Form1::deformation_factor() {
     const Real sel = rt::to_i16(fak00);
     // A selector out of range ends the routine without a factor, like a failing one.
     if (sel.failed() || sel.v < 0 || sel.v > 255) return;
-    set(fak, factor_of(static_cast<int>(sel.v), {n, dn1, zi, zr, ci, r1, r2, r3}));
+    set(fak, Iteration::factor_of(static_cast<int>(sel.v), {n, dn1, zi, zr, ci, r1, r2, r3}));
 }
 
 // The selectors whose factor moves with the step (n, z), by their own formulas:
 // 6..9, 11, 18..22 and 24.
-[[gnu::always_inline]] inline Real Form1::moving_factor(int selector, const FactorInputs& in) {
+[[gnu::always_inline]] inline Real Iteration::moving_factor(int selector, const FactorInputs& in) {
     const Real nn = in.n;
     const double zi = in.zi, zr = in.zr, ci = in.ci, r1 = in.r1, r2 = in.r2, r3 = in.r3;
     switch (selector) {
@@ -38,7 +38,7 @@ void Form1::deformation_factor() {
     }
 }
 
-inline Real Form1::factor_of(int selector, const FactorInputs& in) {
+inline Real Iteration::factor_of(int selector, const FactorInputs& in) {
     const Real nn = in.n, d = in.dn1;
     const double r1 = in.r1, r2 = in.r2, r3 = in.r3;
     Real k;
@@ -81,28 +81,20 @@ bool by_n_alone(int sel) { return sel <= 5 || sel == 10 || (sel >= 12 && sel <= 
 bool by_point_alone(int sel) { return sel == 23 || sel == 25; }
 }  // namespace
 
-void Form1::tabulate_factors() {
-    // The very routine fills the tables, so they hold the same doubles it gives.
-    const int32_t n_was = n;
-    const double fak_was = fak, fak00_was = fak00;
+void Iteration::tabulate_factors() {
+    // The very routine gives the tables, so they hold the same doubles it gives.
     for (int sel = 0; sel < kTabulated; ++sel) {  // row 26 stands for 26..255
         if (!by_n_alone(sel)) continue;
         for (int k = 1; k <= 100; ++k) {
-            n = k;
-            fak00 = sel;
-            fak = kUnset;
-            deformation_factor();
-            factor_ok_[sel][k] = !std::isnan(fak);
-            factor_by_n_[sel][k] = fak;
+            const Real v = factor_of(sel, {k, dn1_, 0, 0, 0, 0, 0, 0});
+            factor_ok_[sel][k] = v.ok();
+            factor_by_n_[sel][k] = v.ok() ? v.v : std::numeric_limits<double>::quiet_NaN();
         }
     }
-    n = n_was;
-    fak = fak_was;
-    fak00 = fak00_was;
-    factor_dn1_ = dn1;
+    factor_dn1_ = dn1_;
 }
 
-Form1::FactorPlan Form1::plan_factor(double selector) const {
+Iteration::FactorPlan Iteration::plan_factor(double selector) const {
     FactorPlan p;
     p.selector = selector;
     const Real sel = rt::to_i16(selector);
@@ -124,21 +116,25 @@ Form1::FactorPlan Form1::plan_factor(double selector) const {
     return p;
 }
 
-void Form1::prepare_iteration() {
+void Iteration::prepare(double tip, double fak01, double fak02, double dn1, double escfak1) {
     const Real sel = rt::to_i16(tip);
-    iteration_.type = sel.failed() ? 1 : static_cast<int>(sel.v);
-    if (iteration_.type == 2 || iteration_.type == 12) {
+    type_ = sel.failed() ? 1 : static_cast<int>(sel.v);
+    dn1_ = dn1;
+    escfak1_ = escfak1;
+    if (type_ == 2 || type_ == 12) {
         if (factor_dn1_ != dn1) tabulate_factors();
-        iteration_.p1 = plan_factor(fak01);
-        iteration_.p2 = plan_factor(fak02);
+        p1_ = plan_factor(fak01);
+        p2_ = plan_factor(fak02);
     }
 }
+
+void Form1::prepare_iteration() { iteration_.prepare(tip, fak01, fak02, dn1, escfak1); }
 
 // One point's iteration of types 2 and 12, a step at a time, so that several
 // points can take turns: their factors' libm calls do not wait on each other.
 // Each statement stores only a finite result. The bodies have no division, so a
 // finite end result means every intermediate step was finite too.
-struct Form1::FactorLane {
+struct Iteration::FactorLane {
     double Zr, Zi, Zr2, Zi2, Cr, Ci;
     int32_t N;
     FactorInputs f;
@@ -146,24 +142,24 @@ struct Form1::FactorLane {
     PointResult r;
 };
 
-inline void Form1::start_lane(FactorLane& l, const PointInput& in, double fak_in) const {
+inline void Iteration::start_lane(FactorLane& l, const PointInput& in, double fak_in) const {
     l.Zr = in.zr, l.Zi = in.zi, l.Zr2 = in.zr2, l.Zi2 = in.zi2, l.Cr = in.cr, l.Ci = in.ci;
     l.N = in.n;
-    l.f = {in.n, dn1, in.zi, in.zr, in.ci, in.r1, in.r2, in.r3};
+    l.f = {in.n, dn1_, in.zi, in.zr, in.ci, in.r1, in.r2, in.r3};
     // A factor fixed for the point, by the selector's own formula.
     auto by_point = [&](const FactorPlan& p) { return p.kind == FactorPlan::ByPoint ? factor_of(p.row, l.f) : Real(); };
-    l.point1 = by_point(iteration_.p1);
-    l.point2 = by_point(iteration_.p2);
+    l.point1 = by_point(p1_);
+    l.point2 = by_point(p2_);
     l.r = PointResult{};
     l.r.fak = fak_in;
 }
 
-inline bool Form1::lane_going(const FactorLane& l) const {
-    return l.N < 100 && within(iteration_.type == 12 ? l.Zr2 * l.Zi2 : l.Zr2 + l.Zi2);
+inline bool Iteration::lane_going(const FactorLane& l) const {
+    return l.N < 100 && within(type_ == 12 ? l.Zr2 * l.Zi2 : l.Zr2 + l.Zi2);
 }
 
 template <int Kind>
-inline void Form1::lane_factor(FactorLane& l, const FactorPlan& p, const Real& at_point) const {
+inline void Iteration::lane_factor(FactorLane& l, const FactorPlan& p, const Real& at_point) const {
     Real v;
     if constexpr (Kind == FactorPlan::Keep) {
         return;
@@ -189,7 +185,7 @@ inline void Form1::lane_factor(FactorLane& l, const FactorPlan& p, const Real& a
 }
 
 template <int Kind1, int Kind2>
-inline void Form1::lane_step(FactorLane& l) const {
+inline void Iteration::lane_step(FactorLane& l) const {
     // The factor as a statement reads it; before the point set one, it is the one
     // the previous point left.
     auto fak = [&] {
@@ -199,9 +195,9 @@ inline void Form1::lane_step(FactorLane& l) const {
     double a;
     if (finite(a = l.Zr * l.Zr)) l.Zr2 = a;
     if (finite(a = l.Zi * l.Zi)) l.Zi2 = a;
-    lane_factor<Kind1>(l, iteration_.p1, l.point1);
+    lane_factor<Kind1>(l, p1_, l.point1);
     if (finite(a = 2 * l.Zi * l.Zr + l.Ci * fak())) l.Zi = a;
-    lane_factor<Kind2>(l, iteration_.p2, l.point2);
+    lane_factor<Kind2>(l, p2_, l.point2);
     if (finite(a = l.Zr2 - l.Zi2 + l.Cr * fak())) l.Zr = a;
     ++l.N;
     l.r.stepped = true;
@@ -210,16 +206,16 @@ inline void Form1::lane_step(FactorLane& l) const {
 // Calls f with the two factor plans' kinds as compile-time constants, so that a
 // step has no choice of kind left in it.
 template <class F>
-inline void Form1::with_factor_kinds(F&& f) const {
+inline void Iteration::with_factor_kinds(F&& f) const {
     auto second = [&]<int Kind1>() {
-        switch (iteration_.p2.kind) {
+        switch (p2_.kind) {
             case FactorPlan::ByN: f.template operator()<Kind1, FactorPlan::ByN>(); break;
             case FactorPlan::ByPoint: f.template operator()<Kind1, FactorPlan::ByPoint>(); break;
             case FactorPlan::PerStep: f.template operator()<Kind1, FactorPlan::PerStep>(); break;
             case FactorPlan::Keep: f.template operator()<Kind1, FactorPlan::Keep>(); break;
         }
     };
-    switch (iteration_.p1.kind) {
+    switch (p1_.kind) {
         case FactorPlan::ByN: second.template operator()<FactorPlan::ByN>(); break;
         case FactorPlan::ByPoint: second.template operator()<FactorPlan::ByPoint>(); break;
         case FactorPlan::PerStep: second.template operator()<FactorPlan::PerStep>(); break;
@@ -227,15 +223,15 @@ inline void Form1::with_factor_kinds(F&& f) const {
     }
 }
 
-inline void Form1::finish_lane(FactorLane& l, PointResult& out) const {
+inline void Iteration::finish_lane(FactorLane& l, PointResult& out) const {
     out = l.r;
     out.zr = l.Zr, out.zi = l.Zi, out.zr2 = l.Zr2, out.zi2 = l.Zi2;
     out.n = l.N;
 }
 
-Form1::PointResult Form1::iterate_point(const PointInput& in, double fak_in) const {
+PointResult Iteration::point(const PointInput& in, double fak_in) const {
     PointResult r;
-    if (iteration_.type == 2 || iteration_.type == 12) {
+    if (type_ == 2 || type_ == 12) {
         FactorLane l;
         start_lane(l, in, fak_in);
         with_factor_kinds([&]<int Kind1, int Kind2>() {
@@ -248,9 +244,9 @@ Form1::PointResult Form1::iterate_point(const PointInput& in, double fak_in) con
     const double Cr = in.cr, Ci = in.ci;
     int32_t N = in.n;
     r.fak = fak_in;
-    if (iteration_.type == 10) {
+    if (type_ == 10) {
         // The bound's deformation is fixed for the point.
-        const Real bend = sn(Real(escfak1) * in.fi1);
+        const Real bend = sn(Real(escfak1_) * in.fi1);
         while (N < 100 && (bend.failed() || within(Zr2 + Zi2 * bend.v))) {
             if (finite(a = 2 * Zi * Zr + Ci)) Zi = a;
             if (finite(a = Zr2 - Zi2 + Cr)) Zr = a;
@@ -277,14 +273,14 @@ Form1::PointResult Form1::iterate_point(const PointInput& in, double fak_in) con
 
 // Points take turns a step each; a lane whose point is done takes the next.
 template <int Kind1, int Kind2>
-void Form1::iterate_lanes(const ColumnPoint* in, PointResult* out, long count, double fak_in) const {
+void Iteration::iterate_lanes(const PointInput* in, PointResult* out, long count, double fak_in) const {
     constexpr int kLanes = 4;
     FactorLane lane[kLanes];
     long point[kLanes], next = 0;
     int busy = 0;
     for (int l = 0; l < kLanes && next < count; ++l, ++busy) {
         point[l] = next;
-        start_lane(lane[l], in[next++].in, fak_in);
+        start_lane(lane[l], in[next++], fak_in);
     }
     while (busy > 0) {
         for (int l = 0; l < busy;) {
@@ -296,7 +292,7 @@ void Form1::iterate_lanes(const ColumnPoint* in, PointResult* out, long count, d
             finish_lane(lane[l], out[point[l]]);
             if (next < count) {
                 point[l] = next;
-                start_lane(lane[l], in[next++].in, fak_in);
+                start_lane(lane[l], in[next++], fak_in);
             } else {
                 // The last busy lane takes this one's place.
                 --busy;
@@ -307,17 +303,17 @@ void Form1::iterate_lanes(const ColumnPoint* in, PointResult* out, long count, d
     }
 }
 
-void Form1::iterate_points(const ColumnPoint* in, PointResult* out, long count, double fak_in) const {
-    if (iteration_.type != 2 && iteration_.type != 12) {
-        for (long k = 0; k < count; ++k) out[k] = iterate_point(in[k].in, fak_in);
+void Iteration::points(const PointInput* in, PointResult* out, long count, double fak_in) const {
+    if (type_ != 2 && type_ != 12) {
+        for (long k = 0; k < count; ++k) out[k] = point(in[k], fak_in);
         return;
     }
     with_factor_kinds([&]<int Kind1, int Kind2>() { iterate_lanes<Kind1, Kind2>(in, out, count, fak_in); });
 }
 
-Form1::PointInput Form1::point_input() const { return {zr, zi, zr2, zi2, cr, ci, n, r1, r2, r3, fi1}; }
+PointInput Form1::point_input() const { return {zr, zi, zr2, zi2, cr, ci, n, r1, r2, r3, fi1}; }
 
-void Form1::take_result(const PointResult& r) {
+void Form1::take_result(const PointResult& r, double second) {
     zr = r.zr;
     zi = r.zi;
     zr2 = r.zr2;
@@ -325,30 +321,41 @@ void Form1::take_result(const PointResult& r) {
     n = r.n;
     if (r.fak_set) fak = r.fak;
     // The second factor of a step leaves its selector behind.
-    if (r.stepped) fak00 = iteration_.p2.selector;
+    if (r.stepped) fak00 = second;
 }
 
 void Form1::iterate_formula() {
     prepare_iteration();
-    take_result(iterate_point(point_input(), fak));
+    take_result(iteration_.point(point_input(), fak), iteration_.second_selector());
 }
 
 void Form1::point_distances() {
-    rmax = 0;
+    Distances d{r1, fi1, r2, r3, rmax};
+    distances(x, y, {xt1, yt1, xt2, yt2, xt3, yt3}, d);
+    r1 = d.r1;
+    fi1 = d.fi1;
+    r2 = d.r2;
+    r3 = d.r3;
+    rmax = d.rmax;
+}
+
+bool Form1::distances(double x, double y, const double (&xt)[6], Distances& d) {
+    d.rmax = 0;
     // A point straight above or below the first random point has no angle: the
     // routine ends there, leaving the previous pixel's angle and distances.
-    Real dx = rt::ab(Real(x) - xt1), dy = rt::ab(Real(y) - yt1);
-    if (!set(r1, rt::sqr(dx * dx + dy * dy))) return;
-    if (!set(fi1, rt::atn(dy / dx))) return;
-    if (when(Real(r1) > rmax)) rmax = r1;
-    dx = rt::ab(Real(x) - xt2);
-    dy = rt::ab(Real(y) - yt2);
-    if (!set(r2, rt::sqr(dx * dx + dy * dy))) return;
-    if (when(Real(r2) > rmax)) rmax = r2;
-    dx = rt::ab(Real(x) - xt3);
-    dy = rt::ab(Real(y) - yt3);
-    if (!set(r3, rt::sqr(dx * dx + dy * dy))) return;
-    if (when(Real(r3) > rmax)) rmax = r3;
+    Real dx = rt::ab(Real(x) - xt[0]), dy = rt::ab(Real(y) - xt[1]);
+    if (!set(d.r1, rt::sqr(dx * dx + dy * dy))) return false;
+    if (!set(d.fi1, rt::atn(dy / dx))) return false;
+    if (when(Real(d.r1) > d.rmax)) d.rmax = d.r1;
+    dx = rt::ab(Real(x) - xt[2]);
+    dy = rt::ab(Real(y) - xt[3]);
+    if (!set(d.r2, rt::sqr(dx * dx + dy * dy))) return false;
+    if (when(Real(d.r2) > d.rmax)) d.rmax = d.r2;
+    dx = rt::ab(Real(x) - xt[4]);
+    dy = rt::ab(Real(y) - xt[5]);
+    if (!set(d.r3, rt::sqr(dx * dx + dy * dy))) return false;
+    if (when(Real(d.r3) > d.rmax)) d.rmax = d.r3;
+    return true;
 }
 
 }  // namespace tressil

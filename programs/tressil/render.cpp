@@ -1,6 +1,9 @@
 // New designs, the render loop, the zoom and the band of the large picture.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "frame/signature.h"
-#include "platform/parallel.h"
 #include "platform/random.h"
 #include "programs/tressil/tressil.h"
 
@@ -72,84 +75,195 @@ void Form1::render_fractal() {
     // whose name imeslike still holds until the end.
     saved.forget();
     print_hint();
+    const double last = sir;  // the loop's end, as the loop takes it at its start
     rt::for_loop(i, 0, sir, [&] {
         rt::do_events();
         view_column();
-        render_column();
+        render_column(last);
     });
     imeslike = frame::image_name("IMG-");
     if (pis == 1) sign_resized_image();
 }
 
-void Form1::render_column() {
+void Form1::render_column(double last) {
+    // The column's maths, computed ahead for the inputs it has now; the points, in
+    // order, with what the points before left. There is no yield in a column: the
+    // window's fields need to be the sequential ones only where a point reads them
+    // and at the column's end.
+    const ColumnKey key{i,   last, vis, x,   y,   di,    dj,    zoomx1, zoomx2,  zoomy1, zoomy2,  xt1,  yt1, xt2,
+                        yt2, xt3,  yt3, tip, fak01, fak02, dn1, dn2,    dn3,    escfak1, barva, faktor1, nacin};
+    const auto [g, c] = columns_.take(key);
+    const Iteration& iteration = g.iteration;
+    const double second = iteration.second_selector();
     const int column = static_cast<int>(i);
-    // In the column's order: the points and their distances, which keep the values
-    // of the point before where a step fails.
-    column_points.clear();
+    const int strip_column = static_cast<int>(std::floor(50.0 / 15));  // the colouring reads the strip at 50
+    long k = c * g.points, drawn = -1;  // drawn: a point drawn from its values ahead, not yet taken
     rt::for_loop(j, 0, vis, [&] {
-        view_row();
-        zr = zi = zr2 = zi2 = 0;
-        cr = y;
-        ci = x;
-        n = 1;
-        point_distances();
-        column_points.push_back({point_input(), rmax, y, j});
-    });
-    // The iterations and the algorithmic colours, each point on its own, on all
-    // cores; a point that reads the factor the point before it left is iterated and
-    // coloured again below, in order, with that factor.
-    prepare_iteration();
-    column_results.resize(column_points.size());
-    column_channels.resize(column_points.size());
-    const bool algorithmic = nacin == 1;
-    // What a point costs, roughly: a short plain iteration, or one with libm calls
-    // at every step; and a colour formula. Cheap columns stay on one thread.
-    const double point_ns = (iteration_.type == 2 || iteration_.type == 12 ? 400 : 60) + (algorithmic ? 100 : 0);
-    rt::parallel_for(0, static_cast<long>(column_points.size()), rt::chunk_for_cost(point_ns), [&](long lo, long hi) {
-        iterate_points(column_points.data() + lo, column_results.data() + lo, hi - lo, fak);
-        if (!algorithmic) return;
-        for (long k = lo; k < hi; ++k) {
-            const ColumnPoint& p = column_points[k];
-            const PointResult& r = column_results[k];
-            if (r.needs_fak_in) continue;
-            column_channels[k] = algorithm_channels(
-                {r.n, dn1, dn2, dn3, p.in.r1, p.in.r2, p.in.r3, r.zr, r.zi, p.in.cr, p.in.ci, i, p.j, barva});
+        const long p = k++;
+        const ColumnGroup::Kind kind = g.kind[p];
+        if (kind >= ColumnGroup::Pixel) {
+            const PointResult& r = g.results[p];
+            if (r.fak_set) fak = r.fak;
+            if (r.stepped) fak00 = second;
+            const int row = g.strip_row[p];
+            const long strip = kind == ColumnGroup::StripRow && row >= 0
+                                   ? rt::from_argb(palette_strip.get(strip_column, row)) : -1;
+            canvas.put(column, static_cast<int>(j), kind == ColumnGroup::Pixel ? g.pixel[p] : strip_pixel(strip));
+            drawn = p;
+            return;
         }
+        if (drawn >= 0) take_point(g, drawn);
+        drawn = -1;
+        if (kind == ColumnGroup::ColourInOrder) {
+            take_point(g, p);
+        } else {
+            y = g.y[p];
+            zr = zi = zr2 = zi2 = 0;
+            cr = y;
+            ci = x;
+            n = 1;
+            point_distances();
+            take_result(iteration.point(point_input(), fak), second);
+            if (nacin == 1) colour_by_algorithm();
+            else colour_from_palette();
+            clamp_channels();
+        }
+        canvas.put(column, static_cast<int>(j), pixel_of(re, gr, bl));
     });
-    size_t k = 0;
-    rt::for_loop(j, 0, vis, [&] {
-        const ColumnPoint& p = column_points[k];
-        const Channels& colour = column_channels[k];
-        PointResult& r = column_results[k++];
-        const bool in_order = r.needs_fak_in;
-        if (in_order) r = iterate_point(p.in, fak);
-        y = p.y;
-        cr = p.in.cr;
-        ci = p.in.ci;
-        r1 = p.in.r1;
-        r2 = p.in.r2;
-        r3 = p.in.r3;
-        fi1 = p.in.fi1;
-        rmax = p.rmax;
-        take_result(r);
-        if (!algorithmic) colour_from_palette();
-        else if (in_order) colour_by_algorithm();
-        else put_channels(colour);
-        if (re < 0) re = 0;
-        if (gr < 0) gr = 0;
-        if (bl < 0) bl = 0;
-        if (re > 255) re = 255;
-        if (gr > 255) gr = 255;
-        if (bl > 255) bl = 255;
-        canvas.put(column, static_cast<int>(j),
-                   rt::to_argb(rt::rgb(static_cast<int>(rt::round_even(re)), static_cast<int>(rt::round_even(gr)),
-                                       static_cast<int>(rt::round_even(bl)))));
-    });
+    if (drawn >= 0) take_point(g, drawn);
 }
 
-void Form1::view_column() { set(x, (Real(i) + di) / zoomx1 - zoomx2); }
+void Form1::take_point(const ColumnGroup& g, long p) {
+    const PointInput& in = g.in[p];
+    y = g.y[p];
+    cr = in.cr;
+    ci = in.ci;
+    r1 = in.r1;
+    r2 = in.r2;
+    r3 = in.r3;
+    fi1 = in.fi1;
+    rmax = g.rmax[p];
+    take_result(g.results[p], g.iteration.second_selector());
+    if (nacin == 1) put_channels(g.channels[p]);
+    else colour_at_position(g.position[p]);
+    clamp_channels();
+}
 
-void Form1::view_row() { set(y, Real(zoomy2) - (Real(j) + dj) / zoomy1); }
+std::optional<ColumnKey> ColumnGroup::next_key(const ColumnKey& k, double y_after) {
+    ColumnKey next = k;
+    next.i = k.i + 1;
+    if (!(next.i <= next.last)) return std::nullopt;
+    next.y = y_after;
+    next.x = Form1::column_x(next.i, next.di, next.zoomx1, next.zoomx2, k.x);
+    return next;
+}
+
+namespace {
+// No y a row's step gives: where a step keeps it, the step failed.
+constexpr double kNoY = std::numeric_limits<double>::infinity();
+}  // namespace
+
+void ColumnGroup::lay_out(const ColumnKey& first, int most) {
+    points = 0;
+    // As the loop counts them; an end it cannot evaluate runs no step.
+    if (std::isfinite(first.vis))
+        for (double jj = 0; jj <= first.vis; jj = jj + 1) ++points;
+    const double columns = std::clamp(std::floor(kGroupNs / (std::max(1L, points) * point_ns(first))), 1.0,
+                                      static_cast<double>(most));
+    keys.clear();
+    // The rows' y, taken in order as the loop would: a failing step keeps the y before.
+    // Where the first row's step does not fail, no row reads the column before, and
+    // each column has the first one's rows.
+    const bool own_rows = Form1::row_y(0, first.dj, first.zoomy1, first.zoomy2, kNoY) == kNoY;
+    std::optional<ColumnKey> k = first;
+    while (k && static_cast<double>(keys.size()) < columns) {
+        const size_t at = keys.size() * static_cast<size_t>(points);
+        keys.push_back(*k);
+        if (y.size() < at + points) y.resize(at + points);
+        if (at == 0 || own_rows) {
+            double was = k->y;
+            for (long p = 0; p < points; ++p)
+                y[at + p] = was = Form1::row_y(static_cast<double>(p), k->dj, k->zoomy1, k->zoomy2, was);
+        } else {
+            std::copy_n(y.begin(), points, y.begin() + static_cast<long>(at));
+        }
+        k = next_key(*k, points > 0 ? y[at + points - 1] : k->y);
+    }
+    // Grown only: a bigger group after a smaller one would clear what it takes over.
+    const size_t n = keys.size() * static_cast<size_t>(points);
+    auto grow = [n](auto& v) {
+        if (v.size() < n) v.resize(n);
+    };
+    grow(in);
+    grow(rmax);
+    grow(results);
+    grow(channels);
+    grow(position);
+    grow(kind);
+    grow(pixel);
+    grow(strip_row);
+    iteration.prepare(first.tip, first.fak01, first.fak02, first.dn1, first.escfak1);
+}
+
+void ColumnGroup::compute(long lo, long hi) {
+    // Everything a point reads is in its column's key; the keys differ in i, x and y alone.
+    const ColumnKey& k0 = keys[static_cast<size_t>(lo / points)];
+    const double xt[6] = {k0.xt1, k0.yt1, k0.xt2, k0.yt2, k0.xt3, k0.yt3};
+    for (long p = lo; p < hi; ++p) {
+        const double x = keys[static_cast<size_t>(p / points)].x;
+        Distances d{0, 0, 0, 0, 0};
+        kind[p] = Form1::distances(x, y[p], xt, d) ? Pixel : InOrder;
+        in[p] = {0, 0, 0, 0, y[p], x, 1, d.r1, d.r2, d.r3, d.fi1};
+        rmax[p] = d.rmax;
+    }
+    // The factor the point before left is not known here: a point that reads it is marked.
+    iteration.points(in.data() + lo, results.data() + lo, hi - lo, 0);
+    const bool algorithmic = k0.nacin == 1;
+    for (long p = lo; p < hi; ++p) {
+        const PointResult& r = results[p];
+        if (kind[p] == InOrder || r.needs_fak_in) {
+            kind[p] = InOrder;
+            continue;
+        }
+        const PointInput& a = in[p];
+        const ColumnKey& k = keys[static_cast<size_t>(p / points)];
+        if (algorithmic) {
+            const double j = static_cast<double>(p % points);
+            const Channels c = channels[p] = Form1::algorithm_channels(
+                {r.n, k.dn1, k.dn2, k.dn3, a.r1, a.r2, a.r3, r.zr, r.zi, a.cr, a.ci, k.i, j, k.barva});
+            const bool whole = c.put && c.v[0].ok() && c.v[1].ok() && c.v[2].ok();
+            kind[p] = whole ? Pixel : ColourInOrder;
+            if (whole) pixel[p] = Form1::pixel_of(c.v[0].v, c.v[1].v, c.v[2].v);
+        } else {
+            const rt::Real at = position[p] =
+                Form1::palette_position({r.n, a.r1, a.r2, a.r3, rmax[p], r.zr, r.zi, r.zr2, k.faktor1, k.barva});
+            kind[p] = at.ok() ? StripRow : ColourInOrder;
+            if (at.ok()) strip_row[p] = static_cast<int16_t>(Form1::strip_row(static_cast<float>(at.v)));
+        }
+    }
+}
+
+double ColumnGroup::point_ns(const ColumnKey& k) {
+    return (k.tip == 2 || k.tip == 12 ? 800 : 150) + (k.nacin == 1 ? 150 : 0);
+}
+
+std::optional<ColumnKey> ColumnGroup::after() const {
+    return next_key(keys.back(), points > 0 ? y[static_cast<size_t>(steps() - 1)] : keys.back().y);
+}
+
+void Form1::view_column() { x = column_x(i, di, zoomx1, zoomx2, x); }
+
+void Form1::view_row() { y = row_y(j, dj, zoomy1, zoomy2, y); }
+
+double Form1::column_x(double i, double di, double zoomx1, double zoomx2, double was) {
+    set(was, (Real(i) + di) / zoomx1 - zoomx2);
+    return was;
+}
+
+double Form1::row_y(double j, double dj, double zoomy1, double zoomy2, double was) {
+    set(was, Real(zoomy2) - (Real(j) + dj) / zoomy1);
+    return was;
+}
 
 void Form1::zoom() {
     // All new values first: a click that would take them beyond the range of doubles

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,158 @@
 #include "frame/palette.h"
 #include "platform/form.h"
 #include "platform/picture.h"
+#include "platform/rows_ahead.h"
 
 class QPushButton;
 
 namespace tressil {
+
+// What the iteration of a point reads: its start and what the distances left.
+struct PointInput {
+    double zr, zi, zr2, zi2, cr, ci;
+    int32_t n;
+    double r1, r2, r3, fi1;
+};
+struct PointResult {
+    double zr = 0, zi = 0, zr2 = 0, zi2 = 0;
+    int32_t n = 0;
+    double fak = 0;             // the last factor the point set ...
+    bool fak_set = false;       // ... if it set one
+    bool needs_fak_in = false;  // it read the factor the previous point left
+    bool stepped = false;       // a step with factors ran
+};
+
+// One point's escape-time iteration, apart from the window: the type, the factor
+// plans and tables are its own, taken from the window's fields by prepare(), so a
+// copy iterates points on any thread while the window's fields change.
+class Iteration {
+public:
+    void prepare(double tip, double fak01, double fak02, double dn1, double escfak1);
+    PointResult point(const PointInput& in, double fak_in) const;
+    // out[k] = point(in[k], fak_in) for k in [0, count).
+    void points(const PointInput* in, PointResult* out, long count, double fak_in) const;
+    // What a step with factors leaves in fak00.
+    double second_selector() const { return p2_.selector; }
+
+    struct FactorInputs {
+        int32_t n;
+        double dn1, zi, zr, ci, r1, r2, r3;
+    };
+    // The factor of a selector 0..255 at one step.
+    static rt::Real factor_of(int selector, const FactorInputs& in);
+
+private:
+    // How a factor is found during one point's iteration. Factors of n and dn1 alone
+    // come from tables made per dn1, those fixed for a point are computed once per
+    // point, the others at every step; all by factor_of, so they are the same doubles.
+    struct FactorPlan {
+        enum Kind { ByN, ByPoint, PerStep, Keep } kind = PerStep;
+        double selector = 0;
+        int row = 0;           // table row, or the selector itself
+        int selector_int = 0;  // a tabulated selector, for n outside the tables
+    };
+    FactorPlan plan_factor(double selector) const;
+    static rt::Real moving_factor(int selector, const FactorInputs& in);
+    struct FactorLane;
+    void start_lane(FactorLane& l, const PointInput& in, double fak_in) const;
+    bool lane_going(const FactorLane& l) const;
+    // The factor plans' kinds as template arguments: a step makes no choice of kind.
+    template <int Kind>
+    void lane_factor(FactorLane& l, const FactorPlan& p, const rt::Real& at_point) const;
+    template <int Kind1, int Kind2>
+    void lane_step(FactorLane& l) const;
+    template <int Kind1, int Kind2>
+    void iterate_lanes(const PointInput* in, PointResult* out, long count, double fak_in) const;
+    template <class F>
+    void with_factor_kinds(F&& f) const;
+    void finish_lane(FactorLane& l, PointResult& out) const;
+    void tabulate_factors();
+
+    int type_ = 1;
+    FactorPlan p1_, p2_;
+    double dn1_ = 0, escfak1_ = 0;
+    static constexpr int kTabulated = 27;  // rows 0..25 by selector, 26 for selectors 26..255
+    double factor_dn1_ = std::numeric_limits<double>::quiet_NaN();
+    double factor_by_n_[kTabulated][101] = {};
+    bool factor_ok_[kTabulated][101] = {};
+};
+
+// The algorithmic colouring apart from the window's fields: what it reads, and the
+// channels it would store (up to the first that fails).
+struct ColourInputs {
+    int32_t n;
+    double dn1, dn2, dn3, r1, r2, r3, zr, zi, cr, ci, i, j, barva;
+};
+struct Channels {
+    rt::Real v[3];
+    bool put = false;  // false: the formula ended before storing any
+};
+// The palette colouring's inputs.
+struct PaletteInputs {
+    int32_t n;
+    double r1, r2, r3, rmax, zr, zi, zr2, faktor1, barva;
+};
+// A point's distances from the three random points.
+struct Distances {
+    double r1, fi1, r2, r3, rmax;
+};
+
+// Everything the maths of a render's column reads: its counter and the loop's last
+// column, its x, the y the column before left (a row whose step fails keeps it), the
+// view, the design and the colouring. Compared bit for bit.
+struct ColumnKey {
+    double i, last, vis, x, y;
+    double di, dj, zoomx1, zoomx2, zoomy1, zoomy2;
+    double xt1, yt1, xt2, yt2, xt3, yt3;
+    double tip, fak01, fak02, dn1, dn2, dn3, escfak1, barva, faktor1, nacin;
+    bool operator==(const ColumnKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+static_assert(sizeof(ColumnKey) == 27 * sizeof(double), "no padding for the comparison to read");
+
+// Columns of a render computed ahead (rt::RowsAhead): each point's distances,
+// iteration and colour, from the column's key alone. A point whose distances failed
+// (the sequential loop keeps what the point before left) or whose iteration read the
+// factor the point before left is computed again in order; one whose colouring ended
+// early (it keeps channels of the pixel before) is coloured in order.
+class ColumnGroup {
+public:
+    void lay_out(const ColumnKey& first, int most);
+    long rows() const { return static_cast<long>(keys.size()); }
+    const ColumnKey& key(long column) const { return keys[column]; }
+    long steps() const { return rows() * points; }
+    void compute(long lo, long hi);
+    std::optional<ColumnKey> after() const;
+    // What a point costs roughly: a plain iteration or one with libm calls at every
+    // step, and a colour formula or a place on the strip.
+    static double point_ns(const ColumnKey& k);
+
+    // How the render takes a point; from Pixel on, it only draws it.
+    enum Kind : char {
+        InOrder,        // all of it, in order
+        ColourInOrder,  // the colouring in order, after the values ahead
+        Pixel,          // the pixel, from the channels
+        StripRow,       // the pixel, from the strip's row (or none: black)
+    };
+    std::vector<ColumnKey> keys;
+    long points = 0;                // a column's points
+    // By point, column after column; the vectors only grow.
+    std::vector<double> y;
+    std::vector<PointInput> in;     // what the distances left: the iteration's start
+    std::vector<double> rmax;
+    std::vector<PointResult> results;
+    std::vector<Channels> channels;  // the algorithmic colouring's
+    std::vector<rt::Real> position;  // the palette colouring's place on the strip
+    std::vector<Kind> kind;
+    std::vector<uint32_t> pixel;     // Pixel
+    std::vector<int16_t> strip_row;  // StripRow
+    Iteration iteration;
+
+private:
+    // About the work of a group, so that its tasks outweigh what handing them out costs.
+    static constexpr double kGroupNs = 4e6;
+    // The key of the column after one that left y; none past the loop's end.
+    static std::optional<ColumnKey> next_key(const ColumnKey& k, double y_after);
+};
 
 class Form1 {
 public:
@@ -39,11 +189,21 @@ public:
     void random_fractal_parameters();
     void render_fractal();
     // One column of the render, after its yield: points, iterations, colours.
-    void render_column();
+    // `last`: the loop's last column.
+    void render_column(double last);
+    // The window's fields as a point computed ahead leaves them.
+    void take_point(const ColumnGroup& g, long p);
+    void clamp_channels();
     void point_distances();
+    // The distances of (x, y) from the random points (xt1, yt1) ... (xt3, yt3), from
+    // `d`, what the previous point left: whether no step failed.
+    static bool distances(double x, double y, const double (&xt)[6], Distances& d);
     // The model point of column i (into x) and of row j (into y).
     void view_column();
     void view_row();
+    // The same, from what the counter and view give and what a failing step keeps.
+    static double column_x(double i, double di, double zoomx1, double zoomx2, double was);
+    static double row_y(double j, double dj, double zoomy1, double zoomy2, double was);
     // The canvas click that is not a correction; a click whose new scales or offsets
     // would leave the range of doubles changes nothing and renders nothing.
     void zoom();
@@ -53,19 +213,20 @@ public:
     void iterate_formula();
     void deformation_factor();
     void colour_by_algorithm();
-    // The algorithmic colouring apart from the window's fields: what it reads, the
-    // channels it would store (up to the first that fails), and the store itself.
-    struct ColourInputs {
-        int32_t n;
-        double dn1, dn2, dn3, r1, r2, r3, zr, zi, cr, ci, i, j, barva;
-    };
-    struct Channels {
-        rt::Real v[3];
-        bool put = false;  // false: the formula ended before storing any
-    };
     static Channels algorithm_channels(const ColourInputs& in);
     void put_channels(const Channels& c);
     void colour_from_palette();
+    // The place on the strip the palette colouring reads; fails where the colouring
+    // ends without a colour.
+    static rt::Real palette_position(const PaletteInputs& in);
+    void colour_at_position(rt::Real position);
+    // The channels' pixel, each clamped to 0..255 first.
+    static uint32_t pixel_of(double re, double gr, double bl);
+    // The strip's pixel row at a position in its units; outside it -1.
+    static int strip_row(double py);
+    // The pixel a colour read down the strip gives (-1: none, black), as the palette
+    // colouring splits and clamps it.
+    static uint32_t strip_pixel(long colour) { return rt::to_argb(colour < 0 ? 0 : colour); }
     void split_colour_clamped();
 
     // ---- palettes, strip, chip, correction, band ----------------------------------------
@@ -133,82 +294,19 @@ public:
     rt::PictureView* Picture3 = nullptr;
     rt::PictureView* Picture2 = nullptr;
 
-    // ---- one point's iteration, apart from the window's fields ---------------------
-    // What the iteration of a point reads: its start and what the distances left.
-    struct PointInput {
-        double zr, zi, zr2, zi2, cr, ci;
-        int32_t n;
-        double r1, r2, r3, fi1;
-    };
-    struct PointResult {
-        double zr = 0, zi = 0, zr2 = 0, zi2 = 0;
-        int32_t n = 0;
-        double fak = 0;             // the last factor the point set ...
-        bool fak_set = false;       // ... if it set one
-        bool needs_fak_in = false;  // it read the factor the previous point left
-        bool stepped = false;       // a step with factors ran
-    };
-    // Takes the type, factor plans and tables from the window's fields; then
-    // iterate_point reads only the window's read-only state, so points may be
-    // iterated anywhere, in any order.
+    // ---- the iteration of a point ----------------------------------------------------
+    // Takes the type, factor plans and tables from the window's fields.
     void prepare_iteration();
-    PointResult iterate_point(const PointInput& in, double fak_in) const;
     PointInput point_input() const;
-    void take_result(const PointResult& r);
-
-    // The column being rendered: its points, what the distances left at each, and
-    // their iterations.
-    struct ColumnPoint {
-        PointInput in;
-        double rmax, y, j;
-    };
-    std::vector<ColumnPoint> column_points;
-    std::vector<PointResult> column_results;
-    std::vector<Channels> column_channels;
-    // out[k] = iterate_point(in[k].in, fak_in) for k in [0, count).
-    void iterate_points(const ColumnPoint* in, PointResult* out, long count, double fak_in) const;
+    // The window's fields after a point's iteration; `second` is what a step leaves in fak00.
+    void take_result(const PointResult& r, double second);
 
 private:
-    // How a factor is found during one point's iteration. Factors of n and dn1 alone
-    // come from tables made per dn1, those fixed for a point are computed once per
-    // point, the others at every step; all by factor_of, so they are the same doubles.
-    struct FactorPlan {
-        enum Kind { ByN, ByPoint, PerStep, Keep } kind = PerStep;
-        double selector = 0;
-        int row = 0;           // table row, or the selector itself
-        int selector_int = 0;  // a tabulated selector, for n outside the tables
-    };
-    struct FactorInputs {
-        int32_t n;
-        double dn1, zi, zr, ci, r1, r2, r3;
-    };
-    FactorPlan plan_factor(double selector) const;
-    // The factor of a selector 0..255 at one step.
-    static rt::Real factor_of(int selector, const FactorInputs& in);
-    static rt::Real moving_factor(int selector, const FactorInputs& in);
-    struct {
-        int type = 1;
-        FactorPlan p1, p2;
-    } iteration_;
-    struct FactorLane;
-    void start_lane(FactorLane& l, const PointInput& in, double fak_in) const;
-    bool lane_going(const FactorLane& l) const;
-    // The factor plans' kinds as template arguments: a step makes no choice of kind.
-    template <int Kind>
-    void lane_factor(FactorLane& l, const FactorPlan& p, const rt::Real& at_point) const;
-    template <int Kind1, int Kind2>
-    void lane_step(FactorLane& l) const;
-    template <int Kind1, int Kind2>
-    void iterate_lanes(const ColumnPoint* in, PointResult* out, long count, double fak_in) const;
-    template <class F>
-    void with_factor_kinds(F&& f) const;
-    void finish_lane(FactorLane& l, PointResult& out) const;
-    void tabulate_factors();
-    static constexpr int kTabulated = 27;  // rows 0..25 by selector, 26 for selectors 26..255
-    static constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
-    double factor_dn1_ = std::numeric_limits<double>::quiet_NaN();
-    double factor_by_n_[kTabulated][101] = {};
-    bool factor_ok_[kTabulated][101] = {};
+    Iteration iteration_;
+    // Groups are sized by their points' cost (ColumnGroup::lay_out), each to the work
+    // of some 32 tasks; the cost given here is the dearest kind's, so that every group
+    // is split into that many.
+    rt::RowsAhead<ColumnKey, ColumnGroup> columns_{256, 1000};
 };
 
 }  // namespace tressil

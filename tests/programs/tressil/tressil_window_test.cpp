@@ -5,11 +5,15 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "frame_test_support.h"
 #include "platform/numeric.h"
@@ -465,6 +469,124 @@ TEST_F(Tressil, OneThreadAndEightDrawTheSamePictures) {
             }
             EXPECT_EQ(hash_of(w.canvas, 261, 221), c.hash) << threads << " threads, type " << c.tip << " " << c.fak01;
         }
+    }
+    rt::set_pool_threads(0);
+}
+
+namespace {
+
+// What a handler at a yield, and the end of a render, see of the window's fields.
+std::vector<double> fields_of(const Form1& w) {
+    return {w.x,   w.y,   w.r1,  w.r2, w.r3, w.fi1, w.rmax, w.fak, w.fak00, w.re, w.gr,
+            w.bl,  w.zr,  w.zi,  w.zr2, w.zi2, static_cast<double>(w.n), static_cast<double>(w.color), w.i, w.j};
+}
+
+// The render as its loop reads, point by point, with the window's own per-point
+// routines; `at_column` runs where the render yields before a column.
+void render_point_by_point(Form1& w, const std::function<void(int)>& at_column) {
+    const double last = w.sir;
+    for (w.i = 0; w.i <= last; w.i = w.i + 1) {
+        at_column(static_cast<int>(w.i));
+        w.view_column();
+        for (w.j = 0; w.j <= w.vis; w.j = w.j + 1) {
+            w.view_row();
+            w.zr = w.zi = w.zr2 = w.zi2 = 0;
+            w.cr = w.y;
+            w.ci = w.x;
+            w.n = 1;
+            w.point_distances();
+            w.iterate_formula();
+            if (w.nacin == 1) w.colour_by_algorithm();
+            else w.colour_from_palette();
+            for (double* c : {&w.re, &w.gr, &w.bl}) *c = std::clamp(*c, 0.0, 255.0);
+            w.canvas.put(static_cast<int>(w.i), static_cast<int>(w.j),
+                         rt::to_argb(rt::rgb(static_cast<int>(std::nearbyint(w.re)),
+                                             static_cast<int>(std::nearbyint(w.gr)),
+                                             static_cast<int>(std::nearbyint(w.bl)))));
+        }
+    }
+    w.i = last + 1;
+}
+
+}  // namespace
+
+// Columns are computed ahead for the inputs they will have: a handler at the yield
+// before a column that changes one (the colouring, a factor, a random point, the
+// strip) makes them computed again from there. Points straight above a random point
+// have no angle and keep the distances the point before left, a whole column of them
+// (x = 0 is column 130); with a selector out of range every point reads the factor
+// the point before left. One thread and eight draw what the point-by-point render
+// draws, and leave the fields it leaves, at the handler and at the end.
+TEST_F(Tressil, AHandlerInsideARenderAndFailingPointsGiveThePointByPointPicture) {
+    struct Case {
+        double tip, nacin, barva, fak01, fak02;
+        float xt1, yt1;
+        int column;  // where the handler runs
+        std::function<void(Form1&)> handler;
+    };
+    const Case cases[] = {
+        {1, 2, 5, 0, 0, 0.0f, 0.0f, 40, [](Form1& f) { f.Command3_Click(); }},
+        {10, 1, 2, 0, 0, 0.0f, 0.0f, 129, [](Form1& f) { f.Command3_Click(); }},
+        {2, 1, 11, 19, 400, 0.0f, 0.5f, 100, [](Form1& f) { f.fak01 = 6; }},
+        {12, 2, 4, 23, -3, 0.3f, 0.0f, 70, [](Form1& f) { f.xt1 = 0.0f; }},
+        {2, 2, 5, 20, 22, 0.0f, 0.0f, 3, [](Form1& f) { f.Command1_Click(); }},
+        {10, 2, 14, 0, 0, 0.0f, -1.0f, 200, [](Form1& f) { f.barva = 19; }},
+    };
+    int seed = 0;
+    for (const Case& c : cases) {
+        // The design, the strip and every field a failing step carries from before, the
+        // same for each run.
+        auto start = [&] {
+            rt::rng().reset();
+            rt::randomize(++seed);
+            w.tip = c.tip;
+            w.nacin = c.nacin;
+            w.new_fractal_image();
+            rt::rng().reset();
+            rt::randomize(76);
+            w.Command1_Click();
+            w.barva = c.barva;
+            w.fak01 = c.fak01;
+            w.fak02 = c.fak02;
+            w.xt1 = c.xt1;
+            w.yt1 = c.yt1;
+            w.r1 = w.r2 = w.r3 = w.fi1 = 0.5;
+            w.fak = 0.25;
+            w.re = w.gr = w.bl = 7;
+            w.color = 0;
+            w.canvas.cls();
+            rt::rng().reset();
+            rt::randomize(77);
+        };
+        start();
+        std::vector<double> at_handler;
+        render_point_by_point(w, [&](int column) {
+            if (column != c.column) return;
+            c.handler(w);
+            at_handler = fields_of(w);
+        });
+        const QImage expected = area(w.canvas, 261, 221);
+        const std::vector<double> at_end = fields_of(w);
+        for (int threads : {1, 8}) {
+            rt::set_pool_threads(threads);
+            --seed;
+            start();
+            std::vector<double> seen;
+            {
+                rt::doubles::RunAtYield at(c.column + 1, [&] {
+                    c.handler(w);
+                    seen = fields_of(w);
+                });
+                w.render_fractal();
+                EXPECT_TRUE(at.ran());
+            }
+            const std::string what = std::to_string(threads) + " threads, type " + std::to_string(c.tip) +
+                                     ", column " + std::to_string(c.column);
+            EXPECT_EQ(area(w.canvas, 261, 221), expected) << what;
+            EXPECT_EQ(seen, at_handler) << what;
+            EXPECT_EQ(fields_of(w), at_end) << what;
+        }
+        ++seed;
     }
     rt::set_pool_threads(0);
 }
