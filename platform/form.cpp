@@ -19,6 +19,7 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/parallel.h"
 #include "platform/picture.h"
 #include "platform/vector_state.h"
 
@@ -286,6 +287,7 @@ void do_events(bool force) {
     if (!force && t - p.last_dispatch_ns < 2000000) return;
     p.last_dispatch_ns = t;
     if (p.depth > kMaxEventNesting || !QCoreApplication::instance()) return;
+    finish_ahead_work();
     ++p.depth;
     QCoreApplication::processEvents();
     // Events posted before an outer dispatch began are not seen again by a nested processEvents (the event
@@ -306,6 +308,7 @@ void show_progress() {
 
 void present() {
     if (!QCoreApplication::instance()) return;
+    finish_ahead_work();
     InputHold hold;
     QCoreApplication::instance()->installEventFilter(&hold);
     constexpr auto flags = QEventLoop::ExcludeUserInputEvents;
@@ -328,6 +331,7 @@ void do_events_wait(int max_ms) {
         return;
     }
     p.last_dispatch_ns = coarse_now_ns();
+    finish_ahead_work();
     // A timer bounds the wait: processing then blocks until it or another event comes.
     static QObject* const waker = new QObject;
     const int timer = waker->startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);

@@ -258,6 +258,10 @@ void run_chunks(long begin, long end, long min_chunk, ChunkFn fn, void* body) {
 
 }  // namespace detail
 
+namespace {
+AheadJob* job_out = nullptr;  // the one job out; set and read on the calling (GUI) thread
+}
+
 AheadJob::~AheadJob() {
     try {
         finish();
@@ -266,9 +270,25 @@ AheadJob::~AheadJob() {
     }
 }
 
-void AheadJob::finish() {
+void AheadJob::note_out() { job_out = this; }
+
+void AheadJob::join() {
     if (!std::exchange(posted_, false)) return;
-    detail::join_chunks();
+    job_out = nullptr;
+    try {
+        detail::join_chunks();
+    } catch (...) {
+        error_ = std::current_exception();
+    }
+}
+
+void AheadJob::finish() {
+    join();
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+void finish_ahead_work() {
+    if (job_out) job_out->join();
 }
 
 }  // namespace rt

@@ -31,6 +31,7 @@
 // that position.
 #pragma once
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
@@ -95,7 +96,9 @@ void parallel_for_each(long begin, long end, long min_chunk, Body&& body) {
 // One job at a time, and the body must live until finish() and read nothing the
 // calling thread writes meanwhile. Where parallel_for would run on the calling thread
 // alone (one thread, too short a range, a call from inside a task, another job out),
-// start() runs the body there and then. The destructor finishes a job left out.
+// start() runs the body there and then. The destructor finishes a job left out, and
+// so does a yield that runs handlers (finish_ahead_work): a handler may change what
+// the job reads.
 class AheadJob {
 public:
     AheadJob() = default;
@@ -107,13 +110,22 @@ public:
     void start(long begin, long end, long min_chunk, Body& body) {
         finish();
         posted_ = detail::post_chunks(begin, end, min_chunk, &detail::call_body<Body&>, &body);
-        if (!posted_ && end > begin) body(begin, end);
+        if (posted_) note_out();
+        else if (end > begin) body(begin, end);
     }
     // Rethrows the first exception a chunk threw.
     void finish();
 
 private:
+    friend void finish_ahead_work();
+    void note_out();
+    void join();
     bool posted_ = false;
+    std::exception_ptr error_;  // a chunk's, kept for finish() where another caller joined
 };
+
+// Finishes the job an AheadJob has out, if any, keeping an exception for its own
+// finish(). The GUI thread calls it before it runs handlers.
+void finish_ahead_work();
 
 }  // namespace rt

@@ -22,9 +22,10 @@
 //     rt::RowsAhead<Key, Group> rows(16, 80);    // 16 rows a group, about 80 ns an item
 //     auto [group, row] = rows.take(key);        // computed; apply row `row` of `group` in order
 //
-// A group computed ahead holds the pool until the next take() (a parallel_for
-// meanwhile runs on its caller alone): a Group's after() gives none after the pass's
-// last row, so that nothing is left out on the pool when the pass ends.
+// A group computed ahead holds the pool until the next take() or the next yield that
+// runs handlers (a parallel_for meanwhile runs on its caller alone): a Group's after()
+// gives none after the pass's last row, so that nothing is left out on the pool when
+// the pass ends.
 #pragma once
 
 #include <optional>

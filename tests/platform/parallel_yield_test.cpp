@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/parallel.h"
@@ -111,6 +114,43 @@ TEST(HandlerGeneration, WorkComputedAheadAcrossYieldsIsComputedAgainAfterAHandle
         if (k < n) {
             EXPECT_NE(want.out[n - 1], term(n - 1, 1.0));
         }
+    }
+    set_pool_threads(0);
+}
+
+TEST(AheadJob, AYieldThatRunsHandlersFinishesTheJobOutFirstAndKeepsItsExceptionForFinish) {
+    set_pool_threads(8);
+    Form form("test");
+    std::vector<double> slot(20000, 0);
+    bool whole_at_click = false;
+    QPushButton* b = form.add_button("go", 10, 10, 60, 20, [&] {
+        // A handler may change what the job reads: by now the job has let go of it.
+        whole_at_click = std::all_of(slot.begin(), slot.end(), [](double v) { return v != 0; });
+    });
+    form.show();
+    do_events(true);
+    bool fail = false;
+    auto compute = [&](long lo, long hi) {
+        for (long x = lo; x < hi; ++x) slot[x] = std::sin(0.001 * x) + std::cos(0.002 * x) + 3;
+        if (fail && lo == 0) throw std::runtime_error("chunk 0");
+    };
+    // Once through each way a yield runs handlers; the second job throws.
+    for (bool wait : {false, true}) {
+        fail = wait;
+        std::fill(slot.begin(), slot.end(), 0);
+        whole_at_click = false;
+        AheadJob job;
+        job.start(0, static_cast<long>(slot.size()), 100, compute);
+        QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+        if (wait) do_events_wait(1);
+        else do_events(true);
+        if (fail) {
+            EXPECT_THROW(job.finish(), std::runtime_error);
+        } else {
+            EXPECT_TRUE(whole_at_click);
+            EXPECT_NO_THROW(job.finish());
+        }
+        job.finish();  // nothing out, nothing kept
     }
     set_pool_threads(0);
 }
