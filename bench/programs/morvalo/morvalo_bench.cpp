@@ -2,6 +2,8 @@
 // steps), and one painting of the palette strip.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "platform/parallel.h"
 #include "platform/random.h"
 #include "program_bench.h"
@@ -10,22 +12,36 @@
 
 namespace {
 
-morvalo::Form1& window_with_composition() {
+// The composition of a fixed seed (not the clock's, so runs compare), and what a
+// warp of it starts from: its work canvas and the generator's state.
+struct Composition {
+    rt::Picture work{800, 600, false};
+    uint64_t rng = 0;
+};
+
+morvalo::Form1& window_with_composition(const Composition** start = nullptr) {
     morvalo::Form1& w = ridor_bench::kept_window<morvalo::Form1>();
-    static const bool composed = [&w] {
+    static const Composition composed = [&w] {
         rt::rng().reset();
         rt::randomize(7);
-        w.Command6_Click();
-        return true;
+        w.tekst = 0;
+        w.paint_palette_strip_26();
+        w.generate_image();
+        Composition c;
+        c.work.copy_from(w.work_canvas);
+        c.rng = rt::rng().state();
+        return c;
     }();
-    (void)composed;
+    if (start) *start = &composed;
     return w;
 }
 
-// Arguments: formula, combiner, threads. Floor: each step's three sincos, the
-// formula's own sines and square roots, and one plotted pixel, on one core.
+// Arguments: formula, combiner, threads. Every iteration warps the same picture
+// with the same parameters. Floor: each step's three sincos, the formula's own
+// sines and square roots, and one plotted pixel, on one core.
 void BM_Warp(benchmark::State& state) {
-    morvalo::Form1& w = window_with_composition();
+    const Composition* start = nullptr;
+    morvalo::Form1& w = window_with_composition(&start);
     const double keep_f = w.f, keep_d = w.d;
     const int f = static_cast<int>(state.range(0));
     w.f = f;
@@ -39,7 +55,11 @@ void BM_Warp(benchmark::State& state) {
         .add(ridor_bench::Step::Sin, sines * steps)
         .add(ridor_bench::Step::Sqrt, roots * steps)
         .add(ridor_bench::Step::Pixel, steps);
-    ridor_bench::time_against_floor(state, work, [&] { w.deform_composition(); });
+    ridor_bench::time_against_floor(state, work, [&] {
+        w.work_canvas.copy_from(start->work);
+        rt::rng().set_state(start->rng);
+        w.deform_composition();
+    });
     rt::set_pool_threads(0);
     w.f = keep_f;
     w.d = keep_d;
@@ -57,9 +77,15 @@ void BM_PaletteStrip(benchmark::State& state) {
 }
 BENCHMARK(BM_PaletteStrip)->Unit(benchmark::kMillisecond);
 
+// "new img" on a fixed seed instead of the clock's.
 void BM_NewImage(benchmark::State& state) {
     morvalo::Form1& w = window_with_composition();
-    for (auto _ : state) w.Command6_Click();
+    for (auto _ : state) {
+        rt::rng().reset();
+        rt::randomize(7);
+        w.tekst = 0;
+        w.generate_image();
+    }
 }
 BENCHMARK(BM_NewImage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
