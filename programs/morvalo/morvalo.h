@@ -13,6 +13,7 @@
 #include "frame/commands.h"
 #include "platform/form.h"
 #include "platform/picture.h"
+#include "programs/morvalo/warp_lines.h"
 
 class QPushButton;
 
@@ -54,19 +55,6 @@ struct PaletteTable26 {
     int16_t cell[31][11][4] = {};
     int16_t& operator()(int palette, int colour, int channel) { return cell[palette][colour][channel]; }
     int16_t operator()(int palette, int colour, int channel) const { return cell[palette][colour][channel]; }
-};
-
-// What one warp step works out: every window field it writes.
-struct WarpStep {
-    double barvap = 0, re1 = 0, gr1 = 0, bl1 = 0, d1 = 0, d2 = 0, d3 = 0;
-    double di1 = 0, dj1 = 0, di2 = 0, dj2 = 0, id = 0, jd = 0, barva = 0;
-};
-enum class WarpAlong { i, j };
-// What a warp's settings choose, fixed for a line: the amplitude formula (f, or 1
-// outside 1..13) and the combiner (d, or 1 outside 1..3).
-struct WarpRule {
-    int formula = 1;
-    double combiner = 1;
 };
 
 class Form1 {
@@ -119,19 +107,17 @@ public:
         return v;
     }
     // One line of warp steps, the counter from 0 to `end` (pass 1's columns run j,
-    // pass 2's rows i): the steps computed ahead on all cores, then plotted in order.
+    // pass 2's rows i): computed ahead with the lines after it, then plotted in order.
     // Leaves every field as that many deform_composition_pixel calls would.
     void warp_line(double& counter, double end, WarpAlong along);
     // The amplitude formula that runs: f, or 1 outside 1..13.
     int warp_formula() const;
     WarpRule warp_rule() const;
-    // Step (i, j) with its advanced phases and, for formula 3, its six draws, into s.
-    // It writes nothing else and reads only what no step of a line changes (d1..d3
-    // where the formula does not set them), so a line's steps may run in any order.
-    void warp_step_at(WarpStep& s, const WarpRule& rule, double i, double j, double fi1, double fi2, double fi3,
-                      const double* draws) const;
+    // What a step reads of the window's fields now.
+    WarpInputs warp_inputs() const;
     void keep_warp_step(const WarpStep& s);
-    void plot_warp_step(const WarpStep& s, double i, double j);
+    // The colour of a step at (i, j), -1 for none, onto this pass's target.
+    void plot_warp_step(long colour, double i, double j);
     // split_pixel_colour on any value.
     static void split_colour(double& value, double& red, double& green, double& blue);
     // The same on a colour a picture read gives (0..16777215, or -1 for none).
@@ -183,11 +169,9 @@ public:
     double di1 = 0, dj1 = 0, di2 = 0, dj2 = 0;
     double d1 = 0, d2 = 0, d3 = 0;
     double cikel = 0, id = 0, jd = 0;
-    // a line of warp steps computed ahead (scratch, kept for its capacity)
-    struct WarpLine {
-        std::vector<double> at, fi1, fi2, fi3, draws;
-        std::vector<WarpStep> steps;
-    } warp_line_;
+    // How many times a pass copied into deform_source: the lines computed ahead
+    // were computed for one copy.
+    long deform_source_copies = 0;
     // text seed
     double dolz = 0, seed = 0;
     int16_t text_codes[101] = {};
@@ -219,6 +203,9 @@ public:
     rt::PictureView* Picture4 = nullptr;
 
     WorkCanvas work{work_canvas};
+    // The lines of a pass computed ahead. Last, so that the pool is done with the
+    // pictures before they go.
+    WarpLines warp_lines_;
 };
 
 }  // namespace morvalo

@@ -1,10 +1,10 @@
 // The two-pass displacement warp: every pixel takes the colour of a source point
 // displaced by up to three turning offset vectors.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/form.h"
 #include "platform/numeric.h"
-#include "platform/parallel.h"
 #include "platform/random.h"
 #include "programs/morvalo/morvalo.h"
 
@@ -38,8 +38,6 @@ inline SinCos sin_cos(double x) {
 // A quotient whose divisor is 0 fails, and the amplitude it feeds stays 0.
 double ratio(double a, double b) { return b == 0 ? 0.0 : a / b; }
 
-// About three sincos and three sines a step.
-constexpr double kStepNs = 80;
 }  // namespace
 
 void Form1::deform_composition() {
@@ -60,7 +58,13 @@ void Form1::deform_composition() {
 }
 
 void Form1::run_warp_passes() {
-    deform_source.copy_from(work_canvas);
+    // A warp started at a yield copies into the picture the interrupted pass's lines read.
+    auto copy_source = [this] {
+        warp_lines_.settle();
+        deform_source.copy_from(work_canvas);
+        ++deform_source_copies;
+    };
+    copy_source();
     cikel = 1;
     rt::for_loop(i, 0, sir, [&] {
         rt::do_events();
@@ -69,11 +73,12 @@ void Form1::run_warp_passes() {
         if (rt::when(rt::Mod(i, 30) == 0)) window_surface.print("#", true);
     });
     cikel = 2;
-    deform_source.copy_from(work_canvas);
+    copy_source();
     rt::for_loop(j, 0, vis, [&] {
         rt::do_events();
         warp_line(i, sir, WarpAlong::i);
     });
+    warp_lines_.settle();
 }
 
 int Form1::warp_formula() const { return (f >= 1 && f <= 13 && f == std::floor(f)) ? static_cast<int>(f) : 1; }
@@ -82,19 +87,52 @@ WarpRule Form1::warp_rule() const {
     return {warp_formula(), (d >= 1 && d <= 3 && d == std::floor(d)) ? d : 1};
 }
 
+WarpInputs Form1::warp_inputs() const {
+    WarpInputs in;
+    in.rule = warp_rule();
+    in.r1 = r1;
+    in.r2 = r2;
+    in.r3 = r3;
+    if (in.rule.formula != 12 && in.rule.formula != 13) {
+        in.d1 = d1;
+        in.d2 = d2;
+        in.d3 = d3;
+    }
+    in.bb1 = bb1;
+    in.bb2 = bb2;
+    in.bb3 = bb3;
+    in.bb4 = bb4;
+    in.bb5 = bb5;
+    in.bb6 = bb6;
+    in.bb7 = bb7;
+    in.i1 = i1;
+    in.j1 = j1;
+    in.i2 = i2;
+    in.j2 = j2;
+    in.i3 = i3;
+    in.j3 = j3;
+    in.sir = sir;
+    in.vis = vis;
+    return in;
+}
+
 namespace {
 double centre_distance(double i, double j, double ci, double cj) {
     return std::floor(std::sqrt((i - ci) * (i - ci) + (j - cj) * (j - cj)));
 }
 }  // namespace
 
-void Form1::warp_step_at(WarpStep& s, const WarpRule& rule, double i, double j, double fi1, double fi2, double fi3,
-                         const double* draws) const {
-    split_whole_colour(read_pixel(deform_source, i, j), s.barvap, s.re1, s.gr1, s.bl1);
+void warp_step(WarpStep& s, const WarpInputs& in, const rt::Picture& source, double i, double j, double fi1,
+               double fi2, double fi3, const double* draws) {
+    const WarpRule& rule = in.rule;
+    const double r1 = in.r1, r2 = in.r2, r3 = in.r3;
+    const double bb1 = in.bb1, bb2 = in.bb2, bb3 = in.bb3, bb4 = in.bb4, bb5 = in.bb5, bb6 = in.bb6, bb7 = in.bb7;
+    const double i1 = in.i1, j1 = in.j1, i2 = in.i2, j2 = in.j2, i3 = in.i3, j3 = in.j3;
+    Form1::split_whole_colour(read_pixel(source, i, j), s.barvap, s.re1, s.gr1, s.bl1);
     const double re1 = s.re1, gr1 = s.gr1, bl1 = s.bl1;
-    s.d1 = d1;
-    s.d2 = d2;
-    s.d3 = d3;
+    s.d1 = in.d1;
+    s.d2 = in.d2;
+    s.d3 = in.d3;
 
     const SinCos p1 = sin_cos(fi1), p2 = sin_cos(fi2), p3 = sin_cos(fi3);
     double a1 = 0, a2 = 0, a3 = 0;
@@ -190,9 +228,9 @@ void Form1::warp_step_at(WarpStep& s, const WarpRule& rule, double i, double j, 
             jd += s.d2 / 10;
         }
     }
-    s.id = fold(id, sir);
-    s.jd = fold(jd, vis);
-    s.barva = static_cast<double>(read_pixel(deform_source, s.id, s.jd));
+    s.id = Form1::fold(id, in.sir);
+    s.jd = Form1::fold(jd, in.vis);
+    s.barva = static_cast<double>(read_pixel(source, s.id, s.jd));
 }
 
 void Form1::keep_warp_step(const WarpStep& s) {
@@ -212,71 +250,136 @@ void Form1::keep_warp_step(const WarpStep& s) {
     barva = s.barva;
 }
 
-void Form1::plot_warp_step(const WarpStep& s, double i, double j) {
-    if (s.barva < 0) return;  // no colour: the target pixel stays
+void Form1::plot_warp_step(long colour, double i, double j) {
+    if (colour < 0) return;  // no colour: the target pixel stays
     rt::Picture& target = cikel == 1 ? work_canvas : canvas;
-    target.put(static_cast<int>(i), static_cast<int>(j), rt::to_argb(static_cast<long>(s.barva)));
+    target.put(static_cast<int>(i), static_cast<int>(j), rt::to_argb(colour));
 }
 
+namespace {
 // Formula 3's six draws of a step, u before v for each amplitude in turn.
-static void draw_factors(double* uv) {
-    for (int k = 0; k < 6; ++k) uv[k] = rnd_d();
+void draw_factors(rt::Random& g, double* uv) {
+    for (int k = 0; k < 6; ++k) uv[k] = static_cast<double>(g.rnd());
 }
+constexpr uint64_t kDrawsAStep = 6;
+}  // namespace
 
 void Form1::deform_composition_pixel() {
     fi1 += dfi1;
     fi2 += dfi2;
     fi3 += dfi3;
     double draws[6] = {};
-    if (warp_formula() == 3) draw_factors(draws);
+    if (warp_formula() == 3) draw_factors(rt::rng(), draws);
     WarpStep s;
-    warp_step_at(s, warp_rule(), i, j, fi1, fi2, fi3, draws);
+    warp_step(s, warp_inputs(), deform_source, i, j, fi1, fi2, fi3, draws);
     keep_warp_step(s);
-    plot_warp_step(s, i, j);
+    plot_warp_step(static_cast<long>(s.barva), i, j);
+}
+
+void WarpLines::Group::lay_out(const Key& key, int most) {
+    // The pass's lines run `other` up to the picture's far side; none is laid out past it.
+    const double last_other = key.along == WarpAlong::j ? key.in.sir : key.in.vis;
+    const int lines = key.other >= last_other
+                          ? 1
+                          : static_cast<int>(std::min<double>(most, std::floor(last_other - key.other) + 1));
+    const bool draws = key.in.rule.formula == 3;
+    keys.clear();
+    first.clear();
+    long steps = 0;
+    for (double c = 0; c <= key.end; c = c + 1) ++steps;
+    fi1.resize(steps * lines);
+    fi2.resize(steps * lines);
+    fi3.resize(steps * lines);
+    Key k = key;
+    for (int r = 0; r < lines; ++r) {
+        keys.push_back(k);
+        const long start = r * steps;
+        first.push_back(start);
+        // The phases are running sums: taken here, in order, as the loop would.
+        for (long p = start; p < start + steps; ++p) {
+            fi1[p] = k.fi1 += k.dfi1;
+            fi2[p] = k.fi2 += k.dfi2;
+            fi3[p] = k.fi3 += k.dfi3;
+        }
+        if (draws) k.rng = rt::Random::state_after(k.rng, kDrawsAStep * static_cast<uint64_t>(steps));
+        k.other = k.other + 1;
+    }
+    first.push_back(steps * lines);
+    colour.resize(fi1.size());
+    last.resize(keys.size());
+}
+
+void WarpLines::Group::compute(long lo, long hi) {
+    // Set whole by every step.
+    WarpStep s;
+    double uv[6] = {};
+    for (long r = static_cast<long>(std::upper_bound(first.begin(), first.end(), lo) - first.begin()) - 1; lo < hi;
+         ++r) {
+        const Key& k = keys[r];
+        const bool draws = k.in.rule.formula == 3;
+        for (const long end = std::min(hi, first[r + 1]); lo < end; ++lo) {
+            // The counter runs 0, 1, 2...: the step's index in its line, exactly.
+            const double c = static_cast<double>(lo - first[r]);
+            const double i = k.along == WarpAlong::i ? c : k.other, j = k.along == WarpAlong::j ? c : k.other;
+            if (draws) {
+                rt::Random g;
+                g.set_state(rt::Random::state_after(k.rng, kDrawsAStep * static_cast<uint64_t>(lo - first[r])));
+                draw_factors(g, uv);
+            }
+            warp_step(s, k.in, *k.source, i, j, fi1[lo], fi2[lo], fi3[lo], uv);
+            colour[lo] = static_cast<int32_t>(s.barva);
+            if (lo == first[r + 1] - 1) last[r] = s;
+        }
+    }
+}
+
+std::optional<WarpLines::Key> WarpLines::Group::after() const {
+    Key next = keys.back();
+    const long lo = first[first.size() - 2], hi = first.back();
+    next.other = next.other + 1;
+    if (hi > lo) {
+        next.fi1 = fi1.back();
+        next.fi2 = fi2.back();
+        next.fi3 = fi3.back();
+        if (next.in.rule.formula == 3)
+            next.rng = rt::Random::state_after(next.rng, kDrawsAStep * static_cast<uint64_t>(hi - lo));
+    }
+    if (next.other > (next.along == WarpAlong::j ? next.in.sir : next.in.vis)) return std::nullopt;
+    return next;
 }
 
 void Form1::warp_line(double& counter, double end, WarpAlong along) {
-    // The counter, the phases and formula 3's draws are taken here in the loop's
-    // order; nothing else that a step reads changes within the line.
-    WarpLine& l = warp_line_;
-    l.at.clear();
-    l.fi1.clear();
-    l.fi2.clear();
-    l.fi3.clear();
-    l.draws.clear();
-    const bool draws = warp_formula() == 3;
-    double f1 = fi1, f2 = fi2, f3 = fi3;
-    for (double c = 0; c <= end; c = c + 1) {
-        l.at.push_back(c);
-        l.fi1.push_back(f1 += dfi1);
-        l.fi2.push_back(f2 += dfi2);
-        l.fi3.push_back(f3 += dfi3);
-        if (draws) {
-            l.draws.resize(l.draws.size() + 6);
-            draw_factors(l.draws.data() + l.draws.size() - 6);
-        }
+    WarpLines::Key key;
+    key.along = along;
+    key.end = end;
+    key.other = along == WarpAlong::i ? j : i;
+    key.fi1 = fi1;
+    key.fi2 = fi2;
+    key.fi3 = fi3;
+    key.dfi1 = dfi1;
+    key.dfi2 = dfi2;
+    key.dfi3 = dfi3;
+    key.in = warp_inputs();
+    const bool draws = key.in.rule.formula == 3;
+    if (draws) key.rng = rt::rng().state();
+    key.source = &deform_source;
+    key.source_copies = deform_source_copies;
+    const auto [g, row] = warp_lines_.take(key);
+    const long lo = g.first[row], hi = g.first[row + 1];
+    for (long p = lo; p < hi; ++p) {
+        const double c = static_cast<double>(p - lo);
+        plot_warp_step(g.colour[p], along == WarpAlong::i ? c : key.other, along == WarpAlong::j ? c : key.other);
     }
-    const long n = static_cast<long>(l.at.size());
-    l.steps.resize(n);
-    const double other = along == WarpAlong::i ? j : i;
-    const WarpRule rule = warp_rule();
-    rt::parallel_for_each(0, n, rt::chunk_for_cost(kStepNs), [&](long p) {
-        const double pi = along == WarpAlong::i ? l.at[p] : other, pj = along == WarpAlong::j ? l.at[p] : other;
-        warp_step_at(l.steps[p], rule, pi, pj, l.fi1[p], l.fi2[p], l.fi3[p], draws ? &l.draws[6 * p] : nullptr);
-    });
-    for (long p = 0; p < n; ++p) {
-        const double pi = along == WarpAlong::i ? l.at[p] : other, pj = along == WarpAlong::j ? l.at[p] : other;
-        plot_warp_step(l.steps[p], pi, pj);
-    }
-    if (n == 0) {
+    if (hi == lo) {
         counter = 0;
         return;
     }
-    fi1 = l.fi1[n - 1];
-    fi2 = l.fi2[n - 1];
-    fi3 = l.fi3[n - 1];
-    keep_warp_step(l.steps[n - 1]);
-    counter = l.at[n - 1] + 1;
+    fi1 = g.fi1[hi - 1];
+    fi2 = g.fi2[hi - 1];
+    fi3 = g.fi3[hi - 1];
+    keep_warp_step(g.last[row]);
+    if (draws) rt::rng().set_state(rt::Random::state_after(key.rng, kDrawsAStep * static_cast<uint64_t>(hi - lo)));
+    counter = static_cast<double>(hi - lo);
 }
 
 }  // namespace morvalo

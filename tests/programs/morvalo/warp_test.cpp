@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ using morvalo::Form1;
 namespace {
 
 class MorvaloWarp : public frame_test::ProgramTest<Form1> {
-protected:
+public:
     // Work canvas colour x + 800 y names the source of every pixel; fixed warp values.
     void position_coded(double f, double d) {
         for (int y = 0; y < 600; ++y)
@@ -216,6 +217,47 @@ void passes_step_by_step(Form1& w) {
 }
 }  // namespace
 
+namespace {
+// The warp set up for formula f and combiner d at `seed`, its passes run at
+// `threads` (0: step by step), and `change` run at the k-th yield after the fields
+// it saw are noted.
+WarpResult warp_run(MorvaloWarp& t, Form1& w, int f, double d, int seed, int threads, long k,
+                    const std::function<void()>& change) {
+    t.position_coded(f, d);
+    w.sir = 800;
+    w.vis = 600;
+    rt::rng().reset();
+    rt::randomize(seed);
+    w.bb1 = 300;
+    w.bb2 = f == 5 ? 0 : 7000;  // formula 5 with a failing division
+    w.bb3 = 1000;
+    w.bb4 = 60;
+    w.bb5 = 200;
+    w.bb6 = 700;
+    w.bb7 = 9;
+    w.i1 = 100, w.j1 = 50, w.i2 = 700, w.j2 = 300, w.i3 = 400, w.j3 = 580;
+    w.fi1 = rt::rnd() * 6.283;
+    w.dfi1 = (rt::rnd() * 9 + 5) / 500000.0;
+    WarpResult r;
+    rt::doubles::RunAtYield at(k, [&] {
+        r.at_yield = warp_fields(w);
+        if (change) change();
+    });
+    if (threads == 0) {
+        passes_step_by_step(w);
+    } else {
+        rt::set_pool_threads(threads);
+        w.run_warp_passes();
+        rt::set_pool_threads(0);
+    }
+    r.canvas = w.canvas.snapshot();
+    r.work = w.work_canvas.snapshot();
+    r.fields = warp_fields(w);
+    r.rng = rt::rng().state();
+    return r;
+}
+}  // namespace
+
 // Every formula and combiner, at several seeds: the lines computed ahead give what
 // the step-by-step passes give, at one thread and at eight, formula 3's draws
 // included, and a handler at a yield sees the same fields.
@@ -227,35 +269,7 @@ TEST_P(MorvaloWarpAhead, LinesComputedAheadAtOneAndEightThreadsGiveTheStepByStep
     const int seed = 5 + 7 * f;
     const double d = 1 + f % 3;
     SCOPED_TRACE(testing::Message() << "formula " << f << " combiner " << d);
-    auto run = [&](int threads) {
-        position_coded(f, d);
-        rt::rng().reset();
-        rt::randomize(seed);
-        w.bb1 = 300;
-        w.bb2 = f == 5 ? 0 : 7000;  // formula 5 with a failing division
-        w.bb3 = 1000;
-        w.bb4 = 60;
-        w.bb5 = 200;
-        w.bb6 = 700;
-        w.bb7 = 9;
-        w.i1 = 100, w.j1 = 50, w.i2 = 700, w.j2 = 300, w.i3 = 400, w.j3 = 580;
-        w.fi1 = rt::rnd() * 6.283;
-        w.dfi1 = (rt::rnd() * 9 + 5) / 500000.0;
-        WarpResult r;
-        rt::doubles::RunAtYield at(seed * 37 % 1402 + 1, [&] { r.at_yield = warp_fields(w); });
-        if (threads == 0) {
-            passes_step_by_step(w);
-        } else {
-            rt::set_pool_threads(threads);
-            w.run_warp_passes();
-            rt::set_pool_threads(0);
-        }
-        r.canvas = w.canvas.snapshot();
-        r.work = w.work_canvas.snapshot();
-        r.fields = warp_fields(w);
-        r.rng = rt::rng().state();
-        return r;
-    };
+    auto run = [&](int threads) { return warp_run(*this, w, f, d, seed, threads, seed * 37 % 1402 + 1, nullptr); };
     const WarpResult want = run(0);
     ASSERT_FALSE(want.at_yield.empty());
     EXPECT_TRUE(run(1) == want) << "1 thread";
@@ -264,3 +278,62 @@ TEST_P(MorvaloWarpAhead, LinesComputedAheadAtOneAndEightThreadsGiveTheStepByStep
 
 INSTANTIATE_TEST_SUITE_P(Formulas, MorvaloWarpAhead, ::testing::Range(1, 14),
                          [](const ::testing::TestParamInfo<int>& info) { return "formula" + std::to_string(info.param); });
+
+// A handler at a yield changes what the lines computed ahead were computed for: in
+// the middle of a group (lines 32..47 of pass 1), with the next on the pool, or in
+// pass 2. The rest of the warp is the step-by-step one.
+namespace {
+struct InputChange {
+    const char* name;
+    int f;
+    double d;
+    long yield;
+    std::function<void(Form1&)> change;
+};
+void PrintTo(const InputChange& k, std::ostream* os) { *os << k.name; }
+const InputChange kInputChanges[] = {
+    {"half-swing", 1, 1, 40, [](Form1& w) { w.r2 += 17; }},
+    {"phase", 4, 1, 40, [](Form1& w) { w.fi2 += 1; }},
+    {"formula 2 to 3", 2, 1, 300, [](Form1& w) { w.f = 3; }},
+    {"a draw under formula 3", 3, 1, 40, [](Form1&) { rt::rnd(); }},
+    {"carried d1 under combiner 2", 1, 2, 100, [](Form1& w) { w.d1 = 77; }},
+    {"the column back", 6, 1, 40, [](Form1& w) { w.i = 5; }},
+    {"a centre in pass 2", 12, 1, 900, [](Form1& w) { w.i1 = 400; }},
+    {"a divisor in pass 2", 13, 3, 1000, [](Form1& w) { w.bb7 = 3; }},
+    {"the width", 1, 1, 40, [](Form1& w) { w.sir = 700; }},
+    {"no rows", 3, 1, 40, [](Form1& w) { w.vis = -1; }},
+    {"a nested warp", 2, 1, 40, [](Form1& w) { w.Command7_Click(); }},
+    // A warp of no lines: only the picture the lines read differs afterwards.
+    {"a copy into the source", 7, 1, 40,
+     [](Form1& w) {
+         const std::vector<double> fields = warp_fields(w);
+         w.sir = -1;
+         w.vis = -1;
+         w.run_warp_passes();
+         w.sir = 800;
+         w.vis = 600;
+         w.i = fields[20], w.j = fields[21], w.cikel = fields[22];
+     }},
+};
+}  // namespace
+
+class MorvaloWarpChange : public MorvaloWarp, public ::testing::WithParamInterface<InputChange> {};
+
+TEST_P(MorvaloWarpChange, AtAYieldGivesTheStepByStepWarp) {
+    const InputChange& k = GetParam();
+    auto run = [&](int threads) {
+        return warp_run(*this, w, k.f, k.d, 11, threads, k.yield, [&] { k.change(w); });
+    };
+    const WarpResult want = run(0);
+    ASSERT_FALSE(want.at_yield.empty());
+    EXPECT_TRUE(run(8) == want) << "8 threads";
+    EXPECT_TRUE(run(1) == want) << "1 thread";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, MorvaloWarpChange, ::testing::ValuesIn(kInputChanges),
+                         [](const ::testing::TestParamInfo<InputChange>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ' || c == '-') c = '_';
+                             return name;
+                         });

@@ -1,0 +1,112 @@
+// The warp's lines computed ahead a group at a time on all cores (rt::RowsAhead):
+// what a line's steps read, and a group's inputs and results.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/picture.h"
+#include "platform/rows_ahead.h"
+
+namespace morvalo {
+
+// What one warp step works out: every window field it writes.
+struct WarpStep {
+    double barvap = 0, re1 = 0, gr1 = 0, bl1 = 0, d1 = 0, d2 = 0, d3 = 0;
+    double di1 = 0, dj1 = 0, di2 = 0, dj2 = 0, id = 0, jd = 0, barva = 0;
+};
+enum class WarpAlong { i, j };
+// What a warp's settings choose, fixed for a line: the amplitude formula (f, or 1
+// outside 1..13) and the combiner (d, or 1 outside 1..3).
+struct WarpRule {
+    int formula = 1;
+    double combiner = 1;
+};
+// The window fields a step reads besides its position, phases and draws. d1..d3
+// are what the line before left; formulas 12 and 13 set them before reading, so
+// there they are 0 here.
+struct WarpInputs {
+    WarpRule rule;
+    double r1 = 0, r2 = 0, r3 = 0, d1 = 0, d2 = 0, d3 = 0;
+    double bb1 = 0, bb2 = 0, bb3 = 0, bb4 = 0, bb5 = 0, bb6 = 0, bb7 = 0;
+    double i1 = 0, j1 = 0, i2 = 0, j2 = 0, i3 = 0, j3 = 0;
+    double sir = 0, vis = 0;
+    auto fields() const {
+        return std::tie(rule.formula, rule.combiner, r1, r2, r3, d1, d2, d3, bb1, bb2, bb3, bb4, bb5, bb6, bb7, i1,
+                        j1, i2, j2, i3, j3, sir, vis);
+    }
+};
+
+// Step (i, j) with its advanced phases and, for formula 3, its six draws, into s,
+// reading the source picture and `in` only, so the steps of a line run on any thread.
+void warp_step(WarpStep& s, const WarpInputs& in, const rt::Picture& source, double i, double j, double fi1,
+               double fi2, double fi3, const double* draws);
+
+namespace detail {
+// Equal to the bit: a key that holds -0 where the line was computed for 0, or a NaN,
+// must not pass for the same inputs.
+inline bool same(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+template <class T>
+bool same(const T& a, const T& b) {
+    return a == b;
+}
+template <class Tuple>
+bool same_fields(const Tuple& a, const Tuple& b) {
+    return [&]<size_t... k>(std::index_sequence<k...>) {
+        return (same(std::get<k>(a), std::get<k>(b)) && ...);
+    }(std::make_index_sequence<std::tuple_size_v<Tuple>>{});
+}
+}  // namespace detail
+
+class WarpLines {
+public:
+    // Everything a line's steps read: its counter runs 0..end, the other coordinate,
+    // the phases and their steps, the inputs, formula 3's generator state (0 for the
+    // others, which draw nothing) and the source picture with its copy count.
+    struct Key {
+        WarpAlong along = WarpAlong::i;
+        double end = 0, other = 0;
+        double fi1 = 0, fi2 = 0, fi3 = 0, dfi1 = 0, dfi2 = 0, dfi3 = 0;
+        WarpInputs in;
+        uint64_t rng = 0;
+        const rt::Picture* source = nullptr;
+        long source_copies = 0;
+        auto fields() const {
+            return std::tuple_cat(std::tie(along, end, other, fi1, fi2, fi3, dfi1, dfi2, dfi3), in.fields(),
+                                  std::tie(rng, source, source_copies));
+        }
+        bool operator==(const Key& o) const { return detail::same_fields(fields(), o.fields()); }
+    };
+    struct Group {
+        std::vector<Key> keys;                 // a line's inputs
+        std::vector<long> first;               // a line's first step, and the end
+        std::vector<double> fi1, fi2, fi3;     // a step's phases
+        std::vector<int32_t> colour;           // a step's colour, -1 for none
+        std::vector<WarpStep> last;            // a line's last step: the fields it leaves
+        // Up to `most` lines from `key` on, their phases and draws taken in order.
+        void lay_out(const Key& key, int most);
+        long rows() const { return static_cast<long>(keys.size()); }
+        const Key& key(long row) const { return keys[row]; }
+        long steps() const { return static_cast<long>(colour.size()); }
+        void compute(long lo, long hi);
+        // The next line if the pass goes on undisturbed; none after the pass's last.
+        std::optional<Key> after() const;
+    };
+
+    // The line with this key, computed.
+    rt::RowsAhead<Key, Group>::Taken take(const Key& key) { return rows_.take(key); }
+    // Waits for the group on the pool: before the source picture changes.
+    void settle() { rows_.settle(); }
+
+    // About three sincos and three sines a step.
+    static constexpr double kStepNs = 80;
+
+private:
+    rt::RowsAhead<Key, Group> rows_{16, kStepNs};
+};
+
+}  // namespace morvalo
