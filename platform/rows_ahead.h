@@ -74,9 +74,10 @@ public:
         }
         return {g, 0};
     }
-    // Waits for the group on the pool. A group reads its keys and what they point
-    // to: call it before such a thing changes (a picture its rows read); the next
-    // take() compares the keys as ever.
+    // Waits for the group on the pool, as a yield that runs handlers does. A group
+    // reads its keys and what they point to: call it before such a thing changes
+    // (a picture its rows read) where no such yield came first; the next take()
+    // compares the keys as ever.
     void settle() { job_.finish(); }
 
 private:
