@@ -37,7 +37,6 @@ inline SinCos sin_cos(double x) {
 
 // A quotient whose divisor is 0 fails, and the amplitude it feeds stays 0.
 double ratio(double a, double b) { return b == 0 ? 0.0 : a / b; }
-
 }  // namespace
 
 void Form1::deform_composition() {
@@ -78,6 +77,7 @@ void Form1::run_warp_passes() {
         rt::do_events();
         warp_line(i, sir, WarpAlong::i);
     });
+    // Nothing left on the pool once the passes are done.
     warp_lines_.settle();
 }
 

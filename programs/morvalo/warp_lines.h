@@ -104,9 +104,13 @@ public:
 
     // About three sincos and three sines a step.
     static constexpr double kStepNs = 80;
+    // At 16 lines a group the workers spent as long waking as computing, and eight
+    // threads gained a third; at 64 about twice that. A pass's first two groups
+    // at one thread stay near 12 ms between yields.
+    static constexpr int kLinesAGroup = 64;
 
 private:
-    rt::RowsAhead<Key, Group> rows_{16, kStepNs};
+    rt::RowsAhead<Key, Group> rows_{kLinesAGroup, kStepNs};
 };
 
 }  // namespace morvalo

@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Formulas, MorvaloWarpAhead, ::testing::Range(1, 14),
                          [](const ::testing::TestParamInfo<int>& info) { return "formula" + std::to_string(info.param); });
 
 // A handler at a yield changes what the lines computed ahead were computed for: in
-// the middle of a group (lines 32..47 of pass 1), with the next on the pool, or in
+// the middle of a group (lines 0..63 of pass 1), with the next on the pool, or in
 // pass 2. The rest of the warp is the step-by-step one.
 namespace {
 struct InputChange {
