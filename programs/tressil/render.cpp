@@ -118,11 +118,7 @@ void Form1::render_column(double last) {
             take_point(g, p);
         } else {
             y = g.y[p];
-            zr = zi = zr2 = zi2 = 0;
-            cr = y;
-            ci = x;
-            n = 1;
-            point_distances();
+            start_point();
             take_result(iteration.point(point_input(), fak), second);
             if (nacin == 1) colour_by_algorithm();
             else colour_from_palette();
@@ -131,6 +127,14 @@ void Form1::render_column(double last) {
         canvas.put(column, static_cast<int>(j), pixel_of(re, gr, bl));
     });
     if (drawn >= 0) take_point(g, drawn);
+}
+
+void Form1::start_point() {
+    zr = zi = zr2 = zi2 = 0;
+    cr = y;
+    ci = x;
+    n = 1;
+    point_distances();
 }
 
 void Form1::take_point(const ColumnGroup& g, long p) {

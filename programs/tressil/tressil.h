@@ -195,6 +195,8 @@ public:
     void take_point(const ColumnGroup& g, long p);
     void clamp_channels();
     void point_distances();
+    // The start of the point at (x, y): z at 0, c the point, the first step, and its distances.
+    void start_point();
     // The distances of (x, y) from the random points (xt1, yt1) ... (xt3, yt3), from
     // `d`, what the previous point left: whether no step failed.
     static bool distances(double x, double y, const double (&xt)[6], Distances& d);

@@ -91,11 +91,7 @@ ridor_bench::Work picture_work(tressil::Form1& w, benchmark::State& state) {
         w.view_column();
         for (w.j = 0; w.j <= w.vis; ++w.j, ++pixels) {
             w.view_row();
-            w.zr = w.zi = w.zr2 = w.zi2 = 0;
-            w.cr = w.y;
-            w.ci = w.x;
-            w.n = 1;
-            w.point_distances();
+            w.start_point();
             w.iterate_formula();
             steps += w.n - 1;
         }

@@ -490,11 +490,7 @@ void render_point_by_point(Form1& w, const std::function<void(int)>& at_column) 
         w.view_column();
         for (w.j = 0; w.j <= w.vis; w.j = w.j + 1) {
             w.view_row();
-            w.zr = w.zi = w.zr2 = w.zi2 = 0;
-            w.cr = w.y;
-            w.ci = w.x;
-            w.n = 1;
-            w.point_distances();
+            w.start_point();
             w.iterate_formula();
             if (w.nacin == 1) w.colour_by_algorithm();
             else w.colour_from_palette();
