@@ -84,7 +84,10 @@ private:
 
     // About three sines and three sincos a step.
     static constexpr double kStepNs = 80;
-    rt::RowsAhead<Key, Group> rows_{16, kStepNs};
+    // At 16 rows a group the pool's workers spent about as long waking as computing
+    // (8 threads: 84 ms against 106 at one); at 32, 72 ms. On one thread a pass's
+    // first two groups, computed between two yields, take about 7 ms at 1500 x 1100.
+    rt::RowsAhead<Key, Group> rows_{32, kStepNs};
 };
 
 // New parameters, drawn in this order: the three directions, the three
