@@ -1,7 +1,7 @@
 #include "orbit_pattern/engine.h"
 
 #include <cmath>
-#include <cstring>
+#include <tuple>
 
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -84,11 +84,11 @@ void orbit_state::take_position(const position_values& from) {
 }
 
 bool orbit_state::same_row_inputs(const orbit_state& o) const {
-    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    return same(sir, o.sir) && same(polx, o.polx) && same(poly, o.poly) && same(dx, o.dx) && same(dy, o.dy) &&
-           same(tip1, o.tip1) && same(tip2, o.tip2) && same(tip3, o.tip3) && same(pozic0, o.pozic0) &&
-           same(fi0, o.fi0) && same(r0, o.r0) && same(korakfi1, o.korakfi1) && same(fi1, o.fi1) &&
-           same(fak1, o.fak1) && same(fak2, o.fak2) && same(fak3, o.fak3) && same(j, o.j);
+    auto fields = [](const orbit_state& s) {
+        return std::tie(s.sir, s.polx, s.poly, s.dx, s.dy, s.tip1, s.tip2, s.tip3, s.pozic0, s.fi0, s.r0, s.korakfi1,
+                        s.fi1, s.fak1, s.fak2, s.fak3, s.j);
+    };
+    return rt::same_inputs(fields(*this), fields(o));
 }
 
 // sincos gives exactly sin and cos with this libm (a test checks it).

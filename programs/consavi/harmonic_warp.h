@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <optional>
+#include <tuple>
 
 #include "platform/rows_ahead.h"
 
@@ -63,7 +64,10 @@ private:
         Along along = Along::i;
         double start = 0, end = 0, other = 0, sir = 0, vis = 0;
         double fi1 = 0, fi2 = 0, fi3 = 0, dfi1 = 0, dfi2 = 0, dfi3 = 0, r1 = 0, r2 = 0, r3 = 0;
-        bool operator==(const Key&) const = default;
+        auto fields() const {
+            return std::tie(along, start, end, other, sir, vis, fi1, fi2, fi3, dfi1, dfi2, dfi3, r1, r2, r3);
+        }
+        bool operator==(const Key& o) const { return rt::same_inputs(fields(), o.fields()); }
     };
     struct Group {
         std::vector<Key> keys;                             // a row's inputs

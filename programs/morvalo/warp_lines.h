@@ -2,7 +2,6 @@
 // what a line's steps read, and a group's inputs and results.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <tuple>
@@ -46,22 +45,6 @@ struct WarpInputs {
 void warp_step(WarpStep& s, const WarpInputs& in, const rt::Picture& source, double i, double j, double fi1,
                double fi2, double fi3, const double* draws);
 
-namespace detail {
-// Equal to the bit: a key that holds -0 where the line was computed for 0, or a NaN,
-// must not pass for the same inputs.
-inline bool same(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-template <class T>
-bool same(const T& a, const T& b) {
-    return a == b;
-}
-template <class Tuple>
-bool same_fields(const Tuple& a, const Tuple& b) {
-    return [&]<size_t... k>(std::index_sequence<k...>) {
-        return (same(std::get<k>(a), std::get<k>(b)) && ...);
-    }(std::make_index_sequence<std::tuple_size_v<Tuple>>{});
-}
-}  // namespace detail
-
 class WarpLines {
 public:
     // Everything a line's steps read: its counter runs 0..end, the other coordinate,
@@ -79,7 +62,7 @@ public:
             return std::tuple_cat(std::tie(along, end, other, fi1, fi2, fi3, dfi1, dfi2, dfi3), in.fields(),
                                   std::tie(rng, source, source_copies));
         }
-        bool operator==(const Key& o) const { return detail::same_fields(fields(), o.fields()); }
+        bool operator==(const Key& o) const { return rt::same_inputs(fields(), o.fields()); }
     };
     struct Group {
         std::vector<Key> keys;                 // a line's inputs
