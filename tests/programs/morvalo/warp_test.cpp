@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frame_test_support.h"
@@ -317,23 +318,24 @@ const InputChange kInputChanges[] = {
 };
 }  // namespace
 
-class MorvaloWarpChange : public MorvaloWarp, public ::testing::WithParamInterface<InputChange> {};
+// One row per change and thread count, so the rows run side by side and the
+// sanitizer build can run the eight-thread rows alone (one thread has no race).
+class MorvaloWarpChange : public MorvaloWarp,
+                          public ::testing::WithParamInterface<std::tuple<InputChange, int>> {};
 
 TEST_P(MorvaloWarpChange, AtAYieldGivesTheStepByStepWarp) {
-    const InputChange& k = GetParam();
-    auto run = [&](int threads) {
-        return warp_run(*this, w, k.f, k.d, 11, threads, k.yield, [&] { k.change(w); });
-    };
+    const auto& [k, threads] = GetParam();
+    auto run = [&](int n) { return warp_run(*this, w, k.f, k.d, 11, n, k.yield, [&] { k.change(w); }); };
     const WarpResult want = run(0);
     ASSERT_FALSE(want.at_yield.empty());
-    EXPECT_TRUE(run(8) == want) << "8 threads";
-    EXPECT_TRUE(run(1) == want) << "1 thread";
+    EXPECT_TRUE(run(threads) == want) << threads << " threads";
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, MorvaloWarpChange, ::testing::ValuesIn(kInputChanges),
-                         [](const ::testing::TestParamInfo<InputChange>& info) {
-                             std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Changes, MorvaloWarpChange,
+                         ::testing::Combine(::testing::ValuesIn(kInputChanges), ::testing::Values(1, 8)),
+                         [](const ::testing::TestParamInfo<std::tuple<InputChange, int>>& info) {
+                             std::string name = std::get<0>(info.param).name;
                              for (char& c : name)
                                  if (c == ' ' || c == '-') c = '_';
-                             return name;
+                             return name + "_at_" + std::to_string(std::get<1>(info.param)) + "_threads";
                          });
