@@ -29,7 +29,9 @@ QImage new_rgb32_image(int w, int h) {
     if (w <= 0 || h <= 0) return QImage(w, h, QImage::Format_RGB32);
     const qsizetype line = qsizetype{w} * 4;
     const size_t bytes = static_cast<size_t>(line) * static_cast<size_t>(h);
-    if (bytes < kLargePage) return QImage(w, h, QImage::Format_RGB32);
+    // From half a large page on: an 800 x 600 canvas (1.9 MiB) takes one fault
+    // instead of 470, for at most twice its memory.
+    if (bytes < kLargePage / 2) return QImage(w, h, QImage::Format_RGB32);
     // Large pages need an aligned start: map one page more and start at the first boundary.
     const size_t span = (bytes + kLargePage - 1) / kLargePage * kLargePage;
     const size_t length = span + kLargePage;
