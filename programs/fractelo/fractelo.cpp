@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "frame/signature.h"
@@ -11,6 +14,7 @@
 #include "platform/numeric.h"
 #include "platform/parallel.h"
 #include "platform/random.h"
+#include "platform/rows_ahead.h"
 #include "programs/fractelo/escape.h"
 
 namespace fractelo {
@@ -20,23 +24,25 @@ constexpr const char* kTitle = "fractelo";
 
 // channel := x Mod m; a failing Mod keeps the channel's value.
 void mod(double& channel, double x, double m) { rt::set(channel, rt::Mod(x, m)); }
+long colour_of(const double* channel) { return static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v); }
 }  // namespace
 
-void Colouring::prepare(const Form1& w) {
-    const double key[7] = {w.b, w.fn1, w.fn2, w.fn3, w.m1, w.m2, w.m3};
-    if (std::equal(key, key + 7, key_)) return;
-    std::copy(key, key + 7, key_);
-    const double fn1 = w.fn1, fn2 = w.fn2, fn3 = w.fn3;
+Colouring::Key Colouring::key_of(const Form1& w) { return {w.b, w.fn1, w.fn2, w.fn3, w.m1, w.m2, w.m3}; }
+
+void Colouring::prepare(const Key& key) {
+    if (key == key_) return;
+    key_ = key;
+    const double b = key[0], fn1 = key[1], fn2 = key[2], fn3 = key[3];
     // Per mode, channel by channel in the order they are set: red, green, blue.
     const Channel plain[3] = {{Channel::N, fn1, 255}, {Channel::N, fn2, 255}, {Channel::N, fn3, 255}};
     std::copy(plain, plain + 3, spec_);
-    switch (static_cast<int>(w.b)) {
+    switch (static_cast<int>(b)) {
     case 1: break;
     case 2:
         for (Channel& c : spec_) c.f = fn1;
-        spec_[0].m = w.m1, spec_[1].m = w.m2, spec_[2].m = w.m3;
+        spec_[0].m = key[4], spec_[1].m = key[5], spec_[2].m = key[6];
         break;
-    case 3: spec_[0].m = w.m1; spec_[1].m = w.m2; spec_[2].m = w.m3; break;
+    case 3: spec_[0].m = key[4]; spec_[1].m = key[5]; spec_[2].m = key[6]; break;
     case 4: spec_[0].kind = Channel::PlusAzi; break;
     case 5: spec_[1].kind = Channel::PlusAzi; break;
     case 6: spec_[2].kind = Channel::PlusAzi; break;
@@ -168,59 +174,134 @@ void Form1::Picture1_MouseDown(int, int, double x, double y) {
 
 namespace {
 
-// The escape steps of the columns from the one being drawn on, worked out on all
-// cores from the view as it stands after that column's yield. A handler run at a
-// later yield may have moved the view: the columns from there are worked out again.
-class ColumnsAhead {
+// The escape steps and colours of the columns, a group at a time on all cores: the
+// next group while this one is drawn. Each column is worked out for the inputs it
+// gets if the render goes on undisturbed; a handler at a yield that changes the view
+// or the colouring has the columns from there worked out again.
+class Columns {
 public:
-    // The escapes of column px, rows 0 to hei; cr is what the loop took for it
-    // before its yield.
-    const Escape* column(const Form1& w, double px, double cr) {
-        if (generation_ != rt::handler_generation() || px < first_ || px >= end_) compute(w, px, cr);
-        return escape_.data() + static_cast<size_t>(px - first_) * ci_.size();
+    // A pixel's channels and colour where they follow from its column alone;
+    // otherwise the colouring reads what the column before left and runs in order.
+    struct Colour {
+        double channel[3];
+        long colour;
+        bool alone;
+    };
+    // Everything a column reads: cr as the loop took it before the column's yield,
+    // the view and colouring after it.
+    struct Key {
+        double px = 0, cr = 0, di = 0, dj = 0, zoomx1 = 0, zoomx2 = 0, zoomy1 = 0, zoomy2 = 0, wid = 0, hei = 0;
+        Lanes lanes = Lanes::Scalar;
+        Colouring::Key colouring{};
+        auto fields() const { return std::tie(px, cr, di, dj, zoomx1, zoomx2, zoomy1, zoomy2, wid, hei, lanes, colouring); }
+        bool operator==(const Key& o) const { return rt::same_inputs(fields(), o.fields()); }
+    };
+    static Key key_of(const Form1& w, double px, double cr) {
+        return {px, cr, w.di, w.dj, w.zoomx1, w.zoomx2, w.zoomy1, w.zoomy2, w.wid, w.hei, w.lanes, Colouring::key_of(w)};
     }
-
-private:
-    static constexpr int kColumns = 24;
-
-    void compute(const Form1& w, double px, double cr) {
-        generation_ = rt::handler_generation();
-        ci_.clear();
-        for (double py = 0; py <= w.hei; ++py) ci_.push_back(w.zoomy2 - (py + w.dj) / w.zoomy1);
-        cr_.assign(1, cr);
-        first_ = end_ = px;
-        for (++end_; end_ <= w.wid && cr_.size() < kColumns; ++end_) cr_.push_back((end_ + w.di) / w.zoomx1 - w.zoomx2);
-        const size_t rows = ci_.size();
-        escape_.resize(cr_.size() * rows);
-        const Lanes lanes = w.lanes;
-        rt::parallel_for(0, static_cast<long>(cr_.size()), 1, [&](long lo, long hi) {
-            for (long c = lo; c < hi; ++c)
-                iterate_column(cr_[c], ci_.data(), static_cast<int>(rows), escape_.data() + c * rows, lanes);
-        });
-    }
-
-    std::vector<double> ci_, cr_;
-    std::vector<Escape> escape_;
-    double first_ = 0, end_ = 0;
-    long generation_ = -1;
+    struct Group {
+        std::vector<Key> keys;
+        Colouring colouring;  // the group's own: the window's may change while it is worked out
+        // Whether colours are worked out ahead: on one thread the render colours in
+        // order, as fast as without writing them out first.
+        bool coloured = false;
+        std::vector<double> ci;
+        std::vector<Escape> escape;
+        std::vector<Colour> colour;
+        void lay_out(const Key& first, int most);
+        long rows() const { return static_cast<long>(keys.size()); }
+        const Key& key(long column) const { return keys[column]; }
+        long steps() const { return rows(); }
+        void compute(long lo, long hi);
+        std::optional<Key> after() const;
+    };
+    // At 24 columns a group of the full view was too little to wake the workers for,
+    // and the GUI thread worked out most of it itself; at 64, on one thread, a view
+    // inside the set takes about 7 ms for the first two groups.
+    static constexpr int kColumns = 64;
+    // A column of the full view: some 600 escapes and colours of about 30 ns.
+    static constexpr double kColumnNs = 20000;
 };
 
+void Columns::Group::lay_out(const Key& first, int most) {
+    keys.assign(1, first);
+    for (Key k = first; keys.size() < static_cast<size_t>(most);) {
+        ++k.px;
+        if (!(k.px <= k.wid)) break;
+        k.cr = (k.px + k.di) / k.zoomx1 - k.zoomx2;
+        keys.push_back(k);
+    }
+    ci.clear();
+    for (double py = 0; py <= first.hei; ++py) ci.push_back(first.zoomy2 - (py + first.dj) / first.zoomy1);
+    escape.resize(keys.size() * ci.size());
+    colour.resize(keys.size() * ci.size());
+    colouring.prepare(first.colouring);
+    coloured = rt::pool_threads() > 1;
+}
+
+// The colouring down a column from channels not known (NaN, which no Mod leaves): a
+// pixel whose channels are all known after it has the colour the pixel-by-pixel
+// colouring gives it, whatever the column before left. A Mod of a channel not known
+// fails and keeps its own, so a channel known was worked out from known ones.
+void Columns::Group::compute(long lo, long hi) {
+    const size_t rows = ci.size();
+    for (long c = lo; c < hi; ++c) {
+        Escape* const e = escape.data() + c * rows;
+        Colour* const out = colour.data() + c * rows;
+        iterate_column(keys[c].cr, ci.data(), static_cast<int>(rows), e, keys[c].lanes);
+        if (!coloured) continue;
+        double ch[3];
+        std::fill(ch, ch + 3, std::numeric_limits<double>::quiet_NaN());
+        for (size_t r = 0; r < rows; ++r) {
+            colouring.apply(e[r], ch);
+            std::copy(ch, ch + 3, out[r].channel);
+            out[r].alone = !std::isnan(ch[0]) && !std::isnan(ch[1]) && !std::isnan(ch[2]);
+            if (out[r].alone) out[r].colour = colour_of(ch);
+        }
+    }
+}
+
+std::optional<Columns::Key> Columns::Group::after() const {
+    Key next = keys.back();
+    ++next.px;
+    if (!(next.px <= next.wid)) return std::nullopt;
+    next.cr = (next.px + next.di) / next.zoomx1 - next.zoomx2;
+    return next;
+}
+
 }  // namespace
+
+// Shared by nested renders too: a column is taken only where its key holds.
+struct RenderColumns : rt::RowsAhead<Columns::Key, Columns::Group> {
+    RenderColumns() : RowsAhead(Columns::kColumns, Columns::kColumnNs) {}
+};
+
+Form1::~Form1() = default;
 
 void Form1::render_mandelbrot() {
     saved.forget();
     double channel[3] = {0, 0, 0};  // red, green, blue
-    ColumnsAhead ahead;
+    if (!columns) columns = std::make_unique<RenderColumns>();
+    RenderColumns& ahead = *columns;
     for (double px = 0; px <= wid; ++px) {
         const double cr = (px + di) / zoomx1 - zoomx2;
         rt::do_events();
-        const Escape* column = ahead.column(*this, px, cr);
         // The colouring may have changed at the yield too.
         colouring.prepare(*this);
+        const auto [group, column] = ahead.take(Columns::key_of(*this, px, cr));
+        const size_t at = static_cast<size_t>(column) * group.ci.size();
+        const Escape* const escape = group.escape.data() + at;
+        const Columns::Colour* const colour = group.colour.data() + at;
         int row = 0;
-        for (double py = 0; py <= hei; ++py) {
-            colouring.apply(column[row++], channel);
-            canvas.pset(px, py, static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
+        for (double py = 0; py <= hei; ++py, ++row) {
+            const Columns::Colour& c = colour[row];
+            if (group.coloured && c.alone) {
+                std::copy(c.channel, c.channel + 3, channel);
+                canvas.pset(px, py, c.colour);
+            } else {
+                colouring.apply(escape[row], channel);
+                canvas.pset(px, py, colour_of(channel));
+            }
         }
     }
     frame::sign_image(canvas, hei, imeslike);

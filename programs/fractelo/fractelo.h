@@ -2,6 +2,8 @@
 // times into the clicked point, "back" returns to the full view, "new" recolours.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
 
 #include "frame/commands.h"
@@ -17,6 +19,7 @@ namespace fractelo {
 std::string mode_line(double b, double f1);
 
 class Form1;
+struct RenderColumns;
 
 // The nine colouring modes as three channels set in order, each channel
 // x Mod m with x from n alone, from n and |zi|, or from n and another channel.
@@ -24,9 +27,12 @@ class Form1;
 // operands, so the same values, without three divisions a pixel.
 class Colouring {
 public:
-    // Takes the mode and its factors from the window; the tables are made again
-    // only when they changed.
-    void prepare(const Form1& w);
+    // The mode and its factors: b, fn1, fn2, fn3, m1, m2, m3.
+    using Key = std::array<double, 7>;
+    static Key key_of(const Form1& w);
+    // Takes the mode and its factors; the tables are made again only when they changed.
+    void prepare(const Key& key);
+    void prepare(const Form1& w) { prepare(key_of(w)); }
     // Sets the channels (red, green, blue) of one pixel; a failing Mod keeps its
     // channel's value.
     void apply(const Escape& e, double* channel) const;
@@ -40,12 +46,13 @@ private:
     static constexpr int kMaxN = 200;
     Channel spec_[3];
     double by_n_[kMaxN + 1][3] = {};  // NaN where the Mod fails
-    double key_[7] = {-1, -1, -1, -1, -1, -1, -1};
+    Key key_ = {-1, -1, -1, -1, -1, -1, -1};
 };
 
 class Form1 {
 public:
     Form1();
+    ~Form1();
 
     // ---- handlers ------------------------------------------------------------
     void Form_Load();
@@ -73,6 +80,9 @@ public:
     // the scalar loop to compare.
     Lanes lanes = best_lanes();
     Colouring colouring;
+    // The columns worked out ahead; kept from render to render, whose buffers would
+    // otherwise be new memory each time.
+    std::unique_ptr<RenderColumns> columns;
 
     rt::Picture canvas{800, 600, false};     // Picture1
     rt::Picture save_copy{800, 600, false};  // Picture2, beneath the canvas

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/parallel.h"
+#include "platform/random.h"
 #include "program_bench.h"
 #include "programs/fractelo/fractelo.h"
 #include "work_floor.h"
@@ -50,17 +51,29 @@ struct Threads {
     ~Threads() { rt::set_pool_threads(0); }
 };
 
+// The window with the factors of a fixed seed and colouring mode `mode`, not the
+// clock's: the time of a picture depends on its mode.
+fractelo::Form1& window_in_mode(double mode) {
+    fractelo::Form1& w = ridor_bench::kept_window<fractelo::Form1>();
+    rt::rng().reset();
+    rt::randomize(11);
+    w.draw_colouring();
+    w.b = mode;
+    return w;
+}
+
+// Mode 4 colours a pixel from its own escape; mode 7 from the pixel before too.
 void BM_FullView(benchmark::State& state) {
     const Threads threads(state);
-    fractelo::Form1& w = ridor_bench::kept_window<fractelo::Form1>();
+    fractelo::Form1& w = window_in_mode(static_cast<double>(state.range(1)));
     w.reset_view();
     ridor_bench::time_against_floor(state, view_work(w), [&] { w.Command2_Click(); });
 }
-BENCHMARK(BM_FullView)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullView)->Args({1, 4})->Args({8, 4})->Args({1, 7})->Args({8, 7})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AllInsideView(benchmark::State& state) {
     const Threads threads(state);
-    fractelo::Form1& w = ridor_bench::kept_window<fractelo::Form1>();
+    fractelo::Form1& w = window_in_mode(4);
     w.reset_view();
     w.Picture1_MouseDown(1, 0, 400, 300);
     w.Picture1_MouseDown(1, 0, 400, 300);  // 100 times around c = 0

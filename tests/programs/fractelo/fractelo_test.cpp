@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <set>
 #include <vector>
@@ -233,6 +234,91 @@ TEST_F(Fractelo, OneThreadAndEightDrawTheSamePictures) {
     }
     rt::set_pool_threads(0);
     for (int seed = 0; seed < 3; ++seed) EXPECT_EQ(hash[0][seed], hash[1][seed]) << seed;
+}
+
+// Every mode, with plain factors and with factors whose Mods fail at the larger step
+// counts (so that some pixels keep a channel the pixel before left): the colours
+// worked out ahead are those of the colouring run pixel after pixel, at 1 and 8 threads.
+TEST_F(Fractelo, ColoursWorkedOutAheadAreThoseOfThePixelByPixelColouring) {
+    struct Factors {
+        float fn1, fn2, fn3;
+        double m1, m2, m3;
+    };
+    const Factors factors[] = {{3.3f, 7.7f, 5.1f, 300, 250, 290},
+                               {1.5e8f, 3.3f, 4.1e7f, 300, 0, 290}};  // modes 2 and 3: green always fails
+    const int above_band = static_cast<int>(w.hei) - 45;  // the signature is drawn below
+    for (const Factors& k : factors)
+        for (int mode = 1; mode <= 10; ++mode)
+            for (int threads : {1, 8}) {
+                w.fn1 = k.fn1, w.fn2 = k.fn2, w.fn3 = k.fn3;
+                w.m1 = k.m1, w.m2 = k.m2, w.m3 = k.m3;
+                w.b = mode;
+                rt::set_pool_threads(threads);
+                w.reset_view();
+                w.render_mandelbrot();
+                rt::Picture want(w.canvas.outer_width(), w.canvas.outer_height(), false);
+                double channel[3] = {0, 0, 0};
+                for (double px = 0; px <= w.wid; ++px)
+                    for (double py = 0; py <= w.hei; ++py) {
+                        const auto [cr, ci] = plane(w, px, py);
+                        w.colouring.apply(fractelo::iterate(cr, ci), channel);
+                        want.pset(px, py, static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
+                    }
+                EXPECT_EQ(w.canvas.image().copy(0, 0, 800, above_band), want.image().copy(0, 0, 800, above_band))
+                    << "factor " << k.fn1 << ", mode " << mode << ", " << threads << " threads";
+            }
+    rt::set_pool_threads(0);
+}
+
+// A handler at the yield of column 100 changes one input of the render: from that
+// column on the pixels are those of the pixel-by-pixel render with the change made
+// there (column 100 keeps the cr its loop took before the yield), at 1 and 8 threads.
+TEST_F(Fractelo, AChangeAtAYieldDrawsTheColumnsFromThereAsThePixelByPixelRender) {
+    struct Change {
+        const char* name;
+        std::function<void(Form1&)> make;
+    };
+    const Change changes[] = {
+        {"di", [](Form1& f) { f.di += 37; }},          {"dj", [](Form1& f) { f.dj -= 21; }},
+        {"zoomx1", [](Form1& f) { f.zoomx1 *= 1.5; }}, {"zoomx2", [](Form1& f) { f.zoomx2 = 1.7; }},
+        {"zoomy1", [](Form1& f) { f.zoomy1 *= 0.8; }}, {"zoomy2", [](Form1& f) { f.zoomy2 = 1.1; }},
+        {"wid", [](Form1& f) { f.wid = 700; }},        {"hei", [](Form1& f) { f.hei = 500; }},
+        {"fn2", [](Form1& f) { f.fn2 = 2.9f; }},       {"mode", [](Form1& f) { f.b = 9; }},
+    };
+    auto start = [&] {
+        w.wid = 800, w.hei = 600;
+        w.reset_view();
+        w.fn1 = 3.3f, w.fn2 = 7.7f, w.fn3 = 5.1f;
+        w.b = 7;
+    };
+    for (const Change& change : changes)
+        for (int threads : {1, 8}) {
+            rt::set_pool_threads(threads);
+            start();
+            {
+                rt::doubles::RunAtYield at(101, [&] { change.make(w); });
+                w.render_mandelbrot();
+                EXPECT_TRUE(at.ran());
+            }
+            start();
+            fractelo::Colouring colouring;
+            rt::Picture want(w.canvas.outer_width(), w.canvas.outer_height(), false);
+            double channel[3] = {0, 0, 0};
+            for (double px = 0; px <= w.wid; ++px) {
+                const double cr = (px + w.di) / w.zoomx1 - w.zoomx2;
+                if (px == 100) change.make(w);
+                colouring.prepare(w);
+                for (double py = 0; py <= w.hei; ++py) {
+                    colouring.apply(fractelo::iterate(cr, w.zoomy2 - (py + w.dj) / w.zoomy1), channel);
+                    want.pset(px, py, static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
+                }
+            }
+            // Left of the narrower width, above the lower signature.
+            EXPECT_EQ(w.canvas.image().copy(0, 0, 700, 455), want.image().copy(0, 0, 700, 455))
+                << change.name << ", " << threads << " threads";
+        }
+    rt::set_pool_threads(0);
+    w.wid = 800, w.hei = 600;
 }
 
 TEST_F(Fractelo, AZoomAtAYieldDrawsTheRestOfTheColumnsInTheNewView) {
