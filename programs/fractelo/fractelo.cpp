@@ -254,7 +254,7 @@ void Columns::Group::compute(long lo, long hi) {
         std::fill(ch, ch + 3, std::numeric_limits<double>::quiet_NaN());
         for (size_t r = 0; r < rows; ++r) {
             colouring.apply(e[r], ch);
-            std::copy(ch, ch + 3, out[r].channel);
+            for (int k = 0; k < 3; ++k) out[r].channel[k] = ch[k];
             out[r].alone = !std::isnan(ch[0]) && !std::isnan(ch[1]) && !std::isnan(ch[2]);
             if (out[r].alone) out[r].colour = colour_of(ch);
         }
@@ -296,7 +296,7 @@ void Form1::render_mandelbrot() {
         for (double py = 0; py <= hei; ++py, ++row) {
             const Columns::Colour& c = colour[row];
             if (group.coloured && c.alone) {
-                std::copy(c.channel, c.channel + 3, channel);
+                for (int k = 0; k < 3; ++k) channel[k] = c.channel[k];
                 canvas.pset(px, py, c.colour);
             } else {
                 colouring.apply(escape[row], channel);
