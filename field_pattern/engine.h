@@ -17,6 +17,7 @@
 // whatever reads the previous pixel is done in order, so the pictures are the same.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -290,6 +291,12 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
         j = scan_j;
         if (runs_ahead) rt::rng().set_state(scan_rng);
     };
+    // Chained, the chain is a chunk of its own and the batch one chunk for each other
+    // thread: a chunk's guesses start from the picture's start and miss until they
+    // catch up, and each miss is a libm call the chain makes (preset 42: 3.2 a pixel
+    // at chunks of 200, 1.1 at 1024).
+    const long others = std::max(1, rt::pool_threads() - 1);
+    const long chained_chunk = (static_cast<long>(kBatch) + others - 1) / others;
     // The queued batch goes to the pool, each batch in flight one stage on, and the
     // last is applied while the pool works on the others.
     auto hand_over = [&] {
@@ -300,7 +307,8 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
             batch[n] = batch[n - 1];
             count[n] = count[n - 1];
         }
-        job.start(chained ? -1 : 0, static_cast<long>(count[1]), rt::chunk_for_cost(500), compute);
+        job.start(chained ? -chained_chunk : 0, static_cast<long>(count[1]), chained ? chained_chunk : rt::chunk_for_cost(500),
+                  compute);
         apply(done, done_n);
         batch[0] = done;
         count[0] = 0;
