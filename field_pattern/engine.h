@@ -294,7 +294,7 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
     // Chained, the chain is a chunk of its own and the batch one chunk for each other
     // thread: a chunk's guesses start from the picture's start and miss until they
     // catch up, and each miss is a libm call the chain makes (preset 42: 3.2 a pixel
-    // at chunks of 200, 1.1 at 1024).
+    // at chunks of 200, about 1.2 at 1024).
     const long others = std::max(1, rt::pool_threads() - 1);
     const long chained_chunk = (static_cast<long>(kBatch) + others - 1) / others;
     // The queued batch goes to the pool, each batch in flight one stage on, and the
