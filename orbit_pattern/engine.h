@@ -164,7 +164,10 @@ private:
     friend class orbit_engine;
     using terms = typename Figure::terms;
     using inputs = decltype(figure_inputs(std::declval<const Figure&>()));
-    static constexpr int kRowsPerGroup = 16;
+    // At 16 rows the GUI thread, done drawing a group, often worked out much of the
+    // next itself; at 32 glyphora's modes 1, 3 and 14 take about a tenth less on eight
+    // threads. One thread takes the positions straight in order, without groups.
+    static constexpr int kRowsPerGroup = 32;
 
     // Everything a row's positions read ahead.
     struct Key {
