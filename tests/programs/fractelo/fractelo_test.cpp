@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "frame_test_support.h"
@@ -238,37 +240,49 @@ TEST_F(Fractelo, OneThreadAndEightDrawTheSamePictures) {
 
 // Every mode, with plain factors and with factors whose Mods fail at the larger step
 // counts (so that some pixels keep a channel the pixel before left): the colours
-// worked out ahead are those of the colouring run pixel after pixel, at 1 and 8 threads.
-TEST_F(Fractelo, ColoursWorkedOutAheadAreThoseOfThePixelByPixelColouring) {
-    struct Factors {
-        float fn1, fn2, fn3;
-        double m1, m2, m3;
-    };
-    const Factors factors[] = {{3.3f, 7.7f, 5.1f, 300, 250, 290},
-                               {1.5e8f, 3.3f, 4.1e7f, 300, 0, 290}};  // modes 2 and 3: green always fails
+// worked out ahead are those of the colouring run pixel after pixel, at 1 and 8
+// threads. A row per set of factors, so the rows run side by side.
+namespace {
+struct Factors {
+    const char* name;
+    float fn1, fn2, fn3;
+    double m1, m2, m3;
+};
+void PrintTo(const Factors& k, std::ostream* os) { *os << k.name; }
+}  // namespace
+
+class FracteloColours : public Fractelo, public ::testing::WithParamInterface<Factors> {};
+
+TEST_P(FracteloColours, WorkedOutAheadAreThoseOfThePixelByPixelColouring) {
+    const Factors& k = GetParam();
     const int above_band = static_cast<int>(w.hei) - 45;  // the signature is drawn below
-    for (const Factors& k : factors)
-        for (int mode = 1; mode <= 10; ++mode)
-            for (int threads : {1, 8}) {
-                w.fn1 = k.fn1, w.fn2 = k.fn2, w.fn3 = k.fn3;
-                w.m1 = k.m1, w.m2 = k.m2, w.m3 = k.m3;
-                w.b = mode;
-                rt::set_pool_threads(threads);
-                w.reset_view();
-                w.render_mandelbrot();
-                rt::Picture want(w.canvas.outer_width(), w.canvas.outer_height(), false);
-                double channel[3] = {0, 0, 0};
-                for (double px = 0; px <= w.wid; ++px)
-                    for (double py = 0; py <= w.hei; ++py) {
-                        const auto [cr, ci] = plane(w, px, py);
-                        w.colouring.apply(fractelo::iterate(cr, ci), channel);
-                        want.pset(px, py, static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
-                    }
-                EXPECT_EQ(w.canvas.image().copy(0, 0, 800, above_band), want.image().copy(0, 0, 800, above_band))
-                    << "factor " << k.fn1 << ", mode " << mode << ", " << threads << " threads";
-            }
+    for (int mode = 1; mode <= 10; ++mode)
+        for (int threads : {1, 8}) {
+            w.fn1 = k.fn1, w.fn2 = k.fn2, w.fn3 = k.fn3;
+            w.m1 = k.m1, w.m2 = k.m2, w.m3 = k.m3;
+            w.b = mode;
+            rt::set_pool_threads(threads);
+            w.reset_view();
+            w.render_mandelbrot();
+            rt::Picture want(w.canvas.outer_width(), w.canvas.outer_height(), false);
+            double channel[3] = {0, 0, 0};
+            for (double px = 0; px <= w.wid; ++px)
+                for (double py = 0; py <= w.hei; ++py) {
+                    const auto [cr, ci] = plane(w, px, py);
+                    w.colouring.apply(fractelo::iterate(cr, ci), channel);
+                    want.pset(px, py, static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
+                }
+            EXPECT_EQ(w.canvas.image().copy(0, 0, 800, above_band), want.image().copy(0, 0, 800, above_band))
+                << "mode " << mode << ", " << threads << " threads";
+        }
     rt::set_pool_threads(0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Factors, FracteloColours,
+                         ::testing::Values(Factors{"plain", 3.3f, 7.7f, 5.1f, 300, 250, 290},
+                                           // modes 2 and 3: green always fails
+                                           Factors{"failing", 1.5e8f, 3.3f, 4.1e7f, 300, 0, 290}),
+                         [](const ::testing::TestParamInfo<Factors>& info) { return std::string(info.param.name); });
 
 // A handler at the yield of column 100 changes one input of the render: from that
 // column on the pixels are those of the pixel-by-pixel render with the change made
