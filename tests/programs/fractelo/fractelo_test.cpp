@@ -35,6 +35,25 @@ int green(long c) { return static_cast<int>((c >> 8) & 0xff); }
 int blue(long c) { return static_cast<int>((c >> 16) & 0xff); }
 double mod255(double v) { return rt::Mod(v, 255).v; }
 
+// The render as the window's fields give it, escape after escape and colour after
+// colour, one point at a time; `at_column_100` (if any) runs after column 100 took
+// its cr, as a handler at that column's yield would.
+rt::Picture pixel_by_pixel(Form1& w, const std::function<void(Form1&)>& at_column_100 = nullptr) {
+    fractelo::Colouring colouring;
+    rt::Picture want(w.canvas.outer_width(), w.canvas.outer_height(), false);
+    double channel[3] = {0, 0, 0};
+    for (double px = 0; px <= w.wid; ++px) {
+        const double cr = (px + w.di) / w.zoomx1 - w.zoomx2;
+        if (px == 100 && at_column_100) at_column_100(w);
+        colouring.prepare(w);
+        for (double py = 0; py <= w.hei; ++py) {
+            colouring.apply(fractelo::iterate(cr, w.zoomy2 - (py + w.dj) / w.zoomy1), channel);
+            want.pset(px, py, static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
+        }
+    }
+    return want;
+}
+
 }  // namespace
 
 TEST_F(Fractelo, StartUpDrawsTheFullViewSignedWithItsStatusLine) {
@@ -264,14 +283,7 @@ TEST_P(FracteloColours, WorkedOutAheadAreThoseOfThePixelByPixelColouring) {
             rt::set_pool_threads(threads);
             w.reset_view();
             w.render_mandelbrot();
-            rt::Picture want(w.canvas.outer_width(), w.canvas.outer_height(), false);
-            double channel[3] = {0, 0, 0};
-            for (double px = 0; px <= w.wid; ++px)
-                for (double py = 0; py <= w.hei; ++py) {
-                    const auto [cr, ci] = plane(w, px, py);
-                    w.colouring.apply(fractelo::iterate(cr, ci), channel);
-                    want.pset(px, py, static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
-                }
+            const rt::Picture want = pixel_by_pixel(w);
             EXPECT_EQ(w.canvas.image().copy(0, 0, 800, above_band), want.image().copy(0, 0, 800, above_band))
                 << "mode " << mode << ", " << threads << " threads";
         }
@@ -315,18 +327,7 @@ TEST_F(Fractelo, AChangeAtAYieldDrawsTheColumnsFromThereAsThePixelByPixelRender)
                 EXPECT_TRUE(at.ran());
             }
             start();
-            fractelo::Colouring colouring;
-            rt::Picture want(w.canvas.outer_width(), w.canvas.outer_height(), false);
-            double channel[3] = {0, 0, 0};
-            for (double px = 0; px <= w.wid; ++px) {
-                const double cr = (px + w.di) / w.zoomx1 - w.zoomx2;
-                if (px == 100) change.make(w);
-                colouring.prepare(w);
-                for (double py = 0; py <= w.hei; ++py) {
-                    colouring.apply(fractelo::iterate(cr, w.zoomy2 - (py + w.dj) / w.zoomy1), channel);
-                    want.pset(px, py, static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
-                }
-            }
+            const rt::Picture want = pixel_by_pixel(w, change.make);
             // Left of the narrower width, above the lower signature.
             EXPECT_EQ(w.canvas.image().copy(0, 0, 700, 455), want.image().copy(0, 0, 700, 455))
                 << change.name << ", " << threads << " threads";
