@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frame_test_support.h"
@@ -260,7 +261,7 @@ TEST_F(Fractelo, OneThreadAndEightDrawTheSamePictures) {
 // Every mode, with plain factors and with factors whose Mods fail at the larger step
 // counts (so that some pixels keep a channel the pixel before left): the colours
 // worked out ahead are those of the colouring run pixel after pixel, at 1 and 8
-// threads. A row per set of factors, so the rows run side by side.
+// threads. A row per set of factors and mode, so the rows run side by side.
 namespace {
 struct Factors {
     const char* name;
@@ -270,71 +271,84 @@ struct Factors {
 void PrintTo(const Factors& k, std::ostream* os) { *os << k.name; }
 }  // namespace
 
-class FracteloColours : public Fractelo, public ::testing::WithParamInterface<Factors> {};
+class FracteloColours : public Fractelo, public ::testing::WithParamInterface<std::tuple<Factors, int>> {};
 
 TEST_P(FracteloColours, WorkedOutAheadAreThoseOfThePixelByPixelColouring) {
-    const Factors& k = GetParam();
+    const auto& [k, mode] = GetParam();
     const int above_band = static_cast<int>(w.hei) - 45;  // the signature is drawn below
-    for (int mode = 1; mode <= 10; ++mode)
-        for (int threads : {1, 8}) {
-            w.fn1 = k.fn1, w.fn2 = k.fn2, w.fn3 = k.fn3;
-            w.m1 = k.m1, w.m2 = k.m2, w.m3 = k.m3;
-            w.b = mode;
-            rt::set_pool_threads(threads);
-            w.reset_view();
-            w.render_mandelbrot();
-            const rt::Picture want = pixel_by_pixel(w);
-            EXPECT_EQ(w.canvas.image().copy(0, 0, 800, above_band), want.image().copy(0, 0, 800, above_band))
-                << "mode " << mode << ", " << threads << " threads";
-        }
+    w.fn1 = k.fn1, w.fn2 = k.fn2, w.fn3 = k.fn3;
+    w.m1 = k.m1, w.m2 = k.m2, w.m3 = k.m3;
+    w.b = mode;
+    w.reset_view();
+    const QImage want = pixel_by_pixel(w).image().copy(0, 0, 800, above_band);
+    for (int threads : {1, 8}) {
+        rt::set_pool_threads(threads);
+        w.reset_view();
+        w.render_mandelbrot();
+        EXPECT_EQ(w.canvas.image().copy(0, 0, 800, above_band), want) << threads << " threads";
+    }
     rt::set_pool_threads(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, FracteloColours,
-                         ::testing::Values(Factors{"plain", 3.3f, 7.7f, 5.1f, 300, 250, 290},
-                                           // modes 2 and 3: green always fails
-                                           Factors{"failing", 1.5e8f, 3.3f, 4.1e7f, 300, 0, 290}),
-                         [](const ::testing::TestParamInfo<Factors>& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(Factors{"plain", 3.3f, 7.7f, 5.1f, 300, 250, 290},
+                                                              // modes 2 and 3: green always fails
+                                                              Factors{"failing", 1.5e8f, 3.3f, 4.1e7f, 300, 0, 290}),
+                                            ::testing::Range(1, 11)),
+                         [](const ::testing::TestParamInfo<std::tuple<Factors, int>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_mode" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // A handler at the yield of column 100 changes one input of the render: from that
 // column on the pixels are those of the pixel-by-pixel render with the change made
 // there (column 100 keeps the cr its loop took before the yield), at 1 and 8 threads.
-TEST_F(Fractelo, AChangeAtAYieldDrawsTheColumnsFromThereAsThePixelByPixelRender) {
-    struct Change {
-        const char* name;
-        std::function<void(Form1&)> make;
-    };
-    const Change changes[] = {
-        {"di", [](Form1& f) { f.di += 37; }},          {"dj", [](Form1& f) { f.dj -= 21; }},
-        {"zoomx1", [](Form1& f) { f.zoomx1 *= 1.5; }}, {"zoomx2", [](Form1& f) { f.zoomx2 = 1.7; }},
-        {"zoomy1", [](Form1& f) { f.zoomy1 *= 0.8; }}, {"zoomy2", [](Form1& f) { f.zoomy2 = 1.1; }},
-        {"wid", [](Form1& f) { f.wid = 700; }},        {"hei", [](Form1& f) { f.hei = 500; }},
-        {"fn2", [](Form1& f) { f.fn2 = 2.9f; }},       {"mode", [](Form1& f) { f.b = 9; }},
-    };
+// A row per input, so the rows run side by side.
+namespace {
+struct Change {
+    const char* name;
+    void (*make)(Form1&);
+};
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+}  // namespace
+
+class FracteloChange : public Fractelo, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(FracteloChange, AtAYieldDrawsTheColumnsFromThereAsThePixelByPixelRender) {
+    const Change& change = GetParam();
     auto start = [&] {
         w.wid = 800, w.hei = 600;
         w.reset_view();
         w.fn1 = 3.3f, w.fn2 = 7.7f, w.fn3 = 5.1f;
         w.b = 7;
     };
-    for (const Change& change : changes)
-        for (int threads : {1, 8}) {
-            rt::set_pool_threads(threads);
-            start();
-            {
-                rt::doubles::RunAtYield at(101, [&] { change.make(w); });
-                w.render_mandelbrot();
-                EXPECT_TRUE(at.ran());
-            }
-            start();
-            const rt::Picture want = pixel_by_pixel(w, change.make);
-            // Left of the narrower width, above the lower signature.
-            EXPECT_EQ(w.canvas.image().copy(0, 0, 700, 455), want.image().copy(0, 0, 700, 455))
-                << change.name << ", " << threads << " threads";
+    start();
+    // Left of the narrower width, above the lower signature.
+    const QImage want = pixel_by_pixel(w, change.make).image().copy(0, 0, 700, 455);
+    for (int threads : {1, 8}) {
+        rt::set_pool_threads(threads);
+        start();
+        {
+            rt::doubles::RunAtYield at(101, [&] { change.make(w); });
+            w.render_mandelbrot();
+            EXPECT_TRUE(at.ran());
         }
+        EXPECT_EQ(w.canvas.image().copy(0, 0, 700, 455), want) << threads << " threads";
+    }
     rt::set_pool_threads(0);
     w.wid = 800, w.hei = 600;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FracteloChange,
+    ::testing::Values(Change{"di", [](Form1& f) { f.di += 37; }}, Change{"dj", [](Form1& f) { f.dj -= 21; }},
+                      Change{"zoomx1", [](Form1& f) { f.zoomx1 *= 1.5; }},
+                      Change{"zoomx2", [](Form1& f) { f.zoomx2 = 1.7; }},
+                      Change{"zoomy1", [](Form1& f) { f.zoomy1 *= 0.8; }},
+                      Change{"zoomy2", [](Form1& f) { f.zoomy2 = 1.1; }}, Change{"wid", [](Form1& f) { f.wid = 700; }},
+                      Change{"hei", [](Form1& f) { f.hei = 500; }}, Change{"fn2", [](Form1& f) { f.fn2 = 2.9f; }},
+                      Change{"mode", [](Form1& f) { f.b = 9; }}),
+    [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
 TEST_F(Fractelo, AZoomAtAYieldDrawsTheRestOfTheColumnsInTheNewView) {
     // The zoomed view drawn whole, then the same zoom clicked during the 100th
