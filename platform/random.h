@@ -11,11 +11,11 @@ class Random {
 public:
     Random() { reset(); }
     // Inline: figures that walk take dozens of draws a position.
-    float rnd() {
-        s_ += kStep;  // splitmix64 step
-        const uint64_t z = mix64(s_);
-        return static_cast<float>(z >> 40) * (1.0f / 16777216.0f);
-    }
+    float rnd() { return static_cast<float>(next24()) * (1.0f / 16777216.0f); }
+    // floor(double(rnd()) * span) for a whole span in 1..2^29, taking one draw:
+    // the draw's 24 bits times span fit a double, so the product is exact and its
+    // floor is a shift.
+    int below(int span) { return static_cast<int>((next24() * static_cast<uint64_t>(span)) >> 24); }
     // Mixes the seed into the current state (like reseeding without a reset).
     void randomize(double seed);
     // Seeds from the clock: seconds since midnight with their fraction, mixed with a
@@ -35,6 +35,10 @@ private:
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
         return z ^ (z >> 31);
+    }
+    uint64_t next24() {
+        s_ += kStep;  // splitmix64 step
+        return mix64(s_) >> 40;
     }
     uint64_t s_ = 0;
 };

@@ -183,17 +183,22 @@ void Form1::draw_figure(long c, const figure_terms& t) {
         if (x.ok() && y.ok() && radius.ok()) canvas.circle(x.v, y.v, radius.v, c, aspect);
     };
     // Random walks of 20 steps from P; `step` draws at each point.
-    auto walk = [&](double reach, auto&& at) {
-        // A step is a whole number from -reach to reach, so u and v stay
-        // finite once P is.
-        rt::Random& generator = rt::rng();
+    auto walk = [&](int reach, auto&& at) {
+        // A step is Int(Rnd * (2 reach + 1) - reach), a whole number from -reach
+        // to reach, so u and v stay finite once P is. The generator and the
+        // counter are the program's, but worked on here in registers: nothing
+        // the steps call draws or reads them.
+        rt::Random generator = rt::rng();
         const bool drawn = px.ok() && py.ok();
         double u = px.v, v = py.v;
-        rt::for_loop(n, 1, 20, [&] {
-            u = u + std::floor(static_cast<double>(generator.rnd()) * (2 * reach + 1) - reach);
-            v = v + std::floor(static_cast<double>(generator.rnd()) * (2 * reach + 1) - reach);
+        double k = 1;
+        for (; k <= 20; k = k + 1) {
+            u = u + (generator.below(2 * reach + 1) - reach);
+            v = v + (generator.below(2 * reach + 1) - reach);
             if (drawn) at(u, v);
-        });
+        }
+        n = k;
+        rt::rng() = generator;
     };
     auto triangle = [&](Real d) {
         const Real x1 = Real(i) + s1 / d, y1 = Real(j) + c1 / d;
@@ -206,8 +211,10 @@ void Form1::draw_figure(long c, const figure_terms& t) {
     auto box = [&](Real x2, Real y2) {
         if (px.ok() && py.ok() && x2.ok() && y2.ok()) canvas.box(px.v, py.v, x2.v, y2.v, c);
     };
+    // canvas.point(u, v) == kBlack, inline: the walks read millions of points.
     auto black_test = [&](double u, double v) {
-        if (canvas.point(u, v) == kBlack) canvas.circle(u, v, 1, c);
+        const int x = canvas.px(u), y = canvas.py(v);
+        if (canvas.inside(x, y) && (canvas.get(x, y) & 0xffffffu) == kBlack) canvas.circle(u, v, 1, c);
     };
 
     switch (mode) {

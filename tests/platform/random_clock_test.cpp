@@ -47,6 +47,19 @@ TEST(Random, ValuesAreSingle24BitInUnitInterval) {
     EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
+TEST(Random, AWholeDrawBelowASpanIsTheFloorOfTheScaledDraw) {
+    Random a;
+    a.randomize(5);
+    for (int span : {1, 2, 5, 9, 255, 1000003, 1 << 29}) {
+        for (int k = 0; k < 20000; ++k) {
+            Random b = a;
+            const int whole = a.below(span);
+            ASSERT_EQ(whole, std::floor(static_cast<double>(b.rnd()) * span)) << span;
+            ASSERT_EQ(a.state(), b.state());
+        }
+    }
+}
+
 TEST(Random, TheStateSomeDrawsOnIsKnownWithoutDrawing) {
     Random a;
     a.randomize(77);
