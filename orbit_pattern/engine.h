@@ -138,6 +138,9 @@ struct orbit_options {
 // state's, and hands them over ahead (a handler may change them at a yield):
 //       inputs ahead_inputs() const;                                   // compared with ==
 //       static void ahead(const orbit_state& s, const inputs& in, terms& t);
+// Inputs that a row's positions move on (random draws taken ahead in order) say
+// how, and the scan expects the next row's inputs moved on so:
+//       void next_row(long positions);
 template <class Figure>
 auto figure_inputs(const Figure& f) {
     if constexpr (requires { f.ahead_inputs(); })
@@ -326,6 +329,7 @@ void orbit_rows<Figure>::Group::lay_out(const Key& key, int most) {
         // positions leave it. compute() takes the sum again within the row.
         for (double c = 0; c <= k.s.sir; c = c + 1, ++n) rt::set(k.s.fi1, rt::Real(k.s.fi1) + k.s.korakfi1);
         k.s.j = k.s.j + 1;
+        if constexpr (requires { k.in.next_row(n); }) k.in.next_row(n - first.back());
     }
     first.push_back(n);
     used = n;

@@ -68,44 +68,58 @@ struct FigureTables {
     bool valid, patterns_made;
     double rx, ry;
     int ny, nx;
+    int ex, ey;   // the rounded semi-axes: no pixel lies further off the centre
+    bool small;   // the figure has a fixed pattern
     int rows[kMax + 1], cols[kMax + 1];
     Pattern with_fill, outline_only;
 
     bool holds(double x, double y) const { return valid && x == rx && y == ry; }
     void work_out(double x, double y, int n_rows, int n_cols) {
         rx = x, ry = y, ny = n_rows, nx = n_cols;
+        ex = nearest_int(rx), ey = nearest_int(ry);
+        small = ex <= kPatternReach && ey <= kPatternReach;
         work_out_half_widths(rx, ry, 0, ny, rows);
         if (rx == ry) std::copy(rows, rows + ny + 1, cols);  // a circle's columns are its rows
         else work_out_half_widths(ry, rx, 0, nx, cols);
         valid = true;
         patterns_made = false;
     }
-    // The figure drawn as usual into a small grid: fill first, outline over it.
     const Pattern& pattern(bool fill) {
-        if (!patterns_made) {
-            constexpr int r = kPatternReach;
-            uint8_t grid[kSide][kSide] = {};  // 1 fill, 2 outline
-            for (int k = 0; k <= ny; ++k) {
-                const int d = rows[k];
-                if (d < 0) continue;
-                for (int x = -d; x <= d; ++x) grid[r - k][r + x] = grid[r + k][r + x] = 1;
-            }
-            auto mark = [&](int x, int y) { grid[r + y][r + x] = 2; };
-            for (int k = 0; k <= ny; ++k)
-                if (rows[k] >= 0) mark(rows[k], k), mark(-rows[k], k), mark(rows[k], -k), mark(-rows[k], -k);
-            for (int k = 0; k <= nx; ++k)
-                if (cols[k] >= 0) mark(k, cols[k]), mark(-k, cols[k]), mark(k, -cols[k]), mark(-k, -cols[k]);
-            with_fill.count = outline_only.count = 0;
-            for (int y = 0; y < kSide; ++y)
-                for (int x = 0; x < kSide; ++x) {
-                    if (!grid[y][x]) continue;
-                    const Cell cell{static_cast<int8_t>(x - r), static_cast<int8_t>(y - r), grid[y][x] == 2};
-                    with_fill.cells[with_fill.count++] = cell;
-                    if (cell.outline) outline_only.cells[outline_only.count++] = cell;
-                }
-            patterns_made = true;
-        }
+        if (!patterns_made) make_patterns();
         return fill ? with_fill : outline_only;
+    }
+    // The figure drawn as usual into a small grid: fill first, outline over it.
+    [[gnu::noinline]] void make_patterns() {
+        constexpr int r = kPatternReach;
+        uint8_t grid[kSide][kSide] = {};  // 1 fill, 2 outline
+        for (int k = 0; k <= ny; ++k) {
+            const int d = rows[k];
+            if (d < 0) continue;
+            for (int x = -d; x <= d; ++x) grid[r - k][r + x] = grid[r + k][r + x] = 1;
+        }
+        auto mark = [&](int x, int y) { grid[r + y][r + x] = 2; };
+        for (int k = 0; k <= ny; ++k)
+            if (rows[k] >= 0) mark(rows[k], k), mark(-rows[k], k), mark(rows[k], -k), mark(-rows[k], -k);
+        for (int k = 0; k <= nx; ++k)
+            if (cols[k] >= 0) mark(k, cols[k]), mark(-k, cols[k]), mark(k, -cols[k]), mark(-k, -cols[k]);
+        with_fill.count = outline_only.count = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                if (!grid[y][x]) continue;
+                const Cell cell{static_cast<int8_t>(x - r), static_cast<int8_t>(y - r), grid[y][x] == 2};
+                with_fill.cells[with_fill.count++] = cell;
+                if (cell.outline) outline_only.cells[outline_only.count++] = cell;
+            }
+        patterns_made = true;
+    }
+    // The pattern at c, in a picture of row stride s.
+    void stamp(uint32_t* c, ptrdiff_t s, bool fill, uint32_t argb, uint32_t fill_argb) {
+        const Pattern& pat = pattern(fill);
+        const int count = pat.count;  // held apart: a pixel store could alias it
+        for (int n = 0; n < count; ++n) {
+            const Cell cell = pat.cells[n];
+            c[cell.dy * s + cell.dx] = cell.outline ? argb : fill_argb;
+        }
     }
 };
 
@@ -438,6 +452,15 @@ void Picture::ellipse_px(double cxd, double cyd, double rx, double ry, uint32_t 
     const int cx = to_pixel(cxd), cy = to_pixel(cyd);
     rx = std::fabs(rx);
     ry = std::fabs(ry);
+    FigureTables& kept = kept_tables();
+    // The figure drawn just before, small and wholly inside: what the way below
+    // comes to, without its checks.
+    if (draw_width <= 1 && kept.holds(rx, ry) && kept.small && cx - kept.ex >= 0 && cx + kept.ex < w_ &&
+        cy - kept.ey >= 0 && cy + kept.ey < h_) {
+        kept.stamp(bits_ + static_cast<ptrdiff_t>(cy) * stride_ + cx, stride_, fill, argb, fill_argb);
+        dirty_ = true;
+        return;
+    }
     if (rx > 1e6 || ry > 1e6) return;
     if (std::isnan(rx) || std::isnan(ry)) return;  // every point would land far off
     // Wholly outside: nothing to do.
@@ -458,7 +481,6 @@ void Picture::ellipse_px(double cxd, double cyd, double rx, double ry, uint32_t 
     // for fill and outline: those of a figure up to a few hundred pixels are kept
     // for the next figure of the same size; of a larger one only the rows and
     // columns that can show are worked out.
-    FigureTables& kept = kept_tables();
     const int* rows;
     const int* cols;
     int ky0 = 0, ky1 = ny, kx0 = 0, kx1 = nx;
@@ -468,13 +490,7 @@ void Picture::ellipse_px(double cxd, double cyd, double rx, double ry, uint32_t 
         if (!kept.holds(rx, ry)) kept.work_out(rx, ry, ny, nx);
         if (inside && draw_width <= 1 && ex <= FigureTables::kPatternReach && ey <= FigureTables::kPatternReach) {
             // A small figure wholly inside: its fixed pattern.
-            uint32_t* const c = bits_ + static_cast<ptrdiff_t>(cy) * s + cx;
-            const FigureTables::Pattern& pat = kept.pattern(fill);
-            const int count = pat.count;  // held apart: a pixel store could alias it
-            for (int n = 0; n < count; ++n) {
-                const FigureTables::Cell cell = pat.cells[n];
-                c[cell.dy * s + cell.dx] = cell.outline ? argb : fill_argb;
-            }
+            kept.stamp(bits_ + static_cast<ptrdiff_t>(cy) * s + cx, s, fill, argb, fill_argb);
             dirty_ = true;
             return;
         }
@@ -582,6 +598,66 @@ void Picture::ellipse_px(double cxd, double cyd, double rx, double ry, uint32_t 
 void Picture::circle(double x, double y, double r, long colour, double aspect) {
     current_x = x;
     current_y = y;
+    circle_px((x - sl_) * sx_, (y - st_) * sy_, r, colour, aspect);
+}
+
+void Picture::circle_on_pixel(int x, int y, double r, long colour) {
+    // What circle_px and ellipse_px come to for a small circle drawn just before
+    // and wholly inside, without their checks and conversions.
+    const double rp = std::fabs(r) * sx_;
+    FigureTables& kept = kept_tables();
+    if (valid_colour(colour) && draw_width <= 1 && kept.holds(rp, rp) && kept.small && x - kept.ex >= 0 &&
+        x + kept.ex < w_ && y - kept.ey >= 0 && y + kept.ey < h_) {
+        const bool fill = fill_style == FillStyle::Solid && valid_colour(fill_color);
+        kept.stamp(bits_ + static_cast<ptrdiff_t>(y) * stride_ + x, stride_, fill, to_argb(colour),
+                   fill ? to_argb(fill_color) : 0);
+        dirty_ = true;
+        return;
+    }
+    circle_px(x, y, r, colour, 1.0);
+}
+
+int Picture::circles_where_black(const int16_t* x, const int16_t* y, int count, double r, long colour) {
+    auto black = [&](int k) { return inside(x[k], y[k]) && (get(x[k], y[k]) & 0xffffffu) == 0; };
+    int last = -1, k = 0;
+    // Until the circle's pattern is at hand (the first one drawn makes it), or
+    // for a figure without one, one at a time.
+    const double rp = std::fabs(r) * sx_;
+    FigureTables& kept = kept_tables();
+    auto patterned = [&] { return valid_colour(colour) && draw_width <= 1 && kept.holds(rp, rp) && kept.small; };
+    for (; k < count && !patterned(); ++k)
+        if (black(k)) circle_on_pixel(x[k], y[k], r, colour), last = k;
+    if (k == count) return last;
+    const bool fill = fill_style == FillStyle::Solid && valid_colour(fill_color);
+    const FigureTables::Pattern& pat = kept.pattern(fill);
+    const uint32_t argb = to_argb(colour), fill_argb = fill ? to_argb(fill_color) : 0;
+    const int cells = pat.count;
+    ptrdiff_t at[FigureTables::kSide * FigureTables::kSide];
+    uint32_t ink[FigureTables::kSide * FigureTables::kSide];
+    for (int n = 0; n < cells; ++n) {
+        at[n] = pat.cells[n].dy * static_cast<ptrdiff_t>(stride_) + pat.cells[n].dx;
+        ink[n] = pat.cells[n].outline ? argb : fill_argb;
+    }
+    const int ex = kept.ex, ey = kept.ey;
+    bool drew = false;
+    for (; k < count; ++k) {
+        const int cx = x[k], cy = y[k];
+        if (cx - ex >= 0 && cx + ex < w_ && cy - ey >= 0 && cy + ey < h_) {
+            uint32_t* const c = bits_ + static_cast<ptrdiff_t>(cy) * stride_ + cx;
+            const uint32_t keep = (*c & 0xffffffu) == 0 ? 0 : ~0u;  // all ones: not black
+            for (int n = 0; n < cells; ++n) c[at[n]] = (c[at[n]] & keep) | (ink[n] & ~keep);
+            drew |= keep == 0;
+            last = keep == 0 ? k : last;
+        } else if (black(k)) {
+            circle_on_pixel(cx, cy, r, colour);  // clipped
+            last = k;
+        }
+    }
+    if (drew) dirty_ = true;
+    return last;
+}
+
+void Picture::circle_px(double x, double y, double r, long colour, double aspect) {
     const double rp = std::fabs(r) * sx_;
     double rx = rp, ry = rp;
     if (aspect < 1) ry = rp * aspect;
@@ -591,10 +667,10 @@ void Picture::circle(double x, double y, double r, long colour, double aspect) {
     const uint32_t argb = valid_colour(colour) ? to_argb(colour) : 0;
     if (!valid_colour(colour)) {
         // fill only: draw the outline in the fill colour so the figure keeps its size
-        ellipse_px((x - sl_) * sx_, (y - st_) * sy_, rx, ry, to_argb(fill_color), true, to_argb(fill_color));
+        ellipse_px(x, y, rx, ry, to_argb(fill_color), true, to_argb(fill_color));
         return;
     }
-    ellipse_px((x - sl_) * sx_, (y - st_) * sy_, rx, ry, argb, fill, fill ? to_argb(fill_color) : 0);
+    ellipse_px(x, y, rx, ry, argb, fill, fill ? to_argb(fill_color) : 0);
 }
 
 void Picture::arc(double x, double y, double r, long colour, double start, double end, double aspect) {

@@ -68,6 +68,14 @@ public:
     // Scale units to pixels, nearest pixel with halves to even.
     int px(double x) const { return to_pixel((x - sl_) * sx_); }
     int py(double y) const { return to_pixel((y - st_) * sy_); }
+    // The same mapping held apart from the picture, for work that finds its
+    // pixels ahead on another thread.
+    struct PixelMap {
+        double left = 0, top = 0, sx = 1, sy = 1;
+        int px(double x) const { return to_pixel((x - left) * sx); }
+        int py(double y) const { return to_pixel((y - top) * sy); }
+    };
+    PixelMap pixel_map() const { return {sl_, st_, sx_, sy_}; }
 
     // ---- properties ---------------------------------------------------------
     long back_color() const { return back_; }
@@ -96,6 +104,14 @@ public:
     // Ellipse with aspect = vertical / horizontal semi-axis; below 1 the radius is
     // the horizontal semi-axis, otherwise the vertical one. Radius 0 draws one pixel.
     void circle(double x, double y, double r, long colour, double aspect = 1.0);
+    // circle(x, y, r, colour) for an (x, y) that lands on pixel (px, py), found
+    // beforehand; CurrentX/Y are left to the caller.
+    void circle_on_pixel(int px, int py, double r, long colour);
+    // For each pixel (x[k], y[k]) in turn: where it is inside and black,
+    // circle_on_pixel there. Gives the last such k, -1 if none. A walk's
+    // dots: whether a step draws cannot be foreseen, so the small figure's
+    // stores go in without a branch, keeping what they find where not black.
+    int circles_where_black(const int16_t* x, const int16_t* y, int count, double r, long colour);
     // Arc from start to end angle (radians, counter-clockwise from 3 o'clock);
     // equal angles draw the whole outline, unfilled whatever the fill style.
     void arc(double x, double y, double r, long colour, double start, double end, double aspect = 1.0);
@@ -162,6 +178,7 @@ private:
     void fill_rect_px(int x0, int y0, int x1, int y1, uint32_t argb);
     void arc_px(int cx, int cy, double rx, double ry, double a0, double a1, uint32_t argb);
     void ellipse_px(double cx, double cy, double rx, double ry, uint32_t argb, bool fill, uint32_t fill_argb);
+    void circle_px(double x, double y, double r, long colour, double aspect);  // x, y in pixels
 
     struct Images;
     std::unique_ptr<Images> im_;  // never null

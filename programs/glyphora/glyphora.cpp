@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/files.h"
 #include "platform/numeric.h"
@@ -152,21 +153,72 @@ Form1::figure_terms Form1::figure_terms_of(const orbit_pattern::orbit_state& s, 
     return t;
 }
 
+Form1::figure_offsets Form1::figure_offsets_of(double i, double j, const figure_terms& t) {
+    figure_offsets o;
+    for (int k = 0; k < 3; ++k) {
+        o.s[k] = 150 * t.sn[k];
+        o.c[k] = 150 * t.cs[k];
+    }
+    o.px = Real(i) + (o.s[0] + o.s[1] + o.s[2]) / 3;
+    o.py = Real(j) + (o.c[0] + o.c[1] + o.c[2]) / 3;
+    return o;
+}
+
+Form1::ahead_in Form1::figure::ahead_inputs() const {
+    ahead_in in;
+    in.mode = w.nac;
+    if (walk_reach(static_cast<int>(w.nac))) {
+        in.draws = rt::rng().state();
+        in.map = w.canvas.pixel_map();
+    }
+    return in;
+}
+
+// The walk takes the same draws in the same order whatever it finds on the
+// canvas, so its steps are known ahead from the generator's state: the row's
+// start and two draws a step at each position before this one.
+void Form1::walk_of(const orbit_pattern::orbit_state& s, const ahead_in& in, figure_terms& t) {
+    const int reach = walk_reach(static_cast<int>(in.mode));
+    if (!reach) return;
+    const figure_offsets o = figure_offsets_of(s.i, s.j, t);
+    walk_steps(rt::Random::state_after(in.draws, 2 * kWalkSteps * static_cast<uint64_t>(s.i)), o.px, o.py, reach,
+               in.map, t.walk);
+}
+
+void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Picture::PixelMap& map, walk_ahead& a) {
+    a.ready = true;
+    a.from = from;
+    a.drawn = px.ok() && py.ok();
+    if (!a.drawn) return;
+    a.u0 = px.v;
+    a.v0 = py.v;
+    auto pixel = [](int p) { return static_cast<int16_t>(p >= 0 && p <= INT16_MAX ? p : -1); };
+    rt::Random generator;
+    generator.set_state(from);
+    // A step is Int(Rnd * (2 reach + 1) - reach), a whole number from -reach to
+    // reach, so u and v stay finite once P is.
+    double u = a.u0, v = a.v0;
+    for (int k = 0; k < kWalkSteps; ++k) {
+        const int du = generator.below(2 * reach + 1) - reach, dv = generator.below(2 * reach + 1) - reach;
+        u = u + du;
+        v = v + dv;
+        a.du[k] = static_cast<int8_t>(du);
+        a.dv[k] = static_cast<int8_t>(dv);
+        a.x[k] = pixel(map.px(u));
+        a.y[k] = pixel(map.py(v));
+    }
+}
+
 void Form1::draw_figure(long c, const figure_terms& t) {
     const int mode = static_cast<int>(nac);
 
+    // A walk worked out ahead from the generator's state it now has.
+    const bool walk_taken = t.walk.ready && walk_reach(mode) && rt::rng().state() == t.walk.from;
     // The figure's offsets from the three channel values.
-    Real s1, s2, s3, c1, c2, c3, px, py;
-    if (mode != 1) {
-        s1 = 150 * t.sn[0];
-        s2 = 150 * t.sn[1];
-        s3 = 150 * t.sn[2];
-        c1 = 150 * t.cs[0];
-        c2 = 150 * t.cs[1];
-        c3 = 150 * t.cs[2];
-        px = Real(i) + (s1 + s2 + s3) / 3;
-        py = Real(j) + (c1 + c2 + c3) / 3;
-    }
+    figure_offsets o;
+    if (mode != 1 && !walk_taken) o = figure_offsets_of(i, j, t);
+    const Real &s1 = o.s[0], &s2 = o.s[1], &s3 = o.s[2], &c1 = o.c[0], &c2 = o.c[1], &c3 = o.c[2];
+    const Real &px = o.px, &py = o.py;
 
     // rr swings between 3 and 25 at every position, whatever the mode.
     rr += 0.001 * fr;
@@ -182,23 +234,36 @@ void Form1::draw_figure(long c, const figure_terms& t) {
     auto circle = [&](Real x, Real y, Real radius, double aspect) {
         if (x.ok() && y.ok() && radius.ok()) canvas.circle(x.v, y.v, radius.v, c, aspect);
     };
-    // Random walks of 20 steps from P; `step` draws at each point.
-    auto walk = [&](int reach, auto&& at) {
-        // A step is Int(Rnd * (2 reach + 1) - reach), a whole number from -reach
-        // to reach, so u and v stay finite once P is. The generator and the
-        // counter are the program's, but worked on here in registers: nothing
-        // the steps call draws or reads them.
-        rt::Random generator = rt::rng();
-        const bool drawn = px.ok() && py.ok();
-        double u = px.v, v = py.v;
-        double k = 1;
-        for (; k <= 20; k = k + 1) {
-            u = u + (generator.below(2 * reach + 1) - reach);
-            v = v + (generator.below(2 * reach + 1) - reach);
-            if (drawn) at(u, v);
+    // Random walks of 20 steps from P: `at_pixels` draws at the points' pixels,
+    // and gives the last point whose drawing sets CurrentX/Y to it, which are
+    // then set so. The generator and the counter are the program's: nothing the
+    // steps call draws or reads them.
+    auto walk = [&](int reach, auto&& at_pixels) {
+        rt::Random& program = rt::rng();
+        const uint64_t from = program.state();
+        n = kWalkSteps + 1;
+        program.set_state(rt::Random::state_after(from, 2 * kWalkSteps));
+        if (mode == 9 && canvas.draw_width > 1) {  // a wide pen's dot at each point: Pset
+            rt::Random generator;
+            generator.set_state(from);
+            double u = px.v, v = py.v;
+            for (int k = 0; k < kWalkSteps; ++k) {
+                u = u + (generator.below(2 * reach + 1) - reach);
+                v = v + (generator.below(2 * reach + 1) - reach);
+                if (px.ok() && py.ok()) canvas.pset(u, v, c);
+            }
+            return;
         }
-        n = k;
-        rt::rng() = generator;
+        walk_ahead here;
+        if (!walk_taken) walk_steps(from, px, py, reach, canvas.pixel_map(), here);
+        const walk_ahead& a = walk_taken ? t.walk : here;
+        const int last = a.drawn ? at_pixels(a) : -1;
+        if (last >= 0) {
+            double u = a.u0, v = a.v0;
+            for (int k = 0; k <= last; ++k) u = u + a.du[k], v = v + a.dv[k];
+            canvas.current_x = u;
+            canvas.current_y = v;
+        }
     };
     auto triangle = [&](Real d) {
         const Real x1 = Real(i) + s1 / d, y1 = Real(j) + c1 / d;
@@ -211,11 +276,8 @@ void Form1::draw_figure(long c, const figure_terms& t) {
     auto box = [&](Real x2, Real y2) {
         if (px.ok() && py.ok() && x2.ok() && y2.ok()) canvas.box(px.v, py.v, x2.v, y2.v, c);
     };
-    // canvas.point(u, v) == kBlack, inline: the walks read millions of points.
-    auto black_test = [&](double u, double v) {
-        const int x = canvas.px(u), y = canvas.py(v);
-        if (canvas.inside(x, y) && (canvas.get(x, y) & 0xffffffu) == kBlack) canvas.circle(u, v, 1, c);
-    };
+    // At each point: if canvas.point(u, v) = kBlack, a circle of radius 1 there.
+    auto black_tests = [&](const walk_ahead& a) { return canvas.circles_where_black(a.x, a.y, kWalkSteps, 1, c); };
 
     switch (mode) {
         case 1: canvas.pset(i, j, c); break;
@@ -253,12 +315,21 @@ void Form1::draw_figure(long c, const figure_terms& t) {
             if (px.ok() && py.ok()) canvas.arc(px.v, py.v, 5 * rr, c, 2, 2, a);
             break;
         }
-        case 9: walk(2, [&](double u, double v) { canvas.pset(u, v, c); }); break;
+        case 9: {
+            const bool valid = rt::valid_colour(c);
+            const uint32_t argb = rt::to_argb(c);
+            walk(2, [&](const walk_ahead& a) {
+                    if (valid)
+                        for (int k = 0; k < kWalkSteps; ++k) canvas.put(a.x[k], a.y[k], argb);
+                    return kWalkSteps - 1;
+                });
+            break;
+        }
         case 10:
             fill_with(c);
-            walk(4, black_test);
+            walk(4, black_tests);
             break;
-        case 11: walk(4, black_test); break;
+        case 11: walk(4, black_tests); break;
         case 12: line(i, j, px, py); break;
         case 13: line(px, py, px + s1 / 5, py + c1 / 5); break;
         case 14: triangle(5); break;

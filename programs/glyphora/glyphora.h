@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "frame/commands.h"
 #include "orbit_pattern/engine.h"
 #include "platform/form.h"
 #include "platform/numeric.h"
 #include "platform/picture.h"
+#include "platform/random.h"
+#include "platform/rows_ahead.h"
 
 class QPushButton;
 
@@ -37,19 +40,64 @@ public:
     void plot_pixel_by_mode();
     // The figure's sines and cosines at a position: of red, green and blue / 50
     // (every mode but 1), and mode 3's of the channels / fi1.
+    // A walk of modes 9 to 11 worked out ahead: its steps from P and the pixels
+    // they land on, from the generator's state before it.
+    static constexpr int kWalkSteps = 20;
+    struct walk_ahead {
+        bool ready = false;
+        bool drawn = false;  // P could be worked out: the steps draw
+        uint64_t from = 0;
+        double u0 = 0, v0 = 0;  // P
+        int8_t du[kWalkSteps], dv[kWalkSteps];
+        int16_t x[kWalkSteps], y[kWalkSteps];  // -1: off every picture
+    };
     struct figure_terms {
         rt::Real sn[3], cs[3];
         rt::Real sin_blt_fi1, sin_grt_fi1, cos_grt_fi1, cos_ret_fi1;
+        walk_ahead walk;
     };
     static figure_terms figure_terms_of(const orbit_pattern::orbit_state& s, double mode);
+    // The figure's offsets from the channels' terms (s, c) and its centre P.
+    struct figure_offsets {
+        rt::Real s[3], c[3], px, py;
+    };
+    static figure_offsets figure_offsets_of(double i, double j, const figure_terms& t);
+    // The reach of a mode's walk steps; 0 for a mode that does not walk.
+    static int walk_reach(int mode) { return mode == 9 ? 2 : mode == 10 || mode == 11 ? 4 : 0; }
     void draw_figure(long c, const figure_terms& t);
+    // What a position's terms read beside the state: the mode and, in the modes
+    // that walk, the generator's state at the row's start (each position takes
+    // two draws a step) and the canvas's pixel mapping.
+    struct ahead_in {
+        double mode = 0;
+        uint64_t draws = 0;
+        rt::Picture::PixelMap map;
+        bool operator==(const ahead_in& o) const {
+            auto fields = [](const ahead_in& a) { return std::tie(a.mode, a.draws, a.map.left, a.map.top, a.map.sx, a.map.sy); };
+            return rt::same_inputs(fields(*this), fields(o));
+        }
+        void next_row(long positions) {
+            if (walk_reach(static_cast<int>(mode)))
+                draws = rt::Random::state_after(draws, 2 * kWalkSteps * static_cast<uint64_t>(positions));
+        }
+    };
+    static void walk_of(const orbit_pattern::orbit_state& s, const ahead_in& in, figure_terms& t);
+    // The walk of the given reach from P, from the generator's state `from`.
+    static void walk_steps(uint64_t from, rt::Real px, rt::Real py, int reach, const rt::Picture::PixelMap& map,
+                           walk_ahead& a);
     // The drawing step as the scan runs it.
     struct figure {
         Form1& w;
         using terms = figure_terms;
-        double ahead_inputs() const { return w.nac; }
-        static void ahead(const orbit_pattern::orbit_state& s, double mode, terms& t) { t = figure_terms_of(s, mode); }
-        void draw(long c, const terms* t) { w.draw_figure(c, t ? *t : figure_terms_of(w, w.nac)); }
+        ahead_in ahead_inputs() const;
+        static void ahead(const orbit_pattern::orbit_state& s, const ahead_in& in, terms& t) {
+            t = figure_terms_of(s, in.mode);
+            walk_of(s, in, t);
+        }
+        void draw(long c, const terms* t) {
+            if (t) w.draw_figure(c, *t);
+            else w.draw_figure(c, figure_terms_of(w, w.nac));
+        }
     };
     void draw_text_caption();
     // A picture's parameters and pattern, all positions drawn in the given mode

@@ -199,6 +199,51 @@ INSTANTIATE_TEST_SUITE_P(PenAndFill, LargeFiguresRow, ::testing::Combine(::testi
                                     (std::get<1>(info.param) ? "_filled" : "_outline");
                          });
 
+// A walk's dots: at each point in turn, where the picture is black there, a
+// circle; later points see the circles drawn before them. Points inside, on and
+// next to the edges and off the picture; small circles and a larger one, black
+// and coloured fills, a wide pen.
+TEST(PictureFigures, CirclesWhereBlackMatchThePointByPointDrawing) {
+    Picture blank(44, 34);
+    blank.set_back_color(0);
+    for (int y = 0; y < blank.height(); y += 3)
+        for (int x = y % 2; x < blank.width(); x += 4) blank.pset(x, y, kInk ^ 0x10101);
+    const int w = blank.width(), h = blank.height();
+    std::vector<int16_t> xs, ys;
+    uint32_t seed = 12345;
+    auto next = [&](int span) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % span; };
+    for (int k = 0; k < 400; ++k) xs.push_back(static_cast<int16_t>(next(w + 6) - 3)), ys.push_back(static_cast<int16_t>(next(h + 6) - 3));
+    for (const int width : {1, 3})
+        for (const double r : {0.0, 1.0, 2.0, 2.5, 6.0})
+            for (const long colour : {kInk, -1L})
+                for (const long fill : {kPaint, 0L, -1L}) {
+                    Picture p(blank);
+                    p.draw_width = width;
+                    p.fill_style = fill >= 0 ? FillStyle::Solid : FillStyle::Transparent;
+                    p.fill_color = std::max(fill, 0L);
+                    Reference ref(w, h, 0);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) ref.px[static_cast<size_t>(y) * w + x] = blank.get(x, y);
+                    ref.draw_width = width;
+                    int last = -1, expected_last = -1;
+                    for (size_t k = 0; k < xs.size(); k += 20) {
+                        const int got = p.circles_where_black(&xs[k], &ys[k], 20, r, colour);
+                        last = got < 0 ? last : static_cast<int>(k) + got;
+                        for (size_t n = k; n < k + 20; ++n) {
+                            const int x = xs[n], y = ys[n];
+                            if (x < 0 || x >= w || y < 0 || y >= h) continue;
+                            if ((ref.px[static_cast<size_t>(y) * w + x] & 0xffffffu) != 0) continue;
+                            expected_last = static_cast<int>(n);
+                            if (colour >= 0 || fill >= 0) ref.circle(x, y, r, colour, 1, fill >= 0, std::max(fill, 0L));
+                        }
+                    }
+                    const Mismatch m = compare(p, ref);
+                    EXPECT_EQ(m.count, 0) << "pen " << width << " r " << r << " colour " << colour << " fill " << fill
+                                          << ", first at (" << m.x << "," << m.y << ")";
+                    EXPECT_EQ(last, expected_last) << "r " << r;
+                }
+}
+
 // A lone wide-pen point is the pen's round dot.
 TEST(PictureFigures, WidePenPointIsItsDot) {
     for (const int width : {2, 3, 4, 7, 140}) {

@@ -398,13 +398,39 @@ TEST_P(GlyphoraAhead, OneThreadAndEightDrawTheSamePictures) {
 }
 
 // Formulas 15, 13 with index formula 3, and 11: columns, rows and points
-// that fail; modes that read the canvas, take draws, or need the angle turned.
+// that fail; modes that read the canvas, take draws, walk, or need the angle
+// turned.
 INSTANTIATE_TEST_SUITE_P(Cases, GlyphoraAhead,
                          ::testing::Values(AheadCase{"text62", 11}, AheadCase{"text496", 18},
-                                           AheadCase{"text589", 3}, AheadCase{"orvik drevan", 10}),
+                                           AheadCase{"text589", 3}, AheadCase{"orvik drevan", 10},
+                                           AheadCase{"text589", 9}),
                          [](const ::testing::TestParamInfo<AheadCase>& info) {
                              return "mode" + std::to_string(info.param.mode);
                          });
+
+// The walks are worked out ahead from the generator's state at a row's start:
+// a draw taken at a yield moves every walk after it, on one thread and on eight.
+class GlyphoraAheadWalks : public Glyphora {};
+
+TEST_F(GlyphoraAheadWalks, ADrawAtAYieldMovesTheWalksAfterIt) {
+    for (const AheadCase& c : {AheadCase{"text62", 11}, AheadCase{"orvik drevan", 10}, AheadCase{"text589", 9}}) {
+        auto picture = [&](bool draw_at_yield) {
+            Form1 w;
+            w.set_size(700, 525);
+            w.canvas.fill_style = rt::FillStyle::Solid;
+            dialogs.answers = {c.text};
+            w.ask_seed_text();
+            w.make_ramp_palette();
+            rt::doubles::RunAtYield draw(200, [&] {
+                if (draw_at_yield) rt::rnd();
+            });
+            w.draw_pattern_in_mode(c.mode);
+            return frame_test::picture_hash(w.canvas);
+        };
+        orbit_test::expect_same_on_one_and_eight_threads([&] { return picture(true); }, c.text);
+        EXPECT_NE(picture(true), picture(false)) << c.mode;
+    }
+}
 
 // Guards against accidental change: a text always gives this picture. An
 // intended change of the engine or the modes updates the value.
