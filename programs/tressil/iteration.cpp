@@ -1,8 +1,14 @@
 // The escape-time iteration and its deformation factors. Both run under the rule
 // that a failing statement is skipped and its target keeps its value.
+// Built with -ffp-contract=off: the vector lanes and the scalar loops round exactly
+// as the statements are written.
 #include <cmath>
 
 #include "programs/tressil/tressil.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace tressil {
 
@@ -303,7 +309,201 @@ void Iteration::iterate_lanes(const PointInput* in, PointResult* out, long count
     }
 }
 
+#if defined(__x86_64__)
+namespace {
+typedef double v4d __attribute__((vector_size(32)));
+typedef long long v4m __attribute__((vector_size(32)));  // a lane's test: all bits or none
+
+// Three vectors in flight, so that one's latency is hidden behind the others.
+constexpr int kQuads = 3, kQuadLanes = 4 * kQuads;
+
+// The lanes' state, in memory: a step loads and stores a vector of each field.
+struct QuadLanes {
+    alignas(32) double zr[kQuadLanes], zi[kQuadLanes], zr2[kQuadLanes], zi2[kQuadLanes];
+    alignas(32) double cr[kQuadLanes], ci[kQuadLanes], n[kQuadLanes], fak[kQuadLanes];
+    alignas(32) double bend[kQuadLanes], point1[kQuadLanes], point2[kQuadLanes];
+    alignas(32) long long set[kQuadLanes], needs[kQuadLanes];
+};
+
+#define RIDOR_AVX2 __attribute__((target("avx2"), always_inline)) inline
+#define RIDOR_AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
+
+RIDOR_AVX2 v4d load(const double* p) { return *reinterpret_cast<const v4d*>(p); }
+RIDOR_AVX2 v4m load(const long long* p) { return *reinterpret_cast<const v4m*>(p); }
+RIDOR_AVX2 void store(double* p, v4d v) { *reinterpret_cast<v4d*>(p) = v; }
+RIDOR_AVX2 void store(long long* p, v4m v) { *reinterpret_cast<v4m*>(p) = v; }
+RIDOR_AVX2 v4m finite4(v4d a) { return (a - a) == 0.0; }
+RIDOR_AVX2 v4m within4(v4d bound) { return ~finite4(bound) | (bound < 4.0); }
+RIDOR_AVX2 unsigned lanes_of(v4m m) { return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(m))); }
+// The table's entries at n, each lane's own; a lane past the table (one that holds
+// no point) reads its last entry.
+RIDOR_AVX2 v4d by_n(const double* table, v4d n) {
+    const v4d last = {100, 100, 100, 100};
+    const v4d at = n < last ? n : last;
+    const __m128i index = _mm256_cvttpd_epi32(reinterpret_cast<__m256d>(at));
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    return reinterpret_cast<v4d>(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, index, all, 8));
+}
+}  // namespace
+
+bool Iteration::quads_apply() const {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool factors = type_ == 2 || type_ == 12;
+    return avx2 && (!factors || (p1_.kind != FactorPlan::PerStep && p2_.kind != FactorPlan::PerStep));
+}
+
+// Each lane runs the scalar loop's statements in their order, each stored only when
+// finite, and leaves the loop on its own test; a lane whose point is done hands its
+// result out and takes the next point at once.
+template <int Type, int Kind1, int Kind2>
+__attribute__((target("avx2"))) void Iteration::iterate_quads(const PointInput* in, PointResult* out, long count,
+                                                             double fak_in) const {
+    constexpr bool factors = Type == 2 || Type == 12;
+    constexpr bool tables = factors && (Kind1 == FactorPlan::ByN || Kind2 == FactorPlan::ByN);
+    const double* table1 = factor_by_n_[p1_.row];
+    const double* table2 = factor_by_n_[p2_.row];
+    QuadLanes s;
+    long taken[kQuadLanes];  // the point in each lane
+    int32_t first_n[kQuadLanes];
+    long next = 0;
+    // The next point into lane l; false where none is left (the lane stays empty: at
+    // 0, past the loop's end).
+    auto start = [&](int l) RIDOR_AVX2_LAMBDA {
+        while (next < count) {
+            const PointInput& a = in[next];
+            if (tables && a.n < 1) {  // before the tables: the scalar loop
+                out[next++] = point(a, fak_in);
+                continue;
+            }
+            s.zr[l] = a.zr, s.zi[l] = a.zi, s.zr2[l] = a.zr2, s.zi2[l] = a.zi2, s.cr[l] = a.cr, s.ci[l] = a.ci;
+            s.n[l] = a.n;
+            s.fak[l] = fak_in;
+            s.set[l] = s.needs[l] = 0;
+            if constexpr (Type == 10) s.bend[l] = sn(Real(escfak1_) * a.fi1).v;
+            if constexpr (factors) {
+                const FactorInputs f{a.n, dn1_, a.zi, a.zr, a.ci, a.r1, a.r2, a.r3};
+                s.point1[l] = Kind1 == FactorPlan::ByPoint ? factor_of(p1_.row, f).v : 0;
+                s.point2[l] = Kind2 == FactorPlan::ByPoint ? factor_of(p2_.row, f).v : 0;
+            }
+            first_n[l] = a.n;
+            taken[l] = next++;
+            return true;
+        }
+        s.zr[l] = s.zi[l] = s.zr2[l] = s.zi2[l] = s.cr[l] = s.ci[l] = s.fak[l] = s.bend[l] = 0;
+        s.point1[l] = s.point2[l] = 0;
+        s.set[l] = s.needs[l] = 0;
+        s.n[l] = 100;
+        return false;
+    };
+    auto finish = [&](int l) RIDOR_AVX2_LAMBDA {
+        PointResult& r = out[taken[l]];
+        r = PointResult{};
+        r.zr = s.zr[l], r.zi = s.zi[l], r.zr2 = s.zr2[l], r.zi2 = s.zi2[l];
+        r.n = static_cast<int32_t>(s.n[l]);
+        r.fak = s.fak[l];
+        r.fak_set = s.set[l] != 0;
+        r.needs_fak_in = s.needs[l] != 0;
+        r.stepped = factors && r.n != first_n[l];
+    };
+    auto going = [&](int o) RIDOR_AVX2_LAMBDA {
+        const v4d zr2 = load(s.zr2 + o), zi2 = load(s.zi2 + o);
+        v4m bound;
+        if constexpr (Type == 12) bound = within4(zr2 * zi2);
+        else if constexpr (Type == 10) bound = ~finite4(load(s.bend + o)) | within4(zr2 + zi2 * load(s.bend + o));
+        else bound = within4(zr2 + zi2);
+        return lanes_of((load(s.n + o) < 100.0) & bound);
+    };
+    // A factor's statement: a finite factor becomes the one the steps read.
+    auto take_factor = [&]<int Kind>(v4d& fak, v4m& set, v4d n, const double* table, const double* at_point)
+                           RIDOR_AVX2_LAMBDA {
+        if constexpr (Kind == FactorPlan::ByN || Kind == FactorPlan::ByPoint) {
+            const v4d v = Kind == FactorPlan::ByN ? by_n(table, n) : load(at_point);
+            const v4m ok = finite4(v);
+            fak = ok ? v : fak;
+            set |= ok;
+        }
+    };
+    auto step = [&](int o) RIDOR_AVX2_LAMBDA {
+        v4d zr = load(s.zr + o), zi = load(s.zi + o), zr2 = load(s.zr2 + o), zi2 = load(s.zi2 + o);
+        const v4d cr = load(s.cr + o), ci = load(s.ci + o), n = load(s.n + o);
+        v4d a;
+        if constexpr (Type == 10) {
+            a = 2 * zi * zr + ci;
+            zi = finite4(a) ? a : zi;
+            a = zr2 - zi2 + cr;
+            zr = finite4(a) ? a : zr;
+            a = zr * zr;
+            zr2 = finite4(a) ? a : zr2;
+            a = zi * zi;
+            zi2 = finite4(a) ? a : zi2;
+        } else {
+            a = zr * zr;
+            zr2 = finite4(a) ? a : zr2;
+            a = zi * zi;
+            zi2 = finite4(a) ? a : zi2;
+            if constexpr (factors) {
+                v4d fak = load(s.fak + o);
+                v4m set = load(s.set + o);
+                take_factor.template operator()<Kind1>(fak, set, n, table1, s.point1 + o);
+                // The step reads the factor: before the point set one, the previous point's.
+                store(s.needs + o, load(s.needs + o) | ~set);
+                a = 2 * zi * zr + ci * fak;
+                zi = finite4(a) ? a : zi;
+                take_factor.template operator()<Kind2>(fak, set, n, table2, s.point2 + o);
+                a = zr2 - zi2 + cr * fak;
+                zr = finite4(a) ? a : zr;
+                store(s.fak + o, fak);
+                store(s.set + o, set);
+            } else {
+                a = 2 * zi * zr + ci;
+                zi = finite4(a) ? a : zi;
+                a = zr2 - zi2 + cr;
+                zr = finite4(a) ? a : zr;
+            }
+        }
+        store(s.zr + o, zr), store(s.zi + o, zi), store(s.zr2 + o, zr2), store(s.zi2 + o, zi2);
+        store(s.n + o, n + 1.0);
+    };
+    unsigned live = 0;
+    for (int l = 0; l < kQuadLanes; ++l)
+        if (start(l)) live |= 1u << l;
+    while (live) {
+        for (int o = 0; o < kQuadLanes; o += 4) {
+            for (unsigned leaving; (leaving = (live >> o & 15u) & ~going(o)) != 0;) {
+                while (leaving) {
+                    const int l = o + __builtin_ctz(leaving);
+                    leaving &= leaving - 1;
+                    finish(l);
+                    if (!start(l)) live &= ~(1u << l);
+                }
+            }
+            step(o);
+        }
+    }
+}
+
+#undef RIDOR_AVX2
+#undef RIDOR_AVX2_LAMBDA
+#endif
+
 void Iteration::points(const PointInput* in, PointResult* out, long count, double fak_in) const {
+#if defined(__x86_64__)
+    if (quads_apply()) {
+        using P = FactorPlan;
+        switch (type_) {
+            case 10: return iterate_quads<10, P::Keep, P::Keep>(in, out, count, fak_in);
+            case 2:
+            case 12:
+                return with_factor_kinds([&]<int Kind1, int Kind2>() {
+                    if constexpr (Kind1 != P::PerStep && Kind2 != P::PerStep) {
+                        if (type_ == 2) iterate_quads<2, Kind1, Kind2>(in, out, count, fak_in);
+                        else iterate_quads<12, Kind1, Kind2>(in, out, count, fak_in);
+                    }
+                });
+            default: return iterate_quads<1, P::Keep, P::Keep>(in, out, count, fak_in);
+        }
+    }
+#endif
     if (type_ != 2 && type_ != 12) {
         for (long k = 0; k < count; ++k) out[k] = point(in[k], fak_in);
         return;

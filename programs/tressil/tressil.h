@@ -77,6 +77,11 @@ private:
     void iterate_lanes(const PointInput* in, PointResult* out, long count, double fak_in) const;
     template <class F>
     void with_factor_kinds(F&& f) const;
+    // Points in vector lanes, four to a vector (AVX2), where no factor takes a libm
+    // call at a step: types 1 and 10, and 2 and 12 with tabulated, fixed or kept factors.
+    template <int Type, int Kind1, int Kind2>
+    void iterate_quads(const PointInput* in, PointResult* out, long count, double fak_in) const;
+    bool quads_apply() const;
     void finish_lane(FactorLane& l, PointResult& out) const;
     void tabulate_factors();
 
