@@ -486,6 +486,13 @@ __attribute__((target("avx2"))) void Iteration::iterate_quads(const PointInput* 
 #undef RIDOR_AVX2_LAMBDA
 #endif
 
+double Iteration::point_ns() const {
+#if defined(__x86_64__)
+    if (quads_apply()) return 100;
+#endif
+    return type_ == 2 || type_ == 12 ? 800 : 150;
+}
+
 void Iteration::points(const PointInput* in, PointResult* out, long count, double fak_in) const {
 #if defined(__x86_64__)
     if (quads_apply()) {

@@ -172,6 +172,7 @@ void ColumnGroup::lay_out(const ColumnKey& first, int most) {
     // As the loop counts them; an end it cannot evaluate runs no step.
     if (std::isfinite(first.vis))
         for (double jj = 0; jj <= first.vis; jj = jj + 1) ++points;
+    iteration.prepare(first.tip, first.fak01, first.fak02, first.dn1, first.escfak1);
     const double columns = std::clamp(std::floor(kGroupNs / (std::max(1L, points) * point_ns(first))), 1.0,
                                       static_cast<double>(most));
     keys.clear();
@@ -206,7 +207,6 @@ void ColumnGroup::lay_out(const ColumnKey& first, int most) {
     grow(kind);
     grow(pixel);
     grow(strip_row);
-    iteration.prepare(first.tip, first.fak01, first.fak02, first.dn1, first.escfak1);
 }
 
 void ColumnGroup::compute(long lo, long hi) {
@@ -247,9 +247,7 @@ void ColumnGroup::compute(long lo, long hi) {
     }
 }
 
-double ColumnGroup::point_ns(const ColumnKey& k) {
-    return (k.tip == 2 || k.tip == 12 ? 800 : 150) + (k.nacin == 1 ? 150 : 0);
-}
+double ColumnGroup::point_ns(const ColumnKey& k) const { return iteration.point_ns() + (k.nacin == 1 ? 150 : 0); }
 
 std::optional<ColumnKey> ColumnGroup::after() const {
     return next_key(keys.back(), points > 0 ? y[static_cast<size_t>(steps() - 1)] : keys.back().y);

@@ -45,6 +45,9 @@ public:
     void points(const PointInput* in, PointResult* out, long count, double fak_in) const;
     // What a step with factors leaves in fak00.
     double second_selector() const { return p2_.selector; }
+    // About what a point's iteration costs: in vector lanes, or one at a time with
+    // libm calls at every step.
+    double point_ns() const;
 
     struct FactorInputs {
         int32_t n;
@@ -139,9 +142,9 @@ public:
     long steps() const { return rows() * points; }
     void compute(long lo, long hi);
     std::optional<ColumnKey> after() const;
-    // What a point costs roughly: a plain iteration or one with libm calls at every
-    // step, and a colour formula or a place on the strip.
-    static double point_ns(const ColumnKey& k);
+    // What a point costs roughly: its iteration as prepared for the group, and a
+    // colour formula or a place on the strip.
+    double point_ns(const ColumnKey& k) const;
 
     // How the render takes a point; from Pixel on, it only draws it.
     enum Kind : char {
