@@ -19,13 +19,12 @@ using rt::sqr;
 
 namespace {
 double clamped(double c) { return c < 0 ? 0 : (c > 255 ? 255 : c); }
+}  // namespace
 
-// The formula selector: 1..22, anything else (or a failing conversion) is formula 1.
-int formula_of(double barva) {
+int Form1::colour_formula(double barva) {
     const Real k = rt::to_i16(barva);
     return (k.failed() || k.v < 1 || k.v > 22) ? 1 : static_cast<int>(k.v);
 }
-}  // namespace
 
 void Form1::colour_by_algorithm() {
     put_channels(algorithm_channels({n, dn1, dn2, dn3, r1, r2, r3, zr, zi, cr, ci, i, j, barva}));
@@ -51,7 +50,7 @@ Channels Form1::algorithm_channels(const ColourInputs& in) {
     auto put = [&c](Real r, Real g, Real b) { c = {{r, g, b}, true}; };
     // A call repeated with the same argument within a formula is made once.
     Real t, lnN;
-    switch (formula_of(barva)) {
+    switch (colour_formula(barva)) {
         case 1:
             put(rt::Mod(N * d1, 255), rt::Mod(N * d2, 255), rt::Mod(N * d3, 255));
             break;
@@ -92,7 +91,7 @@ Channels Form1::algorithm_channels(const ColourInputs& in) {
         case 12:
             t = N * (Cr * sn(Zr) + Zr * sn(Cr) + Ci * cs(Zi) + Zi * cs(Ci));
             if (t.failed()) return c;
-            if (formula_of(barva) == 11)
+            if (colour_formula(barva) == 11)
                 put(t * ln(d1 * R1), t * ln(d2 * R2), t * ln(d3 * R3));
             else {
                 lnN = ln(N);
@@ -135,7 +134,7 @@ Channels Form1::algorithm_channels(const ColourInputs& in) {
         case 20:
             t = N * (N + Zr * sn(Cr)) + (N + Zi * sn(Zi));
             if (t.failed()) return c;
-            if (formula_of(barva) == 19)
+            if (colour_formula(barva) == 19)
                 put(t * R1, t * R2, t * R3);
             else
                 put(t * R1 * sn(R1) + ln(N * d1) * Zr, t * R2 * sn(R2) + ln(N * d2) * Zi,
@@ -161,7 +160,7 @@ Channels Form1::algorithm_channels(const ColourInputs& in) {
 }
 
 void Form1::colour_from_palette() {
-    colour_at_position(palette_position({n, r1, r2, r3, rmax, zr, zi, zr2, faktor1, barva}));
+    colour_at_position(palette_position({n, r1, r2, r3, rmax, zr, zi, zr2, faktor1, colour_formula(barva)}));
 }
 
 Real Form1::palette_position(const PaletteInputs& in) {
@@ -170,7 +169,7 @@ Real Form1::palette_position(const PaletteInputs& in) {
     const Real N = n, R1 = in.r1, R2 = in.r2, R3 = in.r3, Rmax = in.rmax;
     const Real nn = Real(static_cast<double>(n) * n);  // exact
     Real p;
-    switch (formula_of(in.barva)) {
+    switch (in.formula) {
         case 1: p = nn; break;
         case 2: p = nn * N; break;
         case 3: p = nn * R1; break;

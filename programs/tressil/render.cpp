@@ -97,14 +97,21 @@ void Form1::render_column(double last) {
     const double second = iteration.second_selector();
     const int column = static_cast<int>(i);
     const int strip_column = static_cast<int>(std::floor(50.0 / 15));  // the colouring reads the strip at 50
-    long k = c * g.points, drawn = -1;  // drawn: a point drawn from its values ahead, not yet taken
+    // drawn: a point drawn from its values ahead, not yet taken; fak_from: the last
+    // such point that set the factor. Their fields are taken only where read.
+    long k = c * g.points, drawn = -1, fak_from = -1;
+    auto take_drawn = [&] {
+        if (fak_from >= 0) fak = g.results[fak_from].fak;
+        if (drawn >= 0) take_point(g, drawn);
+        drawn = fak_from = -1;
+    };
     rt::for_loop(j, 0, vis, [&] {
         const long p = k++;
         const ColumnGroup::Kind kind = g.kind[p];
         if (kind >= ColumnGroup::Pixel) {
-            const PointResult& r = g.results[p];
-            if (r.fak_set) fak = r.fak;
-            if (r.stepped) fak00 = second;
+            const uint8_t left = g.left[p];
+            if (left & ColumnGroup::FakSet) fak_from = p;
+            if (left & ColumnGroup::Stepped) fak00 = second;
             const int row = g.strip_row[p];
             const long strip = kind == ColumnGroup::StripRow && row >= 0
                                    ? rt::from_argb(palette_strip.get(strip_column, row)) : -1;
@@ -112,8 +119,7 @@ void Form1::render_column(double last) {
             drawn = p;
             return;
         }
-        if (drawn >= 0) take_point(g, drawn);
-        drawn = -1;
+        take_drawn();
         if (kind == ColumnGroup::ColourInOrder) {
             take_point(g, p);
         } else {
@@ -126,7 +132,7 @@ void Form1::render_column(double last) {
         }
         canvas.put(column, static_cast<int>(j), pixel_of(re, gr, bl));
     });
-    if (drawn >= 0) take_point(g, drawn);
+    take_drawn();
 }
 
 void Form1::start_point() {
@@ -205,6 +211,7 @@ void ColumnGroup::lay_out(const ColumnKey& first, int most) {
     grow(channels);
     grow(position);
     grow(kind);
+    grow(left);
     grow(pixel);
     grow(strip_row);
 }
@@ -223,8 +230,10 @@ void ColumnGroup::compute(long lo, long hi) {
     // The factor the point before left is not known here: a point that reads it is marked.
     iteration.points(in.data() + lo, results.data() + lo, hi - lo, 0);
     const bool algorithmic = k0.nacin == 1;
+    const int formula = Form1::colour_formula(k0.barva);
     for (long p = lo; p < hi; ++p) {
         const PointResult& r = results[p];
+        left[p] = (r.fak_set ? FakSet : 0) | (r.stepped ? Stepped : 0);
         if (kind[p] == InOrder || r.needs_fak_in) {
             kind[p] = InOrder;
             continue;
@@ -240,7 +249,7 @@ void ColumnGroup::compute(long lo, long hi) {
             if (whole) pixel[p] = Form1::pixel_of(c.v[0].v, c.v[1].v, c.v[2].v);
         } else {
             const rt::Real at = position[p] =
-                Form1::palette_position({r.n, a.r1, a.r2, a.r3, rmax[p], r.zr, r.zi, r.zr2, k.faktor1, k.barva});
+                Form1::palette_position({r.n, a.r1, a.r2, a.r3, rmax[p], r.zr, r.zi, r.zr2, k.faktor1, formula});
             kind[p] = at.ok() ? StripRow : ColourInOrder;
             if (at.ok()) strip_row[p] = static_cast<int16_t>(Form1::strip_row(static_cast<float>(at.v)));
         }

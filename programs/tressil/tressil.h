@@ -110,7 +110,8 @@ struct Channels {
 // The palette colouring's inputs.
 struct PaletteInputs {
     int32_t n;
-    double r1, r2, r3, rmax, zr, zi, zr2, faktor1, barva;
+    double r1, r2, r3, rmax, zr, zi, zr2, faktor1;
+    int formula;  // colour_formula(barva)
 };
 // A point's distances from the three random points.
 struct Distances {
@@ -163,6 +164,10 @@ public:
     std::vector<Channels> channels;  // the algorithmic colouring's
     std::vector<rt::Real> position;  // the palette colouring's place on the strip
     std::vector<Kind> kind;
+    // Which of the window's fields a point's iteration leaves set, so that drawing
+    // reads its result only where a field is read.
+    enum Left : uint8_t { FakSet = 1, Stepped = 2 };
+    std::vector<uint8_t> left;
     std::vector<uint32_t> pixel;     // Pixel
     std::vector<int16_t> strip_row;  // StripRow
     Iteration iteration;
@@ -229,6 +234,9 @@ public:
     // The place on the strip the palette colouring reads; fails where the colouring
     // ends without a colour.
     static rt::Real palette_position(const PaletteInputs& in);
+    // The colouring formula barva selects: 1 to 22; anything else (or a failing
+    // conversion) is formula 1.
+    static int colour_formula(double barva);
     void colour_at_position(rt::Real position);
     // The channels' pixel, each clamped to 0..255 first.
     static uint32_t pixel_of(double re, double gr, double bl);
