@@ -33,6 +33,17 @@ protected:
         w->Form_Load();
         return w;
     }
+    // The hash of the picture of `text` drawn in `mode`, headless.
+    uint64_t picture_in_mode(const char* text, int mode) {
+        Form1 w;
+        w.set_size(700, 525);
+        w.canvas.fill_style = rt::FillStyle::Solid;
+        dialogs.answers = {text};
+        w.ask_seed_text();
+        w.make_ramp_palette();
+        w.draw_pattern_in_mode(mode);
+        return frame_test::picture_hash(w.canvas);
+    }
     rt::doubles::ScriptedDialogs dialogs;
 };
 
@@ -383,18 +394,7 @@ class GlyphoraAhead : public Glyphora, public ::testing::WithParamInterface<Ahea
 
 TEST_P(GlyphoraAhead, OneThreadAndEightDrawTheSamePictures) {
     const AheadCase& c = GetParam();
-    orbit_test::expect_same_on_one_and_eight_threads(
-        [&] {
-            Form1 w;
-            w.set_size(700, 525);
-            w.canvas.fill_style = rt::FillStyle::Solid;
-            dialogs.answers = {c.text};
-            w.ask_seed_text();
-            w.make_ramp_palette();
-            w.draw_pattern_in_mode(c.mode);
-            return frame_test::picture_hash(w.canvas);
-        },
-        c.text);
+    orbit_test::expect_same_on_one_and_eight_threads([&] { return picture_in_mode(c.text, c.mode); }, c.text);
 }
 
 // Formulas 15, 13 with index formula 3, and 11: columns, rows and points
@@ -415,17 +415,10 @@ class GlyphoraAheadWalks : public Glyphora {};
 TEST_F(GlyphoraAheadWalks, ADrawAtAYieldMovesTheWalksAfterIt) {
     for (const AheadCase& c : {AheadCase{"text62", 11}, AheadCase{"orvik drevan", 10}, AheadCase{"text589", 9}}) {
         auto picture = [&](bool draw_at_yield) {
-            Form1 w;
-            w.set_size(700, 525);
-            w.canvas.fill_style = rt::FillStyle::Solid;
-            dialogs.answers = {c.text};
-            w.ask_seed_text();
-            w.make_ramp_palette();
             rt::doubles::RunAtYield draw(200, [&] {
                 if (draw_at_yield) rt::rnd();
             });
-            w.draw_pattern_in_mode(c.mode);
-            return frame_test::picture_hash(w.canvas);
+            return picture_in_mode(c.text, c.mode);
         };
         orbit_test::expect_same_on_one_and_eight_threads([&] { return picture(true); }, c.text);
         EXPECT_NE(picture(true), picture(false)) << c.mode;
