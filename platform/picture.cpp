@@ -361,25 +361,31 @@ void Picture::line_px(int x0, int y0, int x1, int y1, uint32_t argb) {
         first = s > 0 ? lo - from : from - hi;
         last = s > 0 ? hi - from : from - lo;
     };
-    i64 mfirst, mlast, nfirst, nlast;
-    if (x_major) {
-        steps_within(x0, sx, w_, mfirst, mlast);
-        steps_within(y0, sy, h_, nfirst, nlast);
-    } else {
-        steps_within(y0, sy, h_, mfirst, mlast);
-        steps_within(x0, sx, w_, nfirst, nlast);
+    // Both ends within reach of the picture: the whole line is, and the run is
+    // all of it (what the divisions below come to).
+    auto within = [&](int v, int size) { return v >= -reach && v <= size - 1 + reach; };
+    i64 k0 = 0, k1 = major, j0 = 0;
+    if (!(within(x0, w_) && within(x1, w_) && within(y0, h_) && within(y1, h_))) {
+        i64 mfirst, mlast, nfirst, nlast;
+        if (x_major) {
+            steps_within(x0, sx, w_, mfirst, mlast);
+            steps_within(y0, sy, h_, nfirst, nlast);
+        } else {
+            steps_within(y0, sy, h_, mfirst, mlast);
+            steps_within(x0, sx, w_, nfirst, nlast);
+        }
+        k0 = std::max<i64>(mfirst, 0), k1 = std::min(mlast, major);
+        if (minor == 0) {
+            if (nfirst > 0 || nlast < 0) return;
+        } else {
+            // minor steps after k major steps reach n from k = ceil((2 major n - major) / (2 minor)),
+            // stay at most n up to k = floor((2 major n + major - 1) / (2 minor))
+            k0 = std::max(k0, ceil_div(2 * major * nfirst - major, 2 * minor));
+            k1 = std::min(k1, floor_div(2 * major * nlast + major - 1, 2 * minor));
+        }
+        if (k0 > k1) return;
+        j0 = minor == 0 ? 0 : floor_div(2 * minor * k0 + major, 2 * major);
     }
-    i64 k0 = std::max<i64>(mfirst, 0), k1 = std::min(mlast, major);
-    if (minor == 0) {
-        if (nfirst > 0 || nlast < 0) return;
-    } else {
-        // minor steps after k major steps reach n from k = ceil((2 major n - major) / (2 minor)),
-        // stay at most n up to k = floor((2 major n + major - 1) / (2 minor))
-        k0 = std::max(k0, ceil_div(2 * major * nfirst - major, 2 * minor));
-        k1 = std::min(k1, floor_div(2 * major * nlast + major - 1, 2 * minor));
-    }
-    if (k0 > k1) return;
-    const i64 j0 = minor == 0 ? 0 : floor_div(2 * minor * k0 + major, 2 * major);
     const i64 xs = x_major ? k0 : j0, ys = x_major ? j0 : k0;  // steps made along x and y
     i64 err = a - b - xs * b + ys * a;
     int x = static_cast<int>(x0 + sx * xs), y = static_cast<int>(y0 + sy * ys);

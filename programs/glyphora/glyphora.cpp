@@ -187,6 +187,7 @@ void Form1::walk_of(const orbit_pattern::orbit_state& s, const ahead_in& in, fig
 
 void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Picture::PixelMap& map, walk_ahead& a) {
     a.ready = true;
+    a.reach = reach;
     a.from = from;
     a.drawn = px.ok() && py.ok();
     if (!a.drawn) return;
@@ -213,7 +214,7 @@ void Form1::draw_figure(long c, const figure_terms& t) {
     const int mode = static_cast<int>(nac);
 
     // A walk worked out ahead from the generator's state it now has.
-    const bool walk_taken = t.walk.ready && walk_reach(mode) && rt::rng().state() == t.walk.from;
+    const bool walk_taken = t.walk.ready && t.walk.reach == walk_reach(mode) && rt::rng().state() == t.walk.from;
     // The figure's offsets from the three channel values.
     figure_offsets o;
     if (mode != 1 && !walk_taken) o = figure_offsets_of(i, j, t);

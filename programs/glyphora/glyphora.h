@@ -46,10 +46,11 @@ public:
     struct walk_ahead {
         bool ready = false;
         bool drawn = false;  // P could be worked out: the steps draw
+        int reach = 0;
         uint64_t from = 0;
         double u0 = 0, v0 = 0;  // P
         int8_t du[kWalkSteps], dv[kWalkSteps];
-        int16_t x[kWalkSteps], y[kWalkSteps];  // -1: off every picture
+        int16_t x[kWalkSteps], y[kWalkSteps];  // -1: off the canvas (far smaller than 32768 pixels)
     };
     struct figure_terms {
         rt::Real sn[3], cs[3];
