@@ -277,12 +277,19 @@ void repaint_changed_views() {
         for (QWidget* c : w->findChildren<QWidget*>())
             if (auto* v = dynamic_cast<PictureView*>(c)) v->refresh(true);
 }
+// The hook stands for handlers run at the yield: like them, it finds no work out
+// on the pool that what it changes could be read by.
+void run_hook(Pump& p) {
+    if (!p.hook) return;
+    finish_ahead_work();
+    p.hook(p.calls);
+}
 }  // namespace
 
 void do_events(bool force) {
     Pump& p = pump();
     ++p.calls;
-    if (p.hook) p.hook(p.calls);
+    run_hook(p);
     const long long t = coarse_now_ns();
     if (!force && t - p.last_dispatch_ns < 2000000) return;
     p.last_dispatch_ns = t;
@@ -324,7 +331,7 @@ void present() {
 void do_events_wait(int max_ms) {
     Pump& p = pump();
     ++p.calls;
-    if (p.hook) p.hook(p.calls);
+    run_hook(p);
     const int ms = std::max(0, max_ms);
     if (p.depth > kMaxEventNesting || !QCoreApplication::instance()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));

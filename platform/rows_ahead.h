@@ -22,10 +22,12 @@
 //     rt::RowsAhead<Key, Group> rows(16, 80);    // 16 rows a group, about 80 ns an item
 //     auto [group, row] = rows.take(key);        // computed; apply row `row` of `group` in order
 //
-// A group computed ahead holds the pool until the next take() or the next yield that
-// runs handlers (a parallel_for meanwhile runs on its caller alone): a Group's after()
-// gives none after the pass's last row, so that nothing is left out on the pool when
-// the pass ends.
+// A group computed ahead holds the pool until a take() goes past the group in hand,
+// or a yield runs handlers, or settle() (a parallel_for meanwhile runs on its caller
+// alone): a Group's after() gives none after the pass's last row, so that nothing is
+// left out on the pool when the pass ends. While it computes, the rows of the group
+// in hand are applied: nothing a group reads may change then but through a yield
+// that runs handlers, or after settle().
 #pragma once
 
 #include <bit>
@@ -72,12 +74,13 @@ public:
     // The row with this key, computed: from the group in hand, from the one computed
     // ahead, or laid out and computed now.
     Taken take(const Key& key) {
-        job_.finish();
+        // The group ahead goes on computing while this one's rows are applied.
         Group& now = groups_[now_];
         if (row_ + 1 < now.rows() && now.key(row_ + 1) == key) {
             ++row_;
             return {now, row_};
         }
+        job_.finish();
         Group& next = groups_[now_ ^ 1];
         if (ahead_ && next.rows() > 0 && next.key(0) == key) {
             now_ ^= 1;
