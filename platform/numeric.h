@@ -59,7 +59,14 @@ inline Real Int(Real a) { return Real(std::floor(a.v)); }
 inline Real Fix(Real a) { return Real(std::trunc(a.v)); }
 
 // Nearest whole number, halves to even (the conversion used for every integer store).
-inline double round_even(double d) { return std::nearbyint(d); }
+// What nearbyint gives in the default rounding mode, without its library call (it
+// is one per colour channel of a pixel): below 2^52, adding 2^52 to the magnitude
+// leaves no fraction bits; from 2^52 on, and for infinities and NaNs, d is its own.
+inline double round_even(double d) {
+    const double m = std::fabs(d);
+    if (!(m < 0x1p52)) return d;
+    return std::copysign((m + 0x1p52) - 0x1p52, d);
+}
 // round_even to an int without the library call, for |d| < 2^51: adding and taking
 // away 1.5 x 2^52 leaves no fraction bits, halves to even (default rounding mode).
 inline int nearest_whole(double d) { return static_cast<int>((d + 0x1.8p52) - 0x1.8p52); }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "platform/numeric.h"
 
@@ -32,6 +37,25 @@ TEST(Numeric, IntFixModAndRounding) {
         ASSERT_TRUE(c.got.ok()) << c.what;
         EXPECT_EQ(c.got.v, c.want) << c.what;
     }
+}
+
+// round_even stands in for nearbyint: the same bits for halves, signed zeros, the
+// edges of 2^52 and 2^53, the largest values, infinities and a spread of others.
+TEST(Numeric, RoundEvenIsNearbyintToTheBit) {
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                                  0x1p52 - 0.5, -(0x1p52 - 0.5), 0x1p52 - 1.5, 0x1p52, 0x1p52 + 1, 0x1p53 + 2,
+                                  0x1p51 + 0.5, 0x1p51 + 1.5, 1e300, -1e300, 4.9e-324, -4.9e-324,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity()};
+    std::mt19937_64 bits(7);
+    for (int k = 0; k < 100000; ++k) {
+        const double scale = std::ldexp(1.0, static_cast<int>(bits() % 64) - 8);
+        values.push_back((static_cast<double>(bits() >> 11) * 0x1p-53 - 0.5) * scale);
+        values.push_back(static_cast<double>(static_cast<int64_t>(bits() % 4001) - 2000) / 2);  // halves
+    }
+    for (double v : values)
+        EXPECT_EQ(std::bit_cast<uint64_t>(round_even(v)), std::bit_cast<uint64_t>(std::nearbyint(v))) << v;
+    EXPECT_TRUE(std::isnan(round_even(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(Numeric, RgbRoundsCapsAndRejectsNegative) {
