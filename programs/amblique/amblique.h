@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/form.h"
 #include "platform/numeric.h"
 #include "platform/picture.h"
+#include "platform/rows_ahead.h"
+#include "programs/amblique/visit_orders.h"
 
 class QPushButton;
 
@@ -160,12 +163,43 @@ private:
     void store_terms(const mirror_terms& t);
     void store_level(rt::Real level);
 
+    // The shuffled orders' points computed ahead a run at a time, across the yield
+    // before each point: a run is laid out (rt::RowsAhead, a group of one run) for the
+    // pattern, the handlers run so far and the generator's state where it starts.
+    // At each point the real ones are compared with what the run was laid out for;
+    // where a handler ran or drew at the yield before it, the run is laid out again
+    // from that point.
+    struct shuffled_key {
+        Form1* form = nullptr;
+        long pattern = 0, handlers = 0;
+        size_t t = 0, k = 0;  // the place in the shuffle, the cell drawn for it
+        uint64_t state = 0;   // the generator's, before the next place's draw
+        bool operator==(const shuffled_key&) const = default;
+    };
+    struct shuffled_run {
+        shuffled_key first;
+        std::vector<ahead_point> points;
+        size_t next_k = 0;  // the cell drawn for the place after the run
+        void lay_out(const shuffled_key& key, int);
+        long rows() const { return points.empty() ? 0 : 1; }
+        const shuffled_key& key(long) const { return first; }
+        long steps() const { return static_cast<long>(points.size()); }
+        void compute(long lo, long hi);
+        std::optional<shuffled_key> after() const;
+    };
+    // visit_shuffled over cells_ with the points computed ahead.
+    template <class Yield>
+    bool visit_shuffled_ahead(long pattern, Yield&& yield);
+
     std::vector<ahead_point> queued_points_;
     long generation_ = 0;
     bool loop_running_ = false;
     double strip_colour_ = 0;  // the disc colour before it reaches barv
     double refused_size_ = -1;
     std::vector<uint32_t> cells_;
+    ShuffleAhead shuffle_ahead_;
+    // Last: a run on the pool reads the fields above.
+    rt::RowsAhead<shuffled_key, shuffled_run> shuffled_runs_{1, 600};
 };
 
 }  // namespace amblique

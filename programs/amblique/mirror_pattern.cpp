@@ -3,7 +3,9 @@
 // are skipped and their fields keep the previous point's values.
 #include <QPushButton>
 #include <QString>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "frame/signature.h"
@@ -44,6 +46,8 @@ constexpr uint32_t kProgressEvery = 4096;
 
 // The most points computed ahead at once.
 constexpr size_t kQueueLimit = 4096;
+// The points of a shuffled run computed ahead.
+constexpr size_t kShuffledRun = 4096;
 
 [[gnu::always_inline]] inline Real pattern_x(double i, double size, double polx) {
     // The scale first, so a size of 0 fails instead of giving infinities.
@@ -77,8 +81,9 @@ void Form1::draw_mirror_pattern() {
     // Points are computed ahead on the pool for a whole run between two yields (a
     // column, a ring, order 4's pattern between two progress shows), and applied in
     // order before the yield, so a handler finds what the point-by-point pattern would
-    // leave. Order 3 yields before every point: a run is one point, computed in order.
-    const bool ahead = order != 3 && rt::pool_threads() > 1;
+    // leave. Order 3 yields before every point: its points are computed ahead across
+    // the yields (visit_shuffled_ahead).
+    const bool ahead = rt::pool_threads() > 1;
     queued_points_.clear();
     auto point = [&](double ci, double cj) {
         if (ahead) {
@@ -108,7 +113,7 @@ void Form1::draw_mirror_pattern() {
         if (!prepare_cells(cells_, w, h)) {
             refuse_size(w);
         } else if (order == 3) {
-            finished = visit_shuffled(cells_, w, yield, point);
+            finished = ahead ? visit_shuffled_ahead(mine, yield) : visit_shuffled(cells_, w, yield, point);
         } else {
             // Noise at the raw positions, then the pattern with no yields.
             finished = visit_shuffled(cells_, w, yield, [&](double ci, double cj) {
@@ -249,6 +254,66 @@ void Form1::flush_points() {
     });
     for (const ahead_point& a : queued_points_) apply_point(a);
     queued_points_.clear();
+}
+
+template <class Yield>
+bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
+    const size_t n = cells_.size();
+    if (n == 0) return true;
+    shuffle_ahead_.start(cells_, pattern_sir, 2 * kShuffledRun);
+    // The draws as visit_shuffled makes them: place t's before the yield that comes
+    // before it, then the next place's between that yield and the point.
+    size_t k = shuffle_pick(0, n, rt::rnd());
+    const shuffled_run* run = nullptr;
+    size_t p = 0;
+    uint64_t expected = 0;  // the generator's state where the run goes on undisturbed
+    for (size_t t = 0; t < n; ++t) {
+        if (!yield()) return false;
+        const uint64_t state = rt::rng().state();
+        const long handlers = rt::handler_generation();
+        if (!run || p == run->points.size() || state != expected || handlers != run->first.handlers) {
+            run = &shuffled_runs_.take({this, pattern, handlers, t, k, state}).group;
+            p = 0;
+            expected = state;
+        }
+        if (t + 1 < n) k = shuffle_pick(t + 1, n, rt::rnd());
+        expected = rt::Random::state_after(expected, 1);
+        // The canvas is read a few points ahead: its pixels come in no order.
+        constexpr size_t kReadAhead = 8;
+        if (p + kReadAhead < run->points.size()) {
+            const ahead_point& a = run->points[p + kReadAhead];
+            const rt::Picture& plotted = canvas;
+            const int px = plotted.px(a.i + xx), py = plotted.py(a.j + yy);
+            if (plotted.inside(px, py)) __builtin_prefetch(plotted.row(py) + px, 1);
+        }
+        apply_point(run->points[p++]);
+    }
+    return true;
+}
+
+void Form1::shuffled_run::lay_out(const shuffled_key& key, int) {
+    first = key;
+    ShuffleAhead& shuffle = key.form->shuffle_ahead_;
+    points.resize(std::min(kShuffledRun, shuffle.size() - key.t));
+    size_t p = 0;
+    next_k = shuffle.lay_out(key.t, key.k, key.state, points.size(), [&](double ci, double cj) {
+        points[p].i = ci;
+        points[p].j = cj;
+        ++p;
+    });
+}
+
+void Form1::shuffled_run::compute(long lo, long hi) {
+    for (long p = lo; p < hi; ++p) first.form->point_ahead(points[p]);
+}
+
+std::optional<Form1::shuffled_key> Form1::shuffled_run::after() const {
+    shuffled_key next = first;
+    next.t += points.size();
+    if (next.t >= first.form->shuffle_ahead_.size()) return std::nullopt;
+    next.k = next_k;
+    next.state = rt::Random::state_after(first.state, points.size());
+    return next;
 }
 
 Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const {

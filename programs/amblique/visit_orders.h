@@ -75,6 +75,12 @@ inline bool prepare_cells(std::vector<uint32_t>& cells, double w, double h) {
     return true;
 }
 
+// The cell that the shuffle of n cells swaps into place t, from that place's draw.
+inline size_t shuffle_pick(size_t t, size_t n, float draw) {
+    const auto rest = static_cast<double>(n - t);
+    return std::min(n - 1, t + static_cast<size_t>(static_cast<double>(draw) * rest));
+}
+
 // Every cell of a w-wide grid once, in an order shuffled as it goes (one rnd()
 // draw a cell): the same uniform order as drawing positions until an unvisited
 // one comes up, in bounded time. A yield before each cell. Each cell's draw is
@@ -84,8 +90,7 @@ bool visit_shuffled(std::vector<uint32_t>& cells, double w, Yield&& yield, Point
     const size_t n = cells.size();
     const auto width = static_cast<uint32_t>(w);
     auto draw = [&](size_t t) {
-        const auto rest = static_cast<double>(n - t);
-        const size_t k = std::min(n - 1, t + static_cast<size_t>(static_cast<double>(rt::rnd()) * rest));
+        const size_t k = shuffle_pick(t, n, rt::rnd());
         __builtin_prefetch(&cells[k], 1);
         return k;
     };
@@ -99,5 +104,63 @@ bool visit_shuffled(std::vector<uint32_t>& cells, double w, Yield&& yield, Point
     }
     return true;
 }
+
+// visit_shuffled's shuffle taken ahead, for a loop that computes its points before
+// it reaches them. The draws' values come from the generator's state, which is left
+// as it is: the loop makes the real draws in their places. The swaps are made on the
+// list at once and noted, so that where the real draws turn out otherwise (a handler
+// drew at a yield) the shuffle is undone from that place and laid out again.
+class ShuffleAhead {
+public:
+    // A shuffle of cells (prepared, w wide) from its start; `reach`: the most places
+    // laid out past the first that may still be undone.
+    void start(std::vector<uint32_t>& cells, double w, size_t reach) {
+        cells_ = &cells;
+        width_ = static_cast<uint32_t>(w);
+        done_ = 0;
+        size_t ring = 1;
+        while (ring < reach) ring *= 2;
+        swapped_.assign(ring, 0);
+    }
+    size_t size() const { return cells_->size(); }
+    // Lays out the places [t, t + m) after undoing what was laid out from t on: k is
+    // the cell drawn for place t, `state` the generator's before the draw of place
+    // t + 1. at(column, row) gets each place's cell in turn. Returns the cell drawn
+    // for place t + m (0 past the end).
+    template <class At>
+    size_t lay_out(size_t t, size_t k, uint64_t state, size_t m, At&& at) {
+        undo_from(t);
+        std::vector<uint32_t>& cells = *cells_;
+        const size_t n = cells.size(), mask = swapped_.size() - 1;
+        // The draws first: the cells they pick are read some places ahead of their swaps.
+        rt::Random draws;
+        draws.set_state(state);
+        for (size_t u = t; u < t + m; ++u) {
+            swapped_[u & mask] = static_cast<uint32_t>(k);
+            k = u + 1 < n ? shuffle_pick(u + 1, n, draws.rnd()) : 0;
+        }
+        constexpr size_t kReadAhead = 16;
+        for (size_t u = t; u < t + m; ++u) {
+            if (u + kReadAhead < t + m) __builtin_prefetch(&cells[swapped_[(u + kReadAhead) & mask]], 1);
+            std::swap(cells[u], cells[swapped_[u & mask]]);
+            const uint32_t c = cells[u];
+            at(static_cast<double>(c % width_), static_cast<double>(c / width_));
+        }
+        done_ = t + m;
+        return k;
+    }
+
+private:
+    void undo_from(size_t t) {
+        std::vector<uint32_t>& cells = *cells_;
+        const size_t mask = swapped_.size() - 1;
+        for (size_t u = done_; u-- > t;) std::swap(cells[u], cells[swapped_[u & mask]]);
+        if (t < done_) done_ = t;
+    }
+    std::vector<uint32_t>* cells_ = nullptr;
+    uint32_t width_ = 1;
+    std::vector<uint32_t> swapped_;  // the cell place u was swapped with, at u modulo its size
+    size_t done_ = 0;                // the places before it are swapped
+};
 
 }  // namespace amblique

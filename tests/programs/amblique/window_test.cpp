@@ -558,3 +558,78 @@ INSTANTIATE_TEST_SUITE_P(Cases, AmbliqueAhead,
                              return "order" + std::to_string(info.param.order) + "_formula" +
                                     std::to_string(info.param.tip);
                          });
+
+// Order 3 yields before every point, and its points are computed ahead across those
+// yields: what runs at a yield (a handler that changes what the points read, one that
+// draws, a new pattern) leaves at eight threads exactly the picture, the generator
+// and the fields of the point-by-point run at one. A run ahead is 4096 points: the
+// yields before points 4095, 4096 and 4097 are about its end.
+namespace {
+struct YieldChange {
+    const char* name;
+    bool counted;  // run as a handler (else only the generator moves, as nothing but a handler may)
+    std::function<void(Form1&)> make;
+};
+void PrintTo(const YieldChange& c, std::ostream* os) { *os << c.name; }
+}  // namespace
+
+class AmbliqueOrder3AtAYield : public Amblique, public ::testing::WithParamInterface<YieldChange> {};
+
+TEST_P(AmbliqueOrder3AtAYield, ActsAsOnThePointByPointPattern) {
+    const YieldChange& change = GetParam();
+    struct Seen {
+        uint64_t canvas, strip, generator;
+        std::vector<double> fields;
+        bool operator==(const Seen&) const = default;
+    };
+    auto draw = [&](long at, int threads) {
+        rt::set_pool_threads(threads);
+        rt::rng().reset();
+        rt::randomize(3);
+        Form1 v;
+        v.Form_Load();
+        v.nac = 3;
+        v.sir = v.vis = 300;
+        v.draw_pattern_parameters();
+        v.tip = 16;  // fails on the middle row and at the centre
+        v.barv = 12;
+        v.xx = 50;
+        v.yy = 50;
+        v.cx = 200;
+        v.cy = 200;
+        v.ponovi = 1;
+        bool ran = false;
+        const long target = rt::do_events_count() + at;
+        rt::set_do_events_hook([&](long n) {
+            if (n != target) return;
+            ran = true;
+            if (!change.counted) return change.make(v);
+            rt::finish_ahead_work();
+            rt::note_handler_run();
+            change.make(v);
+        });
+        v.draw_mirror_pattern();
+        rt::set_do_events_hook(nullptr);
+        EXPECT_TRUE(ran) << "at " << at;
+        return Seen{frame_test::picture_hash(v.canvas), frame_test::picture_hash(v.palette_strip), rt::rng().state(),
+                    {v.i, v.j, v.x, v.y, v.r, v.fi, v.re, v.gr, v.bl, v.ba, v.pozic, v.ix, v.jy, v.rr, v.barv}};
+    };
+    for (long at : {1L, 2L, 3000L, 4096L, 4097L, 4098L, 9000L}) {
+        const Seen one = draw(at, 1), eight = draw(at, 8);
+        EXPECT_EQ(eight.canvas, one.canvas) << "at yield " << at;
+        EXPECT_EQ(eight.strip, one.strip) << "at yield " << at;
+        EXPECT_EQ(eight.generator, one.generator) << "at yield " << at;
+        EXPECT_EQ(eight.fields, one.fields) << "at yield " << at;
+    }
+    rt::set_pool_threads(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, AmbliqueOrder3AtAYield,
+                         ::testing::Values(YieldChange{"formula", true, [](Form1& f) { f.tip = 7; }},
+                                           YieldChange{"factor", true, [](Form1& f) { f.komp3 *= 1.5; }},
+                                           // draws, a new strip and combiner
+                                           YieldChange{"paleta1", true, [](Form1& f) { f.Command4_Click(); }},
+                                           YieldChange{"draws", false, [](Form1&) { rt::rnd(), rt::rnd(); }},
+                                           YieldChange{"new_pattern", true,
+                                                       [](Form1& f) { f.Picture1_MouseDown(1, 0, 300, 250); }}),
+                         [](const ::testing::TestParamInfo<YieldChange>& info) { return std::string(info.param.name); });
