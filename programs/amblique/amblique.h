@@ -155,6 +155,11 @@ private:
         mirror_terms terms;
         rt::Real level;
         bool in_order = true, level_known = false;
+        // The rest, where no statement of it failed: ba, the strip row, where the
+        // point lands and whether the disc takes it, at which pixel.
+        bool plot_known = false, inside = false;
+        double ba = 0, pozic = 0, ix = 0, jy = 0, rr = 0;
+        int px = 0, py = 0;
     };
     void point_ahead(ahead_point& a) const;
     void apply_point(const ahead_point& a);
@@ -162,6 +167,10 @@ private:
     void flush_points();
     void store_terms(const mirror_terms& t);
     void store_level(rt::Real level);
+    // The statements that place the point (i, j): ix, jy and its distance rr from the
+    // disc's centre, each kept where it fails (`placed`: none failed). Whether the
+    // disc takes the point.
+    bool place_point(double pi, double pj, double& pix, double& pjy, double& prr, bool& placed) const;
 
     // The shuffled orders' points computed ahead a run at a time, across the yield
     // before each point: a run is laid out (rt::RowsAhead, a group of one run) for the

@@ -46,8 +46,11 @@ constexpr uint32_t kProgressEvery = 4096;
 
 // The most points computed ahead at once.
 constexpr size_t kQueueLimit = 4096;
-// The points of a shuffled run computed ahead.
-constexpr size_t kShuffledRun = 4096;
+// The points of a shuffled run computed ahead. A run is applied in about 3 ms: the
+// pool's workers, asleep since the last run, are awake long before it ends (at 4096
+// the GUI thread took over much of the run ahead itself and order 3 took 1.7 times as
+// long). A handler at a yield costs a run computed at once, about 1 ms.
+constexpr size_t kShuffledRun = 32768;
 
 [[gnu::always_inline]] inline Real pattern_x(double i, double size, double polx) {
     // The scale first, so a size of 0 fails instead of giving infinities.
@@ -56,6 +59,19 @@ constexpr size_t kShuffledRun = 4096;
 [[gnu::always_inline]] inline Real pattern_y(double j, double size, double poly) {
     return (Real(size) / 2 - Real(j)) / (Real(size) / (2 * Real(poly)));
 }
+// ba from a level that did not fail: no lower than 0.
+double level_value(Real level) {
+    double v = level.v;
+    if (when(Real(v) < 0)) v = 0;
+    return v;
+}
+// The strip row within 0..500.
+double clamped_row(double row) {
+    if (when(Real(row) < 0)) row = 0;
+    if (when(Real(row) > 500)) row = 500;
+    return row;
+}
+
 [[gnu::always_inline]] inline Real radius(double x, double y) { return sqr(Real(x) * x + Real(y) * y); }
 [[gnu::always_inline]] inline Real angle(double x, double y) { return rt::memo::atn(Real(y) / (Real(x) + 0.000001)); }
 }  // namespace
@@ -79,10 +95,10 @@ void Form1::draw_mirror_pattern() {
     pattern_vis = h;
     const int order = (nac >= 1 && nac <= 4 && nac == std::floor(nac)) ? static_cast<int>(nac) : 1;
     // Points are computed ahead on the pool for a whole run between two yields (a
-    // column, a ring, order 4's pattern between two progress shows), and applied in
-    // order before the yield, so a handler finds what the point-by-point pattern would
-    // leave. Order 3 yields before every point: its points are computed ahead across
-    // the yields (visit_shuffled_ahead).
+    // column, a ring), and applied in order before the yield, so a handler finds what
+    // the point-by-point pattern would leave. The shuffled orders yield (or show their
+    // progress) before every point: their points are computed ahead across the yields
+    // (visit_shuffled_ahead).
     const bool ahead = rt::pool_threads() > 1;
     queued_points_.clear();
     auto point = [&](double ci, double cj) {
@@ -113,7 +129,11 @@ void Form1::draw_mirror_pattern() {
         if (!prepare_cells(cells_, w, h)) {
             refuse_size(w);
         } else if (order == 3) {
-            finished = ahead ? visit_shuffled_ahead(mine, yield) : visit_shuffled(cells_, w, yield, point);
+            finished = ahead ? visit_shuffled_ahead(mine, [&] {
+                rt::do_events();
+                return generation_ == mine;
+            })
+                             : visit_shuffled(cells_, w, yield, point);
         } else {
             // Noise at the raw positions, then the pattern with no yields.
             finished = visit_shuffled(cells_, w, yield, [&](double ci, double cj) {
@@ -127,14 +147,19 @@ void Form1::draw_mirror_pattern() {
             if (finished) {
                 prepare_cells(cells_, w, h);
                 uint32_t count = 0;
-                visit_shuffled(cells_, w, [] { return true; }, [&](double ci, double cj) {
-                    point(ci, cj);
-                    if (++count % kProgressEvery == 0) {
-                        flush_points();
-                        rt::show_progress();
-                    }
-                });
-                flush_points();
+                if (ahead) {
+                    visit_shuffled_ahead(mine, [&] {
+                        if (count > 0 && count % kProgressEvery == 0) rt::show_progress();
+                        ++count;
+                        return true;
+                    });
+                    if (count > 0 && count % kProgressEvery == 0) rt::show_progress();
+                } else {
+                    visit_shuffled(cells_, w, [] { return true; }, [&](double ci, double cj) {
+                        point(ci, cj);
+                        if (++count % kProgressEvery == 0) rt::show_progress();
+                    });
+                }
             }
         }
     } else {
@@ -211,6 +236,7 @@ void Form1::store_terms(const mirror_terms& t) {
 
 void Form1::point_ahead(ahead_point& a) const {
     a.in_order = true;
+    a.level_known = a.plot_known = false;
     const Real X = pattern_x(a.i, pattern_sir, polx), Y = pattern_y(a.j, pattern_vis, poly);
     if (X.failed() || Y.failed()) return;
     const Real R = radius(X.v, Y.v), FI = angle(X.v, Y.v);
@@ -223,7 +249,22 @@ void Form1::point_ahead(ahead_point& a) const {
     a.terms = pattern_terms(X, Y, R, FI);
     // The combiner reads the channels as they stand: known ahead where none failed.
     a.level_known = a.terms.re.ok() && a.terms.gr.ok() && a.terms.bl.ok();
-    if (a.level_known) a.level = combined_level(X, Y, R, a.terms.re, a.terms.gr, a.terms.bl);
+    if (!a.level_known) return;
+    a.level = combined_level(X, Y, R, a.terms.re, a.terms.gr, a.terms.bl);
+    // The strip row and the place, known where no statement fails: the level took
+    // and so did the row, the place's statements read only the pattern's placing.
+    if (a.level.failed()) return;
+    a.ba = level_value(a.level);
+    if (!set(a.pozic, Int(Real(a.ba) * p2))) return;
+    a.pozic = clamped_row(a.pozic);
+    bool placed = false;
+    a.inside = place_point(a.i, a.j, a.ix, a.jy, a.rr, placed);
+    if (!placed) return;
+    if (a.inside) {
+        a.px = canvas.px(a.ix);
+        a.py = canvas.py(a.jy);
+    }
+    a.plot_known = true;
 }
 
 void Form1::apply_point(const ahead_point& a) {
@@ -240,6 +281,17 @@ void Form1::apply_point(const ahead_point& a) {
     r = a.r;
     fi = a.fi;
     store_terms(a.terms);
+    if (a.plot_known) {
+        ba = a.ba;
+        poz = 1;
+        poz_set = true;
+        pozic = a.pozic;
+        ix = a.ix;
+        jy = a.jy;
+        rr = a.rr;
+        if (a.inside) canvas.put(a.px, a.py, palette_strip.get(10, static_cast<int>(pozic) + 10));
+        return;
+    }
     if (a.level_known) store_level(a.level);
     else mirror_colour_combiner();
     mirror_strip_position();
@@ -283,8 +335,7 @@ bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
         if (p + kReadAhead < run->points.size()) {
             const ahead_point& a = run->points[p + kReadAhead];
             const rt::Picture& plotted = canvas;
-            const int px = plotted.px(a.i + xx), py = plotted.py(a.j + yy);
-            if (plotted.inside(px, py)) __builtin_prefetch(plotted.row(py) + px, 1);
+            if (a.plot_known && a.inside && plotted.inside(a.px, a.py)) __builtin_prefetch(plotted.row(a.py) + a.px, 1);
         }
         apply_point(run->points[p++]);
     }
@@ -443,8 +494,7 @@ Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const 
 void Form1::mirror_colour_combiner() { store_level(combined_level(x, y, r, re, gr, bl)); }
 
 void Form1::store_level(Real level) {
-    set(ba, level);
-    if (when(Real(ba) < 0)) ba = 0;
+    if (level.ok()) ba = level_value(level);
 }
 
 Real Form1::combined_level(Real X, Real Y, Real R, Real RE, Real GR, Real BL) const {
@@ -480,16 +530,20 @@ void Form1::mirror_strip_position() {
 }
 
 void Form1::plot_mirror_pixel() {
-    if (when(Real(pozic) < 0)) pozic = 0;
-    if (when(Real(pozic) > 500)) pozic = 500;
+    pozic = clamped_row(pozic);
     // A strip pixel is always a colour value, so taking it apart into red, green
     // and blue and joining them again gives the same colour back.
     const uint32_t colour = palette_strip.get(10, static_cast<int>(pozic) + 10);
-    set(ix, Real(i) + xx);
-    set(jy, Real(j) + yy);
-    const Real dx = Real(ix) - cx, dy = Real(jy) - cy;
-    set(rr, sqr(dx * dx + dy * dy));
-    if (when(Real(rr) <= Real(0.5) * pattern_sir)) canvas.put(canvas.px(ix), canvas.py(jy), colour);
+    bool placed = false;
+    if (place_point(i, j, ix, jy, rr, placed)) canvas.put(canvas.px(ix), canvas.py(jy), colour);
+}
+
+bool Form1::place_point(double pi, double pj, double& pix, double& pjy, double& prr, bool& placed) const {
+    placed = set(pix, Real(pi) + xx);
+    placed &= set(pjy, Real(pj) + yy);
+    const Real dx = Real(pix) - cx, dy = Real(pjy) - cy;
+    placed &= set(prr, sqr(dx * dx + dy * dy));
+    return when(Real(prr) <= Real(0.5) * pattern_sir);
 }
 
 }  // namespace amblique

@@ -562,8 +562,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AmbliqueAhead,
 // Order 3 yields before every point, and its points are computed ahead across those
 // yields: what runs at a yield (a handler that changes what the points read, one that
 // draws, a new pattern) leaves at eight threads exactly the picture, the generator
-// and the fields of the point-by-point run at one. A run ahead is 4096 points: the
-// yields before points 4095, 4096 and 4097 are about its end.
+// and the fields of the point-by-point run at one. A run ahead is 32768 points: the
+// yields before points 32767, 32768 and 32769 are about its end.
 namespace {
 struct YieldChange {
     const char* name;
@@ -614,7 +614,7 @@ TEST_P(AmbliqueOrder3AtAYield, ActsAsOnThePointByPointPattern) {
         return Seen{frame_test::picture_hash(v.canvas), frame_test::picture_hash(v.palette_strip), rt::rng().state(),
                     {v.i, v.j, v.x, v.y, v.r, v.fi, v.re, v.gr, v.bl, v.ba, v.pozic, v.ix, v.jy, v.rr, v.barv}};
     };
-    for (long at : {1L, 2L, 3000L, 4096L, 4097L, 4098L, 9000L}) {
+    for (long at : {1L, 2L, 3000L, 32768L, 32769L, 32770L, 70000L}) {
         const Seen one = draw(at, 1), eight = draw(at, 8);
         EXPECT_EQ(eight.canvas, one.canvas) << "at yield " << at;
         EXPECT_EQ(eight.strip, one.strip) << "at yield " << at;
