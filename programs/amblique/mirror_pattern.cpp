@@ -59,7 +59,7 @@ constexpr size_t kShuffledRun = 32768;
 [[gnu::always_inline]] inline Real pattern_y(double j, double size, double poly) {
     return (Real(size) / 2 - Real(j)) / (Real(size) / (2 * Real(poly)));
 }
-// ba from a level that did not fail: no lower than 0.
+// ba as store_level leaves it from a level that did not fail: no lower than 0.
 double level_value(Real level) {
     double v = level.v;
     if (when(Real(v) < 0)) v = 0;
@@ -494,7 +494,8 @@ Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const 
 void Form1::mirror_colour_combiner() { store_level(combined_level(x, y, r, re, gr, bl)); }
 
 void Form1::store_level(Real level) {
-    if (level.ok()) ba = level_value(level);
+    set(ba, level);
+    if (when(Real(ba) < 0)) ba = 0;
 }
 
 Real Form1::combined_level(Real X, Real Y, Real R, Real RE, Real GR, Real BL) const {
