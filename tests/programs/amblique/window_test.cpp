@@ -15,6 +15,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "frame_test_support.h"
 #include "platform/files.h"
@@ -563,7 +564,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AmbliqueAhead,
 // yields: what runs at a yield (a handler that changes what the points read, one that
 // draws, a new pattern) leaves at eight threads exactly the picture, the generator
 // and the fields of the point-by-point run at one. A run ahead is 32768 points: the
-// yields before points 32767, 32768 and 32769 are about its end.
+// yields before points 32767, 32768 and 32769 are about its end. A row per change
+// and yield, so the rows run side by side.
 namespace {
 struct YieldChange {
     const char* name;
@@ -573,10 +575,10 @@ struct YieldChange {
 void PrintTo(const YieldChange& c, std::ostream* os) { *os << c.name; }
 }  // namespace
 
-class AmbliqueOrder3AtAYield : public Amblique, public ::testing::WithParamInterface<YieldChange> {};
+class AmbliqueOrder3AtAYield : public Amblique, public ::testing::WithParamInterface<std::tuple<YieldChange, long>> {};
 
 TEST_P(AmbliqueOrder3AtAYield, ActsAsOnThePointByPointPattern) {
-    const YieldChange& change = GetParam();
+    const auto& [change, at] = GetParam();
     struct Seen {
         uint64_t canvas, strip, generator;
         std::vector<double> fields;
@@ -614,22 +616,24 @@ TEST_P(AmbliqueOrder3AtAYield, ActsAsOnThePointByPointPattern) {
         return Seen{frame_test::picture_hash(v.canvas), frame_test::picture_hash(v.palette_strip), rt::rng().state(),
                     {v.i, v.j, v.x, v.y, v.r, v.fi, v.re, v.gr, v.bl, v.ba, v.pozic, v.ix, v.jy, v.rr, v.barv}};
     };
-    for (long at : {1L, 2L, 3000L, 32768L, 32769L, 32770L, 70000L}) {
-        const Seen one = draw(at, 1), eight = draw(at, 8);
-        EXPECT_EQ(eight.canvas, one.canvas) << "at yield " << at;
-        EXPECT_EQ(eight.strip, one.strip) << "at yield " << at;
-        EXPECT_EQ(eight.generator, one.generator) << "at yield " << at;
-        EXPECT_EQ(eight.fields, one.fields) << "at yield " << at;
-    }
+    const Seen one = draw(at, 1), eight = draw(at, 8);
+    EXPECT_EQ(eight.canvas, one.canvas);
+    EXPECT_EQ(eight.strip, one.strip);
+    EXPECT_EQ(eight.generator, one.generator);
+    EXPECT_EQ(eight.fields, one.fields);
     rt::set_pool_threads(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, AmbliqueOrder3AtAYield,
-                         ::testing::Values(YieldChange{"formula", true, [](Form1& f) { f.tip = 7; }},
-                                           YieldChange{"factor", true, [](Form1& f) { f.komp3 *= 1.5; }},
-                                           // draws, a new strip and combiner
-                                           YieldChange{"paleta1", true, [](Form1& f) { f.Command4_Click(); }},
-                                           YieldChange{"draws", false, [](Form1&) { rt::rnd(), rt::rnd(); }},
-                                           YieldChange{"new_pattern", true,
-                                                       [](Form1& f) { f.Picture1_MouseDown(1, 0, 300, 250); }}),
-                         [](const ::testing::TestParamInfo<YieldChange>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AmbliqueOrder3AtAYield,
+    ::testing::Combine(::testing::Values(YieldChange{"formula", true, [](Form1& f) { f.tip = 7; }},
+                                         YieldChange{"factor", true, [](Form1& f) { f.komp3 *= 1.5; }},
+                                         // draws, a new strip and combiner
+                                         YieldChange{"paleta1", true, [](Form1& f) { f.Command4_Click(); }},
+                                         YieldChange{"draws", false, [](Form1&) { rt::rnd(), rt::rnd(); }},
+                                         YieldChange{"new_pattern", true,
+                                                     [](Form1& f) { f.Picture1_MouseDown(1, 0, 300, 250); }}),
+                       ::testing::Values(1L, 2L, 3000L, 32768L, 32769L, 32770L, 70000L)),
+    [](const ::testing::TestParamInfo<std::tuple<YieldChange, long>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_at_" + std::to_string(std::get<1>(info.param));
+    });

@@ -11,6 +11,7 @@
 #include "frame_test_support.h"
 #include "orbit_test_support.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 #include "programs/glyphora/glyphora.h"
@@ -410,20 +411,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlyphoraAhead,
 
 // The walks are worked out ahead from the generator's state at a row's start:
 // a draw taken at a yield moves every walk after it, on one thread and on eight.
-class GlyphoraAheadWalks : public Glyphora {};
+// One row per mode that walks.
+class GlyphoraAheadWalks : public Glyphora, public ::testing::WithParamInterface<AheadCase> {};
 
-TEST_F(GlyphoraAheadWalks, ADrawAtAYieldMovesTheWalksAfterIt) {
-    for (const AheadCase& c : {AheadCase{"text62", 11}, AheadCase{"orvik drevan", 10}, AheadCase{"text589", 9}}) {
-        auto picture = [&](bool draw_at_yield) {
-            rt::doubles::RunAtYield draw(200, [&] {
-                if (draw_at_yield) rt::rnd();
-            });
-            return picture_in_mode(c.text, c.mode);
-        };
-        orbit_test::expect_same_on_one_and_eight_threads([&] { return picture(true); }, c.text);
-        EXPECT_NE(picture(true), picture(false)) << c.mode;
-    }
+TEST_P(GlyphoraAheadWalks, ADrawAtAYieldMovesTheWalksAfterIt) {
+    const AheadCase& c = GetParam();
+    auto picture = [&](int threads, bool draw_at_yield) {
+        rt::set_pool_threads(threads);
+        rt::doubles::RunAtYield draw(200, [&] {
+            if (draw_at_yield) rt::rnd();
+        });
+        return picture_in_mode(c.text, c.mode);
+    };
+    const uint64_t eight = picture(8, true);
+    EXPECT_EQ(picture(1, true), eight);
+    EXPECT_NE(picture(8, false), eight);
+    rt::set_pool_threads(0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Walks, GlyphoraAheadWalks,
+                         ::testing::Values(AheadCase{"text62", 11}, AheadCase{"orvik drevan", 10},
+                                           AheadCase{"text589", 9}),
+                         [](const ::testing::TestParamInfo<AheadCase>& info) {
+                             return "mode" + std::to_string(info.param.mode);
+                         });
 
 // Guards against accidental change: a text always gives this picture. An
 // intended change of the engine or the modes updates the value.

@@ -439,39 +439,45 @@ TEST_F(Tressil, GoldenDesigns) {
 // Factors that fail (a selector out of range keeps the factor the point before
 // left, so points read it), that hold for a point, and per-step ones: one thread
 // and eight draw the pictures the point-by-point render drew.
-TEST_F(Tressil, OneThreadAndEightDrawTheSamePictures) {
-    struct Case {
-        double tip, nacin, fak01, fak02;
-        uint64_t hash;
-    };
-    const Case cases[] = {
-        {2, 1, -3, 400, 7762618384085649351ULL},  {12, 2, -3, 20, 4698046988806346074ULL},
-        {2, 2, 23, 300, 16583384047640341483ULL}, {12, 1, 6, 7, 14568867217385484224ULL},
-        {10, 1, 0, 0, 7161526846573202343ULL},    {1, 2, 0, 0, 2469603955919679239ULL},
-        // Each kind of factor beside each other kind.
-        {2, 1, 3, 18, 10755814073176339863ULL},  {12, 2, 25, 2, 11245303747192150444ULL},
-        {2, 2, 2, -3, 8159891644497789566ULL},   {12, 1, 22, 23, 2007024571617358676ULL},
-        {2, 1, 400, 11, 2129893429400077942ULL}, {2, 2, 24, 24, 7083380736079351939ULL},
-    };
+namespace {
+struct ThreadsCase {
+    double tip, nacin, fak01, fak02;
+    uint64_t hash;
+};
+const ThreadsCase kThreadsCases[] = {
+    {2, 1, -3, 400, 7762618384085649351ULL},  {12, 2, -3, 20, 4698046988806346074ULL},
+    {2, 2, 23, 300, 16583384047640341483ULL}, {12, 1, 6, 7, 14568867217385484224ULL},
+    {10, 1, 0, 0, 7161526846573202343ULL},    {1, 2, 0, 0, 2469603955919679239ULL},
+    // Each kind of factor beside each other kind.
+    {2, 1, 3, 18, 10755814073176339863ULL},  {12, 2, 25, 2, 11245303747192150444ULL},
+    {2, 2, 2, -3, 8159891644497789566ULL},   {12, 1, 22, 23, 2007024571617358676ULL},
+    {2, 1, 400, 11, 2129893429400077942ULL}, {2, 2, 24, 24, 7083380736079351939ULL},
+};
+}  // namespace
+
+// One row per case, so the rows run side by side.
+class TressilThreads : public Tressil, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TressilThreads, OneThreadAndEightDrawTheSamePictures) {
+    const ThreadsCase& c = kThreadsCases[GetParam()];
     for (int threads : {1, 8}) {
         rt::set_pool_threads(threads);
-        int seed = 0;
-        for (const Case& c : cases) {
-            w.tip = c.tip;
-            w.nacin = c.nacin;
-            rt::rng().reset();
-            rt::randomize(++seed * 7);
-            w.new_fractal_image();
-            if (c.tip == 2 || c.tip == 12) {
-                w.fak01 = c.fak01;
-                w.fak02 = c.fak02;
-                w.render_fractal();
-            }
-            EXPECT_EQ(hash_of(w.canvas, 261, 221), c.hash) << threads << " threads, type " << c.tip << " " << c.fak01;
+        w.tip = c.tip;
+        w.nacin = c.nacin;
+        rt::rng().reset();
+        rt::randomize((GetParam() + 1) * 7);
+        w.new_fractal_image();
+        if (c.tip == 2 || c.tip == 12) {
+            w.fak01 = c.fak01;
+            w.fak02 = c.fak02;
+            w.render_fractal();
         }
+        EXPECT_EQ(hash_of(w.canvas, 261, 221), c.hash) << threads << " threads, type " << c.tip << " " << c.fak01;
     }
     rt::set_pool_threads(0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, TressilThreads, ::testing::Range(0, static_cast<int>(std::size(kThreadsCases))));
 
 namespace {
 
@@ -513,76 +519,82 @@ void render_point_by_point(Form1& w, const std::function<void(int)>& at_column) 
 // (x = 0 is column 130); with a selector out of range every point reads the factor
 // the point before left. One thread and eight draw what the point-by-point render
 // draws, and leave the fields it leaves, at the handler and at the end.
-TEST_F(Tressil, AHandlerInsideARenderAndFailingPointsGiveThePointByPointPicture) {
-    struct Case {
-        double tip, nacin, barva, fak01, fak02;
-        float xt1, yt1;
-        int column;  // where the handler runs
-        std::function<void(Form1&)> handler;
+namespace {
+struct HandlerCase {
+    double tip, nacin, barva, fak01, fak02;
+    float xt1, yt1;
+    int column;  // where the handler runs
+    std::function<void(Form1&)> handler;
+};
+const HandlerCase kHandlerCases[] = {
+    {1, 2, 5, 0, 0, 0.0f, 0.0f, 40, [](Form1& f) { f.Command3_Click(); }},
+    {10, 1, 2, 0, 0, 0.0f, 0.0f, 129, [](Form1& f) { f.Command3_Click(); }},
+    {2, 1, 11, 19, 400, 0.0f, 0.5f, 100, [](Form1& f) { f.fak01 = 6; }},
+    {12, 2, 4, 23, -3, 0.3f, 0.0f, 70, [](Form1& f) { f.xt1 = 0.0f; }},
+    {2, 2, 5, 20, 22, 0.0f, 0.0f, 3, [](Form1& f) { f.Command1_Click(); }},
+    {10, 2, 14, 0, 0, 0.0f, -1.0f, 200, [](Form1& f) { f.barva = 19; }},
+};
+}  // namespace
+
+// One row per case, so the rows run side by side.
+class TressilHandler : public Tressil, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TressilHandler, AHandlerInsideARenderAndFailingPointsGiveThePointByPointPicture) {
+    const HandlerCase& c = kHandlerCases[GetParam()];
+    int seed = GetParam();
+    // The design, the strip and every field a failing step carries from before, the
+    // same for each run.
+    auto start = [&] {
+        rt::rng().reset();
+        rt::randomize(++seed);
+        w.tip = c.tip;
+        w.nacin = c.nacin;
+        w.new_fractal_image();
+        rt::rng().reset();
+        rt::randomize(76);
+        w.Command1_Click();
+        w.barva = c.barva;
+        w.fak01 = c.fak01;
+        w.fak02 = c.fak02;
+        w.xt1 = c.xt1;
+        w.yt1 = c.yt1;
+        w.r1 = w.r2 = w.r3 = w.fi1 = 0.5;
+        w.fak = 0.25;
+        w.re = w.gr = w.bl = 7;
+        w.color = 0;
+        w.canvas.cls();
+        rt::rng().reset();
+        rt::randomize(77);
     };
-    const Case cases[] = {
-        {1, 2, 5, 0, 0, 0.0f, 0.0f, 40, [](Form1& f) { f.Command3_Click(); }},
-        {10, 1, 2, 0, 0, 0.0f, 0.0f, 129, [](Form1& f) { f.Command3_Click(); }},
-        {2, 1, 11, 19, 400, 0.0f, 0.5f, 100, [](Form1& f) { f.fak01 = 6; }},
-        {12, 2, 4, 23, -3, 0.3f, 0.0f, 70, [](Form1& f) { f.xt1 = 0.0f; }},
-        {2, 2, 5, 20, 22, 0.0f, 0.0f, 3, [](Form1& f) { f.Command1_Click(); }},
-        {10, 2, 14, 0, 0, 0.0f, -1.0f, 200, [](Form1& f) { f.barva = 19; }},
-    };
-    int seed = 0;
-    for (const Case& c : cases) {
-        // The design, the strip and every field a failing step carries from before, the
-        // same for each run.
-        auto start = [&] {
-            rt::rng().reset();
-            rt::randomize(++seed);
-            w.tip = c.tip;
-            w.nacin = c.nacin;
-            w.new_fractal_image();
-            rt::rng().reset();
-            rt::randomize(76);
-            w.Command1_Click();
-            w.barva = c.barva;
-            w.fak01 = c.fak01;
-            w.fak02 = c.fak02;
-            w.xt1 = c.xt1;
-            w.yt1 = c.yt1;
-            w.r1 = w.r2 = w.r3 = w.fi1 = 0.5;
-            w.fak = 0.25;
-            w.re = w.gr = w.bl = 7;
-            w.color = 0;
-            w.canvas.cls();
-            rt::rng().reset();
-            rt::randomize(77);
-        };
+    start();
+    std::vector<double> at_handler;
+    render_point_by_point(w, [&](int column) {
+        if (column != c.column) return;
+        c.handler(w);
+        at_handler = fields_of(w);
+    });
+    const QImage expected = area(w.canvas, 261, 221);
+    const std::vector<double> at_end = fields_of(w);
+    for (int threads : {1, 8}) {
+        rt::set_pool_threads(threads);
+        --seed;
         start();
-        std::vector<double> at_handler;
-        render_point_by_point(w, [&](int column) {
-            if (column != c.column) return;
-            c.handler(w);
-            at_handler = fields_of(w);
-        });
-        const QImage expected = area(w.canvas, 261, 221);
-        const std::vector<double> at_end = fields_of(w);
-        for (int threads : {1, 8}) {
-            rt::set_pool_threads(threads);
-            --seed;
-            start();
-            std::vector<double> seen;
-            {
-                rt::doubles::RunAtYield at(c.column + 1, [&] {
-                    c.handler(w);
-                    seen = fields_of(w);
-                });
-                w.render_fractal();
-                EXPECT_TRUE(at.ran());
-            }
-            const std::string what = std::to_string(threads) + " threads, type " + std::to_string(c.tip) +
-                                     ", column " + std::to_string(c.column);
-            EXPECT_EQ(area(w.canvas, 261, 221), expected) << what;
-            EXPECT_EQ(seen, at_handler) << what;
-            EXPECT_EQ(fields_of(w), at_end) << what;
+        std::vector<double> seen;
+        {
+            rt::doubles::RunAtYield at(c.column + 1, [&] {
+                c.handler(w);
+                seen = fields_of(w);
+            });
+            w.render_fractal();
+            EXPECT_TRUE(at.ran());
         }
-        ++seed;
+        const std::string what = std::to_string(threads) + " threads, type " + std::to_string(c.tip) +
+                                 ", column " + std::to_string(c.column);
+        EXPECT_EQ(area(w.canvas, 261, 221), expected) << what;
+        EXPECT_EQ(seen, at_handler) << what;
+        EXPECT_EQ(fields_of(w), at_end) << what;
     }
     rt::set_pool_threads(0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, TressilHandler, ::testing::Range(0, static_cast<int>(std::size(kHandlerCases))));
