@@ -74,6 +74,10 @@ struct FigureTables {
     Pattern with_fill, outline_only;
 
     bool holds(double x, double y) const { return valid && x == rx && y == ry; }
+    // Its fixed pattern at (cx, cy) lies wholly inside a w x h picture.
+    bool stamps_inside(int cx, int cy, int w, int h) const {
+        return small && cx - ex >= 0 && cx + ex < w && cy - ey >= 0 && cy + ey < h;
+    }
     void work_out(double x, double y, int n_rows, int n_cols) {
         rx = x, ry = y, ny = n_rows, nx = n_cols;
         ex = nearest_int(rx), ey = nearest_int(ry);
@@ -461,8 +465,7 @@ void Picture::ellipse_px(double cxd, double cyd, double rx, double ry, uint32_t 
     FigureTables& kept = kept_tables();
     // The figure drawn just before, small and wholly inside: what the way below
     // comes to, without its checks.
-    if (draw_width <= 1 && kept.holds(rx, ry) && kept.small && cx - kept.ex >= 0 && cx + kept.ex < w_ &&
-        cy - kept.ey >= 0 && cy + kept.ey < h_) {
+    if (draw_width <= 1 && kept.holds(rx, ry) && kept.stamps_inside(cx, cy, w_, h_)) {
         kept.stamp(bits_ + static_cast<ptrdiff_t>(cy) * stride_ + cx, stride_, fill, argb, fill_argb);
         dirty_ = true;
         return;
@@ -612,8 +615,7 @@ void Picture::circle_on_pixel(int x, int y, double r, long colour) {
     // and wholly inside, without their checks and conversions.
     const double rp = std::fabs(r) * sx_;
     FigureTables& kept = kept_tables();
-    if (valid_colour(colour) && draw_width <= 1 && kept.holds(rp, rp) && kept.small && x - kept.ex >= 0 &&
-        x + kept.ex < w_ && y - kept.ey >= 0 && y + kept.ey < h_) {
+    if (valid_colour(colour) && draw_width <= 1 && kept.holds(rp, rp) && kept.stamps_inside(x, y, w_, h_)) {
         const bool fill = fill_style == FillStyle::Solid && valid_colour(fill_color);
         kept.stamp(bits_ + static_cast<ptrdiff_t>(y) * stride_ + x, stride_, fill, to_argb(colour),
                    fill ? to_argb(fill_color) : 0);

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "platform/parallel.h"
-
 namespace rt::doubles {
 
 ScriptedDialogs::ScriptedDialogs(std::deque<std::string> a) : answers(std::move(a)) { set_dialogs(this); }
@@ -26,8 +24,6 @@ RunAtYield::RunAtYield(long k, std::function<void()> handler) : ran_(std::make_s
     set_do_events_hook([target, ran, h = std::move(handler)](long n) {
         if (n != target || *ran) return;
         *ran = true;
-        // As a yield that dispatches does: the handler may change what work out on the pool reads.
-        finish_ahead_work();
         note_handler_run();
         h();
     });

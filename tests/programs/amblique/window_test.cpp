@@ -606,7 +606,6 @@ TEST_P(AmbliqueOrder3AtAYield, ActsAsOnThePointByPointPattern) {
             if (n != target) return;
             ran = true;
             if (!change.counted) return change.make(v);
-            rt::finish_ahead_work();
             rt::note_handler_run();
             change.make(v);
         });
