@@ -287,8 +287,19 @@ void AheadJob::finish() {
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
+namespace {
+BeforeHandlers* innermost = nullptr;  // GUI thread only
+}
+
+BeforeHandlers::BeforeHandlers(std::function<void()> write) : write_(std::move(write)), outer_(innermost) {
+    innermost = this;
+}
+
+BeforeHandlers::~BeforeHandlers() { innermost = outer_; }
+
 void finish_ahead_work() {
     if (job_out) job_out->join();
+    for (BeforeHandlers* b = innermost; b; b = b->outer_) b->write_();
 }
 
 }  // namespace rt

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -125,7 +126,25 @@ private:
 };
 
 // Finishes the job an AheadJob has out, if any, keeping an exception for its own
-// finish(). The GUI thread calls it before it runs handlers.
+// finish(), then writes what the loops that apply ahead hold back (BeforeHandlers).
+// The GUI thread calls it before it runs handlers.
 void finish_ahead_work();
+
+// A loop that applies positions computed ahead may leave the fields a position sets
+// unwritten while nothing can look at them, and write only the last position's: while
+// one lives, finish_ahead_work() runs its `write`, so a handler finds the fields as
+// the position-by-position loop leaves them. A handler's own loops nest theirs.
+class BeforeHandlers {
+public:
+    explicit BeforeHandlers(std::function<void()> write);
+    ~BeforeHandlers();
+    BeforeHandlers(const BeforeHandlers&) = delete;
+    BeforeHandlers& operator=(const BeforeHandlers&) = delete;
+
+private:
+    friend void finish_ahead_work();
+    std::function<void()> write_;
+    BeforeHandlers* outer_;
+};
 
 }  // namespace rt

@@ -163,6 +163,21 @@ private:
     };
     void point_ahead(ahead_point& a) const;
     void apply_point(const ahead_point& a);
+    // The fields a point whose statements all took leaves.
+    void take_fields(const ahead_point& a);
+    // What the in-order step of a point computed ahead reads: the pixel it plots and
+    // its strip row, or kOutside (the disc does not take it) or kInOrder (a statement
+    // failed: the point is applied from its ahead_point).
+    struct quick_point {
+        int32_t px = 0, py = 0, row = 0;
+    };
+    static constexpr int32_t kOutside = -1, kInOrder = -2;
+    static quick_point quick_of(const ahead_point& a);
+    // A loop of quick points writes the fields of its last point only where they can
+    // be seen: before a handler (rt::BeforeHandlers), before a point that reads them,
+    // at its end.
+    void write_held_fields();
+    const ahead_point* held_fields_ = nullptr;
     // Computes the queued points on the pool and applies them in order.
     void flush_points();
     void store_terms(const mirror_terms& t);
@@ -187,7 +202,9 @@ private:
     };
     struct shuffled_run {
         shuffled_key first;
+        std::vector<uint32_t> cells;
         std::vector<ahead_point> points;
+        std::vector<quick_point> quick;
         size_t next_k = 0;  // the cell drawn for the place after the run
         void lay_out(const shuffled_key& key, int);
         long rows() const { return points.empty() ? 0 : 1; }
@@ -199,6 +216,17 @@ private:
     // visit_shuffled over cells_ with the points computed ahead.
     template <class Yield>
     bool visit_shuffled_ahead(long pattern, Yield&& yield);
+    // Order 4's noise: visit_shuffled over cells_ with a run's shuffle and colours
+    // taken ahead from the generator's state, laid out again where the state is not
+    // what the run was laid out for (something drew at a yield).
+    struct noise_point {
+        uint16_t column = 0, row = 0;
+        uint32_t argb = 0;
+        bool ok = false;
+    };
+    template <class Yield>
+    bool visit_noise_ahead(Yield&& yield);
+    std::vector<noise_point> noise_;
 
     std::vector<ahead_point> queued_points_;
     long generation_ = 0;

@@ -34,6 +34,21 @@ using rt::memo::sqr;
 namespace {
 Real rnd() { return Real(rt::rnd()); }
 
+// The noise's colour from its draw; false where it fails.
+bool noise_colour(float draw, uint32_t& argb) {
+    const Real colour = rt::to_i32(Real(draw) * 16777215);
+    if (!colour.ok()) return false;
+    argb = rt::to_argb(static_cast<long>(colour.v));
+    return true;
+}
+
+// A draw from the generator's state `state`, the generator left as it is.
+float draw_at(uint64_t state) {
+    rt::Random draws;
+    draws.set_state(state);
+    return draws.rnd();
+}
+
 // A selector 1..20; anything else picks 1.
 int selector(double v) { return (v >= 1 && v <= 20 && v == std::floor(v)) ? static_cast<int>(v) : 1; }
 
@@ -51,6 +66,9 @@ constexpr size_t kQueueLimit = 4096;
 // the GUI thread took over much of the run ahead itself and order 3 took 1.7 times as
 // long). A handler at a yield costs a run computed at once, about 1 ms.
 constexpr size_t kShuffledRun = 32768;
+// The places of the noise laid out at once: their cells are read and swapped well
+// ahead of the yields between them.
+constexpr size_t kNoiseRun = 4096;
 
 [[gnu::always_inline]] inline Real pattern_x(double i, double size, double polx) {
     // The scale first, so a size of 0 fails instead of giving infinities.
@@ -136,13 +154,12 @@ void Form1::draw_mirror_pattern() {
                              : visit_shuffled(cells_, w, yield, point);
         } else {
             // Noise at the raw positions, then the pattern with no yields.
-            finished = visit_shuffled(cells_, w, yield, [&](double ci, double cj) {
+            finished = ahead ? visit_noise_ahead(yield) : visit_shuffled(cells_, w, yield, [&](double ci, double cj) {
                 i = ci;
                 j = cj;
                 rt::memo::count_position();
-                const Real colour = rt::to_i32(rnd() * 16777215);
-                if (colour.ok())
-                    canvas.put(static_cast<int>(ci), static_cast<int>(cj), rt::to_argb(static_cast<long>(colour.v)));
+                uint32_t argb = 0;
+                if (noise_colour(rt::rnd(), argb)) canvas.put(static_cast<int>(ci), static_cast<int>(cj), argb);
             });
             if (finished) {
                 prepare_cells(cells_, w, h);
@@ -268,6 +285,12 @@ void Form1::point_ahead(ahead_point& a) const {
 }
 
 void Form1::apply_point(const ahead_point& a) {
+    if (a.plot_known) {
+        rt::memo::count_position();
+        take_fields(a);
+        if (a.inside) canvas.put(a.px, a.py, palette_strip.get(10, static_cast<int>(pozic) + 10));
+        return;
+    }
     i = a.i;
     j = a.j;
     if (a.in_order) {
@@ -281,21 +304,37 @@ void Form1::apply_point(const ahead_point& a) {
     r = a.r;
     fi = a.fi;
     store_terms(a.terms);
-    if (a.plot_known) {
-        ba = a.ba;
-        poz = 1;
-        poz_set = true;
-        pozic = a.pozic;
-        ix = a.ix;
-        jy = a.jy;
-        rr = a.rr;
-        if (a.inside) canvas.put(a.px, a.py, palette_strip.get(10, static_cast<int>(pozic) + 10));
-        return;
-    }
     if (a.level_known) store_level(a.level);
     else mirror_colour_combiner();
     mirror_strip_position();
     plot_mirror_pixel();
+}
+
+void Form1::take_fields(const ahead_point& a) {
+    i = a.i;
+    j = a.j;
+    x = a.x;
+    y = a.y;
+    r = a.r;
+    fi = a.fi;
+    store_terms(a.terms);
+    ba = a.ba;
+    poz = 1;
+    poz_set = true;
+    pozic = a.pozic;
+    ix = a.ix;
+    jy = a.jy;
+    rr = a.rr;
+}
+
+Form1::quick_point Form1::quick_of(const ahead_point& a) {
+    if (!a.plot_known) return {0, 0, kInOrder};
+    if (!a.inside) return {0, 0, kOutside};
+    return {a.px, a.py, static_cast<int32_t>(a.pozic)};
+}
+
+void Form1::write_held_fields() {
+    if (held_fields_) take_fields(*std::exchange(held_fields_, nullptr));
 }
 
 void Form1::flush_points() {
@@ -313,31 +352,50 @@ bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
     const size_t n = cells_.size();
     if (n == 0) return true;
     shuffle_ahead_.start(cells_, pattern_sir, 2 * kShuffledRun);
+    const rt::BeforeHandlers before_handlers([this] { write_held_fields(); });
+    struct Held {
+        Form1& form;
+        ~Held() { form.write_held_fields(); }
+    } held{*this};
+    rt::Random& generator = rt::rng();
     // The draws as visit_shuffled makes them: place t's before the yield that comes
-    // before it, then the next place's between that yield and the point.
-    size_t k = shuffle_pick(0, n, rt::rnd());
+    // before it, then the next place's between that yield and the point. A run going
+    // on undisturbed has them laid out: they only move the generator's state on.
+    const size_t first_k = shuffle_pick(0, n, generator.rnd());
+    uint64_t drawn_from = 0;  // the state place t's draw was made from
     const shuffled_run* run = nullptr;
     size_t p = 0;
     uint64_t expected = 0;  // the generator's state where the run goes on undisturbed
     for (size_t t = 0; t < n; ++t) {
         if (!yield()) return false;
-        const uint64_t state = rt::rng().state();
+        const uint64_t state = generator.state();
         const long handlers = rt::handler_generation();
         if (!run || p == run->points.size() || state != expected || handlers != run->first.handlers) {
+            write_held_fields();  // the run's points may be laid out anew
+            const size_t k = t == 0 ? first_k : shuffle_pick(t, n, draw_at(drawn_from));
             run = &shuffled_runs_.take({this, pattern, handlers, t, k, state}).group;
             p = 0;
-            expected = state;
         }
-        if (t + 1 < n) k = shuffle_pick(t + 1, n, rt::rnd());
-        expected = rt::Random::state_after(expected, 1);
+        drawn_from = state;
+        expected = rt::Random::state_after(state, 1);
+        if (t + 1 < n) generator.set_state(expected);
         // The canvas is read a few points ahead: its pixels come in no order.
         constexpr size_t kReadAhead = 8;
-        if (p + kReadAhead < run->points.size()) {
-            const ahead_point& a = run->points[p + kReadAhead];
+        if (p + kReadAhead < run->quick.size()) {
+            const quick_point& a = run->quick[p + kReadAhead];
             const rt::Picture& plotted = canvas;
-            if (a.plot_known && a.inside && plotted.inside(a.px, a.py)) __builtin_prefetch(plotted.row(a.py) + a.px, 1);
+            if (a.row >= 0 && plotted.inside(a.px, a.py)) __builtin_prefetch(plotted.row(a.py) + a.px, 1);
         }
-        apply_point(run->points[p++]);
+        const quick_point q = run->quick[p];
+        if (q.row == kInOrder) {
+            write_held_fields();
+            apply_point(run->points[p]);
+        } else {
+            rt::memo::count_position();
+            held_fields_ = &run->points[p];
+            if (q.row >= 0) canvas.put(q.px, q.py, palette_strip.get(10, q.row + 10));
+        }
+        ++p;
     }
     return true;
 }
@@ -345,17 +403,22 @@ bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
 void Form1::shuffled_run::lay_out(const shuffled_key& key, int) {
     first = key;
     ShuffleAhead& shuffle = key.form->shuffle_ahead_;
-    points.resize(std::min(kShuffledRun, shuffle.size() - key.t));
-    size_t p = 0;
-    next_k = shuffle.lay_out(key.t, key.k, key.state, points.size(), [&](double ci, double cj) {
-        points[p].i = ci;
-        points[p].j = cj;
-        ++p;
-    });
+    const size_t m = std::min(kShuffledRun, shuffle.size() - key.t);
+    cells.resize(m);
+    points.resize(m);
+    quick.resize(m);
+    next_k = shuffle.lay_out(key.t, key.k, key.state, m, [&](size_t u, uint32_t c) { cells[u - key.t] = c; });
 }
 
 void Form1::shuffled_run::compute(long lo, long hi) {
-    for (long p = lo; p < hi; ++p) first.form->point_ahead(points[p]);
+    const uint32_t width = first.form->shuffle_ahead_.width();
+    for (long p = lo; p < hi; ++p) {
+        ahead_point& a = points[p];
+        a.i = static_cast<double>(cells[p] % width);
+        a.j = static_cast<double>(cells[p] / width);
+        first.form->point_ahead(a);
+        quick[p] = quick_of(a);
+    }
 }
 
 std::optional<Form1::shuffled_key> Form1::shuffled_run::after() const {
@@ -365,6 +428,50 @@ std::optional<Form1::shuffled_key> Form1::shuffled_run::after() const {
     next.k = next_k;
     next.state = rt::Random::state_after(first.state, points.size());
     return next;
+}
+
+template <class Yield>
+bool Form1::visit_noise_ahead(Yield&& yield) {
+    const size_t n = cells_.size();
+    if (n == 0) return true;
+    shuffle_ahead_.start(cells_, pattern_sir, kNoiseRun);
+    const uint32_t width = shuffle_ahead_.width();
+    noise_.resize(std::min(kNoiseRun, n));
+    rt::Random& generator = rt::rng();
+    // Each place draws the next place's cell, then its own colour.
+    const size_t first_k = shuffle_pick(0, n, generator.rnd());
+    uint64_t drawn_from = 0;  // the state place t's cell was drawn from
+    uint64_t expected = 0;    // the generator's state where the run goes on undisturbed
+    size_t start = 0, end = 0;  // the places laid out
+    for (size_t t = 0; t < n; ++t) {
+        if (!yield()) return false;
+        const uint64_t state = generator.state();
+        if (t == end || state != expected) {
+            const size_t k = t == 0 ? first_k : shuffle_pick(t, n, draw_at(drawn_from));
+            start = t;
+            end = t + std::min(kNoiseRun, n - t);
+            shuffle_ahead_.lay_out(
+                t, k, state, end - t,
+                [&](size_t u, rt::Random& draws) {
+                    noise_point& q = noise_[u - start];
+                    q.ok = noise_colour(draws.rnd(), q.argb);
+                },
+                [&](size_t u, uint32_t c) {
+                    noise_point& q = noise_[u - start];
+                    q.column = static_cast<uint16_t>(c % width);
+                    q.row = static_cast<uint16_t>(c / width);
+                });
+        }
+        drawn_from = state;
+        expected = rt::Random::state_after(state, t + 1 < n ? 2 : 1);
+        generator.set_state(expected);
+        const noise_point& q = noise_[t - start];
+        i = q.column;
+        j = q.row;
+        rt::memo::count_position();
+        if (q.ok) canvas.put(q.column, q.row, q.argb);
+    }
+    return true;
 }
 
 Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const {

@@ -123,12 +123,18 @@ public:
         swapped_.assign(ring, 0);
     }
     size_t size() const { return cells_->size(); }
+    uint32_t width() const { return width_; }
     // Lays out the places [t, t + m) after undoing what was laid out from t on: k is
     // the cell drawn for place t, `state` the generator's before the draw of place
-    // t + 1. at(column, row) gets each place's cell in turn. Returns the cell drawn
-    // for place t + m (0 past the end).
+    // t + 1. After each place's next draw, drawn(u, draws) may take that place's own
+    // draws (none by default); at(u, cell) then gets each place's cell in turn.
+    // Returns the cell drawn for place t + m (0 past the end).
     template <class At>
     size_t lay_out(size_t t, size_t k, uint64_t state, size_t m, At&& at) {
+        return lay_out(t, k, state, m, [](size_t, rt::Random&) {}, at);
+    }
+    template <class Drawn, class At>
+    size_t lay_out(size_t t, size_t k, uint64_t state, size_t m, Drawn&& drawn, At&& at) {
         undo_from(t);
         std::vector<uint32_t>& cells = *cells_;
         const size_t n = cells.size(), mask = swapped_.size() - 1;
@@ -138,13 +144,13 @@ public:
         for (size_t u = t; u < t + m; ++u) {
             swapped_[u & mask] = static_cast<uint32_t>(k);
             k = u + 1 < n ? shuffle_pick(u + 1, n, draws.rnd()) : 0;
+            drawn(u, draws);
         }
         constexpr size_t kReadAhead = 16;
         for (size_t u = t; u < t + m; ++u) {
             if (u + kReadAhead < t + m) __builtin_prefetch(&cells[swapped_[(u + kReadAhead) & mask]], 1);
             std::swap(cells[u], cells[swapped_[u & mask]]);
-            const uint32_t c = cells[u];
-            at(static_cast<double>(c % width_), static_cast<double>(c / width_));
+            at(u, cells[u]);
         }
         done_ = t + m;
         return k;
