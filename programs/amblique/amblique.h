@@ -178,6 +178,8 @@ private:
     // at its end.
     void write_held_fields();
     const ahead_point* held_fields_ = nullptr;
+    // Applies a point computed ahead, in order, from its quick_point where it has one.
+    void apply_quick(const quick_point& q, const ahead_point& a);
     // Computes the queued points on the pool and applies them in order.
     void flush_points();
     void store_terms(const mirror_terms& t);
@@ -228,6 +230,29 @@ private:
     bool visit_noise_ahead(Yield&& yield);
     std::vector<noise_point> noise_;
 
+    // Order 1's columns computed ahead a group at a time, across the yield before each
+    // column: a column is laid out for the pattern and the handlers run so far.
+    struct column_key {
+        Form1* form = nullptr;
+        long pattern = 0, handlers = 0;
+        double i = 0;
+        bool operator==(const column_key&) const = default;
+    };
+    struct column_group {
+        std::vector<column_key> keys;
+        std::vector<ahead_point> points;
+        std::vector<quick_point> quick;
+        size_t per_column = 0;
+        void lay_out(const column_key& key, int most);
+        long rows() const { return static_cast<long>(keys.size()); }
+        const column_key& key(long row) const { return keys[row]; }
+        long steps() const { return static_cast<long>(points.size()); }
+        void compute(long lo, long hi);
+        std::optional<column_key> after() const;
+    };
+    template <class Yield>
+    bool visit_columns_ahead(long pattern, Yield&& yield);
+
     std::vector<ahead_point> queued_points_;
     long generation_ = 0;
     bool loop_running_ = false;
@@ -237,6 +262,7 @@ private:
     ShuffleAhead shuffle_ahead_;
     // Last: a run on the pool reads the fields above.
     rt::RowsAhead<shuffled_key, shuffled_run> shuffled_runs_{1, 600};
+    rt::RowsAhead<column_key, column_group> column_groups_{8, 600};
 };
 
 }  // namespace amblique

@@ -69,6 +69,9 @@ constexpr size_t kShuffledRun = 32768;
 // The places of the noise laid out at once: their cells are read and swapped well
 // ahead of the yields between them.
 constexpr size_t kNoiseRun = 4096;
+// The longest column order 1 computes ahead with the columns after it; a longer one
+// goes through the queue.
+constexpr double kLongestColumnAhead = 16384;
 
 [[gnu::always_inline]] inline Real pattern_x(double i, double size, double polx) {
     // The scale first, so a size of 0 fails instead of giving infinities.
@@ -179,6 +182,8 @@ void Form1::draw_mirror_pattern() {
                 }
             }
         }
+    } else if (ahead && h < kLongestColumnAhead) {
+        finished = visit_columns_ahead(mine, yield);
     } else {
         finished = visit_columns(w, h, yield, point);
     }
@@ -337,6 +342,17 @@ void Form1::write_held_fields() {
     if (held_fields_) take_fields(*std::exchange(held_fields_, nullptr));
 }
 
+[[gnu::always_inline]] inline void Form1::apply_quick(const quick_point& q, const ahead_point& a) {
+    if (q.row == kInOrder) {
+        write_held_fields();
+        apply_point(a);
+        return;
+    }
+    rt::memo::count_position();
+    held_fields_ = &a;
+    if (q.row >= 0) canvas.put(q.px, q.py, palette_strip.get(10, q.row + 10));
+}
+
 void Form1::flush_points() {
     if (queued_points_.empty()) return;
     ahead_point* const points = queued_points_.data();
@@ -386,15 +402,7 @@ bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
             const rt::Picture& plotted = canvas;
             if (a.row >= 0 && plotted.inside(a.px, a.py)) __builtin_prefetch(plotted.row(a.py) + a.px, 1);
         }
-        const quick_point q = run->quick[p];
-        if (q.row == kInOrder) {
-            write_held_fields();
-            apply_point(run->points[p]);
-        } else {
-            rt::memo::count_position();
-            held_fields_ = &run->points[p];
-            if (q.row >= 0) canvas.put(q.px, q.py, palette_strip.get(10, q.row + 10));
-        }
+        apply_quick(run->quick[p], run->points[p]);
         ++p;
     }
     return true;
@@ -427,6 +435,55 @@ std::optional<Form1::shuffled_key> Form1::shuffled_run::after() const {
     if (next.t >= first.form->shuffle_ahead_.size()) return std::nullopt;
     next.k = next_k;
     next.state = rt::Random::state_after(first.state, points.size());
+    return next;
+}
+
+template <class Yield>
+bool Form1::visit_columns_ahead(long pattern, Yield&& yield) {
+    const rt::BeforeHandlers before_handlers([this] { write_held_fields(); });
+    struct Held {
+        Form1& form;
+        ~Held() { form.write_held_fields(); }
+    } held{*this};
+    for (double ci = 0; ci <= pattern_sir; ci += 1) {
+        if (!yield()) return false;
+        write_held_fields();  // the group's points may be laid out anew
+        const auto [group, row] = column_groups_.take({this, pattern, rt::handler_generation(), ci});
+        const size_t first = static_cast<size_t>(row) * group.per_column;
+        for (size_t p = first; p < first + group.per_column; ++p) apply_quick(group.quick[p], group.points[p]);
+    }
+    return true;
+}
+
+void Form1::column_group::lay_out(const column_key& key, int most) {
+    const Form1& form = *key.form;
+    per_column = form.pattern_vis >= 0 ? static_cast<size_t>(std::floor(form.pattern_vis)) + 1 : 0;
+    keys.clear();
+    for (column_key k = key; k.i <= form.pattern_sir && static_cast<int>(keys.size()) < most; k.i += 1)
+        keys.push_back(k);
+    points.resize(keys.size() * per_column);
+    quick.resize(points.size());
+    size_t p = 0;
+    for (const column_key& k : keys) {
+        for (double cj = 0; cj <= form.pattern_vis; cj += 1, ++p) {
+            points[p].i = k.i;
+            points[p].j = cj;
+        }
+    }
+}
+
+void Form1::column_group::compute(long lo, long hi) {
+    const Form1& form = *keys.front().form;
+    for (long p = lo; p < hi; ++p) {
+        form.point_ahead(points[p]);
+        quick[p] = quick_of(points[p]);
+    }
+}
+
+std::optional<Form1::column_key> Form1::column_group::after() const {
+    column_key next = keys.back();
+    next.i += 1;
+    if (!(next.i <= next.form->pattern_sir)) return std::nullopt;
     return next;
 }
 
