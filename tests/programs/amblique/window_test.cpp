@@ -560,12 +560,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, AmbliqueAhead,
                                     std::to_string(info.param.tip);
                          });
 
-// Order 3 yields before every point, and its points are computed ahead across those
-// yields: what runs at a yield (a handler that changes what the points read, one that
-// draws, a new pattern) leaves at eight threads exactly the picture, the generator
-// and the fields of the point-by-point run at one. A run ahead is 32768 points: the
-// yields before points 32767, 32768 and 32769 are about its end. A row per change
-// and yield, so the rows run side by side.
+// Order 3 yields before every point, order 1 before every column, order 4 before
+// every point of its noise, and what comes after a yield is computed (or, for the
+// noise, drawn) ahead across it: what runs at a yield (a handler that changes what the
+// points read, one that draws, a new pattern) leaves at eight threads exactly the
+// picture, the generator and the fields of the point-by-point run at one. Order 3's
+// runs ahead are 32768 points, order 1's groups 8 columns, order 4's noise runs 4096
+// points: the yields about their ends are among the rows. A row per change and yield,
+// so the rows run side by side.
 namespace {
 struct YieldChange {
     const char* name;
@@ -573,16 +575,28 @@ struct YieldChange {
     std::function<void(Form1&)> make;
 };
 void PrintTo(const YieldChange& c, std::ostream* os) { *os << c.name; }
-}  // namespace
 
-class AmbliqueOrder3AtAYield : public Amblique, public ::testing::WithParamInterface<std::tuple<YieldChange, long>> {};
+using AtAYield = std::tuple<YieldChange, long>;
+const auto kYieldChanges =
+    ::testing::Values(YieldChange{"formula", true, [](Form1& f) { f.tip = 7; }},
+                      YieldChange{"factor", true, [](Form1& f) { f.komp3 *= 1.5; }},
+                      // draws, a new strip and combiner
+                      YieldChange{"paleta1", true, [](Form1& f) { f.Command4_Click(); }},
+                      YieldChange{"draws", false, [](Form1&) { rt::rnd(), rt::rnd(); }},
+                      YieldChange{"new_pattern", true, [](Form1& f) { f.Picture1_MouseDown(1, 0, 300, 250); }});
+std::string at_a_yield_name(const ::testing::TestParamInfo<AtAYield>& info) {
+    return std::string(std::get<0>(info.param).name) + "_at_" + std::to_string(std::get<1>(info.param));
+}
 
-TEST_P(AmbliqueOrder3AtAYield, ActsAsOnThePointByPointPattern) {
-    const auto& [change, at] = GetParam();
+void expect_as_point_by_point(int order, const YieldChange& change, long at) {
     struct Seen {
         uint64_t canvas, strip, generator;
-        std::vector<double> fields;
+        std::vector<double> fields, fields_at_yield;
         bool operator==(const Seen&) const = default;
+    };
+    auto fields_of = [](const Form1& v) {
+        return std::vector<double>{v.i,  v.j,  v.x,     v.y,  v.r,  v.fi, v.re,  v.gr,
+                                   v.bl, v.ba, v.pozic, v.ix, v.jy, v.rr, v.barv};
     };
     auto draw = [&](long at, int threads) {
         rt::set_pool_threads(threads);
@@ -590,7 +604,7 @@ TEST_P(AmbliqueOrder3AtAYield, ActsAsOnThePointByPointPattern) {
         rt::randomize(3);
         Form1 v;
         v.Form_Load();
-        v.nac = 3;
+        v.nac = order;
         v.sir = v.vis = 300;
         v.draw_pattern_parameters();
         v.tip = 16;  // fails on the middle row and at the centre
@@ -601,10 +615,12 @@ TEST_P(AmbliqueOrder3AtAYield, ActsAsOnThePointByPointPattern) {
         v.cy = 200;
         v.ponovi = 1;
         bool ran = false;
+        std::vector<double> at_yield;
         const long target = rt::do_events_count() + at;
         rt::set_do_events_hook([&](long n) {
             if (n != target) return;
             ran = true;
+            at_yield = fields_of(v);
             if (!change.counted) return change.make(v);
             rt::note_handler_run();
             change.make(v);
@@ -613,26 +629,40 @@ TEST_P(AmbliqueOrder3AtAYield, ActsAsOnThePointByPointPattern) {
         rt::set_do_events_hook(nullptr);
         EXPECT_TRUE(ran) << "at " << at;
         return Seen{frame_test::picture_hash(v.canvas), frame_test::picture_hash(v.palette_strip), rt::rng().state(),
-                    {v.i, v.j, v.x, v.y, v.r, v.fi, v.re, v.gr, v.bl, v.ba, v.pozic, v.ix, v.jy, v.rr, v.barv}};
+                    fields_of(v), at_yield};
     };
     const Seen one = draw(at, 1), eight = draw(at, 8);
     EXPECT_EQ(eight.canvas, one.canvas);
     EXPECT_EQ(eight.strip, one.strip);
     EXPECT_EQ(eight.generator, one.generator);
     EXPECT_EQ(eight.fields, one.fields);
+    EXPECT_EQ(eight.fields_at_yield, one.fields_at_yield) << "what the handler sees";
     rt::set_pool_threads(0);
 }
+}  // namespace
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, AmbliqueOrder3AtAYield,
-    ::testing::Combine(::testing::Values(YieldChange{"formula", true, [](Form1& f) { f.tip = 7; }},
-                                         YieldChange{"factor", true, [](Form1& f) { f.komp3 *= 1.5; }},
-                                         // draws, a new strip and combiner
-                                         YieldChange{"paleta1", true, [](Form1& f) { f.Command4_Click(); }},
-                                         YieldChange{"draws", false, [](Form1&) { rt::rnd(), rt::rnd(); }},
-                                         YieldChange{"new_pattern", true,
-                                                     [](Form1& f) { f.Picture1_MouseDown(1, 0, 300, 250); }}),
-                       ::testing::Values(1L, 2L, 3000L, 32768L, 32769L, 32770L, 70000L)),
-    [](const ::testing::TestParamInfo<std::tuple<YieldChange, long>>& info) {
-        return std::string(std::get<0>(info.param).name) + "_at_" + std::to_string(std::get<1>(info.param));
-    });
+class AmbliqueOrder3AtAYield : public Amblique, public ::testing::WithParamInterface<AtAYield> {};
+class AmbliqueOrder1AtAYield : public Amblique, public ::testing::WithParamInterface<AtAYield> {};
+class AmbliqueOrder4AtAYield : public Amblique, public ::testing::WithParamInterface<AtAYield> {};
+
+TEST_P(AmbliqueOrder3AtAYield, ActsAsOnThePointByPointPattern) {
+    expect_as_point_by_point(3, std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+TEST_P(AmbliqueOrder1AtAYield, ActsAsOnThePointByPointPattern) {
+    expect_as_point_by_point(1, std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+TEST_P(AmbliqueOrder4AtAYield, ActsAsOnThePointByPointPattern) {
+    expect_as_point_by_point(4, std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, AmbliqueOrder3AtAYield,
+                         ::testing::Combine(kYieldChanges,
+                                            ::testing::Values(1L, 2L, 3000L, 32768L, 32769L, 32770L, 70000L)),
+                         at_a_yield_name);
+INSTANTIATE_TEST_SUITE_P(Changes, AmbliqueOrder1AtAYield,
+                         ::testing::Combine(kYieldChanges, ::testing::Values(1L, 2L, 8L, 9L, 10L, 150L, 301L)),
+                         at_a_yield_name);
+INSTANTIATE_TEST_SUITE_P(Changes, AmbliqueOrder4AtAYield,
+                         ::testing::Combine(kYieldChanges,
+                                            ::testing::Values(1L, 2L, 4096L, 4097L, 4098L, 50000L, 90000L)),
+                         at_a_yield_name);
