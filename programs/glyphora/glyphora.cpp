@@ -177,16 +177,21 @@ Form1::ahead_in Form1::figure::ahead_inputs() const {
 // The walk takes the same draws in the same order whatever it finds on the
 // canvas, so its steps are known ahead from the generator's state: the row's
 // start and two draws a step at each position before this one.
-void Form1::walk_of(const orbit_pattern::orbit_state& s, const ahead_in& in, figure_terms& t) {
-    const int reach = walk_reach(static_cast<int>(in.mode));
-    if (!reach) return;
+void Form1::place(const orbit_pattern::orbit_state& s, const ahead_in& in, figure_terms& t) {
+    const int mode = static_cast<int>(in.mode);
+    if (mode == 1) return;
     const figure_offsets o = figure_offsets_of(s.i, s.j, t);
-    walk_steps(rt::Random::state_after(in.draws, 2 * kWalkSteps * static_cast<uint64_t>(s.i)), o.px, o.py, reach,
-               in.map, t.walk);
+    if (const int reach = walk_reach(mode)) {
+        walk_steps(rt::Random::state_after(in.draws, 2 * kWalkSteps * static_cast<uint64_t>(s.i)), o.px, o.py,
+                   reach, in.map, t.ahead.emplace<walk_ahead>());
+    } else if (const figure_strokes st = strokes_of(mode, s.i, s.j, t, o); st.count > 0) {
+        t.ahead = st;
+    } else {
+        t.ahead = o;
+    }
 }
 
 void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Picture::PixelMap& map, walk_ahead& a) {
-    a.ready = true;
     a.reach = reach;
     a.from = from;
     a.drawn = px.ok() && py.ok();
@@ -210,15 +215,61 @@ void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Pic
     }
 }
 
+namespace {
+// The triangle of the points P + offset / d.
+Form1::figure_strokes triangle_of(double i, double j, const Form1::figure_offsets& o, Real d) {
+    Form1::figure_strokes st;
+    st.mode = 14;
+    Real x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+        x[k] = Real(i) + o.s[k] / d;
+        y[k] = Real(j) + o.c[k] / d;
+    }
+    st.count = 3;
+    for (int k = 0; k < 3; ++k) {
+        const int m = (k + 1) % 3;
+        st.ends[k][0] = x[k], st.ends[k][1] = y[k], st.ends[k][2] = x[m], st.ends[k][3] = y[m];
+    }
+    return st;
+}
+}  // namespace
+
+Form1::figure_strokes Form1::strokes_of(int mode, double i, double j, const figure_terms& t, const figure_offsets& o) {
+    figure_strokes st;
+    st.mode = mode;
+    auto one = [&](Real x1, Real y1, Real x2, Real y2) {
+        st.count = 1;
+        st.ends[0][0] = x1, st.ends[0][1] = y1, st.ends[0][2] = x2, st.ends[0][3] = y2;
+    };
+    switch (mode) {
+        case 3: {
+            const Real e1 = t.sin_blt_fi1 * o.s[0] / 2, e2 = t.sin_grt_fi1 * o.s[1] / 2;
+            const Real e3 = t.cos_grt_fi1 * o.c[0] / 2, e4 = t.cos_ret_fi1 * o.c[1] / 2;
+            one(Real(i) + e1, Real(j) + e3, Real(i) - e2, Real(j) - e4);
+            break;
+        }
+        case 12: one(i, j, o.px, o.py); break;
+        case 13: one(o.px, o.py, o.px + o.s[0] / 5, o.py + o.c[0] / 5); break;
+        case 14: st = triangle_of(i, j, o, 5); break;
+        default: break;
+    }
+    return st;
+}
+
 void Form1::draw_figure(long c, const figure_terms& t) {
     const int mode = static_cast<int>(nac);
 
     // A walk worked out ahead from the generator's state it now has.
-    const bool walk_taken = t.walk.ready && t.walk.reach == walk_reach(mode) && rt::rng().state() == t.walk.from;
+    const walk_ahead* const walk_there = std::get_if<walk_ahead>(&t.ahead);
+    const bool walk_taken = walk_there && walk_there->reach == walk_reach(mode) && rt::rng().state() == walk_there->from;
+    const figure_strokes* strokes_there = std::get_if<figure_strokes>(&t.ahead);
+    if (strokes_there && strokes_there->mode != mode) strokes_there = nullptr;
     // The figure's offsets from the three channel values.
     figure_offsets o;
-    if (mode != 1 && !walk_taken) o = figure_offsets_of(i, j, t);
-    const Real &s1 = o.s[0], &s2 = o.s[1], &s3 = o.s[2], &c1 = o.c[0], &c2 = o.c[1], &c3 = o.c[2];
+    if (mode != 1 && !walk_taken && !strokes_there) {
+        const figure_offsets* const there = std::get_if<figure_offsets>(&t.ahead);
+        o = there ? *there : figure_offsets_of(i, j, t);
+    }
     const Real &px = o.px, &py = o.py;
 
     // rr swings between 3 and 25 at every position, whatever the mode.
@@ -257,7 +308,7 @@ void Form1::draw_figure(long c, const figure_terms& t) {
         }
         walk_ahead here;
         if (!walk_taken) walk_steps(from, px, py, reach, canvas.pixel_map(), here);
-        const walk_ahead& a = walk_taken ? t.walk : here;
+        const walk_ahead& a = walk_taken ? *walk_there : here;
         const int last = a.drawn ? at_pixels(a) : -1;
         if (last >= 0) {
             double u = a.u0, v = a.v0;
@@ -267,12 +318,12 @@ void Form1::draw_figure(long c, const figure_terms& t) {
         }
     };
     auto triangle = [&](Real d) {
-        const Real x1 = Real(i) + s1 / d, y1 = Real(j) + c1 / d;
-        const Real x2 = Real(i) + s2 / d, y2 = Real(j) + c2 / d;
-        const Real x3 = Real(i) + s3 / d, y3 = Real(j) + c3 / d;
-        line(x1, y1, x2, y2);
-        line(x2, y2, x3, y3);
-        line(x3, y3, x1, y1);
+        const figure_strokes st = triangle_of(i, j, o, d);
+        for (int k = 0; k < st.count; ++k) line(st.ends[k][0], st.ends[k][1], st.ends[k][2], st.ends[k][3]);
+    };
+    auto strokes = [&] {
+        const figure_strokes st = strokes_there ? *strokes_there : strokes_of(mode, i, j, t, o);
+        for (int k = 0; k < st.count; ++k) line(st.ends[k][0], st.ends[k][1], st.ends[k][2], st.ends[k][3]);
     };
     auto box = [&](Real x2, Real y2) {
         if (px.ok() && py.ok() && x2.ok() && y2.ok()) canvas.box(px.v, py.v, x2.v, y2.v, c);
@@ -283,12 +334,7 @@ void Form1::draw_figure(long c, const figure_terms& t) {
     switch (mode) {
         case 1: canvas.pset(i, j, c); break;
         case 2: circle(px, py, 1, 1); break;
-        case 3: {
-            const Real e1 = t.sin_blt_fi1 * s1 / 2, e2 = t.sin_grt_fi1 * s2 / 2;
-            const Real e3 = t.cos_grt_fi1 * c1 / 2, e4 = t.cos_ret_fi1 * c2 / 2;
-            line(Real(i) + e1, Real(j) + e3, Real(i) - e2, Real(j) - e4);
-            break;
-        }
+        case 3: strokes(); break;
         case 4:
             canvas.fill_color = kBlack;
             circle(px, py, rr, 1);
@@ -331,9 +377,9 @@ void Form1::draw_figure(long c, const figure_terms& t) {
             walk(4, black_tests);
             break;
         case 11: walk(4, black_tests); break;
-        case 12: line(i, j, px, py); break;
-        case 13: line(px, py, px + s1 / 5, py + c1 / 5); break;
-        case 14: triangle(5); break;
+        case 12:
+        case 13:
+        case 14: strokes(); break;
         case 15: triangle(rnd() * 6 + 2); break;
         case 16: box(px + 40, py + 40); break;
         case 17: {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <variant>
 
 #include "frame/commands.h"
 #include "orbit_pattern/engine.h"
@@ -38,13 +39,10 @@ public:
     // The drawing step's per-picture set-up and the step itself.
     void set_up_modes();
     void plot_pixel_by_mode();
-    // The figure's sines and cosines at a position: of red, green and blue / 50
-    // (every mode but 1), and mode 3's of the channels / fi1.
     // A walk of modes 9 to 11 worked out ahead: its steps from P and the pixels
     // they land on, from the generator's state before it.
     static constexpr int kWalkSteps = 20;
     struct walk_ahead {
-        bool ready = false;
         bool drawn = false;  // P could be worked out: the steps draw
         int reach = 0;
         uint64_t from = 0;
@@ -52,16 +50,28 @@ public:
         int8_t du[kWalkSteps], dv[kWalkSteps];
         int16_t x[kWalkSteps], y[kWalkSteps];  // -1: off the canvas (far smaller than 32768 pixels)
     };
-    struct figure_terms {
-        rt::Real sn[3], cs[3];
-        rt::Real sin_blt_fi1, sin_grt_fi1, cos_grt_fi1, cos_ret_fi1;
-        walk_ahead walk;
-    };
-    static figure_terms figure_terms_of(const orbit_pattern::orbit_state& s, double mode);
     // The figure's offsets from the channels' terms (s, c) and its centre P.
     struct figure_offsets {
         rt::Real s[3], c[3], px, py;
     };
+    // The lines of a mode whose ends the position alone fixes (3, 12, 13, 14).
+    struct figure_strokes {
+        int mode = 0;
+        int count = 0;
+        rt::Real ends[3][4];  // x1, y1, x2, y2
+    };
+    // The figure's sines and cosines at a position: of red, green and blue / 50
+    // (every mode but 1), and mode 3's of the channels / fi1.
+    struct figure_terms {
+        rt::Real sn[3], cs[3];
+        rt::Real sin_blt_fi1, sin_grt_fi1, cos_grt_fi1, cos_ret_fi1;
+        // What the drawing takes of the position worked out ahead: a walk, the
+        // lines, or else the offsets. One of them, so a row group's memory stays
+        // small beside the canvas.
+        std::variant<std::monostate, figure_offsets, walk_ahead, figure_strokes> ahead;
+    };
+    static figure_terms figure_terms_of(const orbit_pattern::orbit_state& s, double mode);
+    static figure_strokes strokes_of(int mode, double i, double j, const figure_terms& t, const figure_offsets& o);
     static figure_offsets figure_offsets_of(double i, double j, const figure_terms& t);
     // The reach of a mode's walk steps; 0 for a mode that does not walk.
     static int walk_reach(int mode) { return mode == 9 ? 2 : mode == 10 || mode == 11 ? 4 : 0; }
@@ -82,7 +92,8 @@ public:
                 draws = rt::Random::state_after(draws, 2 * kWalkSteps * static_cast<uint64_t>(positions));
         }
     };
-    static void walk_of(const orbit_pattern::orbit_state& s, const ahead_in& in, figure_terms& t);
+    // The figure worked out ahead into t.ahead, from its terms.
+    static void place(const orbit_pattern::orbit_state& s, const ahead_in& in, figure_terms& t);
     // The walk of the given reach from P, from the generator's state `from`.
     static void walk_steps(uint64_t from, rt::Real px, rt::Real py, int reach, const rt::Picture::PixelMap& map,
                            walk_ahead& a);
@@ -93,7 +104,7 @@ public:
         ahead_in ahead_inputs() const;
         static void ahead(const orbit_pattern::orbit_state& s, const ahead_in& in, terms& t) {
             t = figure_terms_of(s, in.mode);
-            walk_of(s, in, t);
+            place(s, in, t);
         }
         void draw(long c, const terms* t) {
             if (t) w.draw_figure(c, *t);
