@@ -1,0 +1,111 @@
+# A test executable's tests as ctest tests, a few to a process.
+#
+# Starting a test process costs more than most tests: loading Qt's libraries
+# alone takes a few tens of milliseconds, and on a loaded virtual machine page
+# faults make it several times that. So the plain tests of one suite run
+# together, up to kGroupSize to a process; each row of a parameterised suite
+# still runs alone, since those rows are the long checks split to run side by
+# side. A test that needs a process of its own lives in a suite of its own.
+#
+# The list is taken from the executable when ctest starts, as GoogleTest's
+# own discovery does in its PRE_TEST mode.
+
+set(_ridor_test_groups_script "${CMAKE_CURRENT_LIST_FILE}")
+
+# ridor_discover_test_groups(<target> [PREFIX <p>] [FILTER <gtest filter>] [TIMEOUT <s>])
+function(ridor_discover_test_groups target)
+  cmake_parse_arguments(D "" "PREFIX;FILTER;TIMEOUT" "" ${ARGN})
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${target}>]==])
+  if(NOT EXISTS [==[${base}_groups.cmake]==] OR
+     NOT [==[${base}_groups.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR
+     NOT [==[${base}_groups.cmake]==] IS_NEWER_THAN [==[${_ridor_test_groups_script}]==])
+    include([==[${_ridor_test_groups_script}]==])
+    ridor_write_test_groups([==[$<TARGET_FILE:${target}>]==] [==[${base}_groups.cmake]==]
+      [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${D_PREFIX}]==] [==[${D_FILTER}]==] [==[${D_TIMEOUT}]==])
+  endif()
+  include([==[${base}_groups.cmake]==])
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()
+
+set(kGroupSize 5)
+
+# Run inside ctest: lists the executable's tests and writes the add_test calls.
+function(ridor_write_test_groups exe out workdir prefix filter timeout)
+  set(args --gtest_list_tests)
+  if(filter)
+    list(APPEND args "--gtest_filter=${filter}")
+  endif()
+  execute_process(COMMAND "${exe}" ${args} WORKING_DIRECTORY "${workdir}"
+    OUTPUT_VARIABLE listing RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 60)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Listing the tests of ${exe} failed (${result}):\n${errors}${listing}")
+  endif()
+
+  set(script "")
+  set(suite "")
+  set(members "")
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  # A blank line at the end flushes the last suite.
+  list(APPEND lines "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^  ([^ ]+)")
+      list(APPEND members "${CMAKE_MATCH_1}")
+      continue()
+    endif()
+    # A new suite (or the end): write the one before.
+    if(members)
+      if(suite MATCHES "/")
+        foreach(test IN LISTS members)
+          _ridor_add_group(script "${prefix}${suite}.${test}" "${suite}.${test}" 1)
+        endforeach()
+      else()
+        list(LENGTH members count)
+        math(EXPR groups "(${count} + ${kGroupSize} - 1) / ${kGroupSize}")
+        set(index 0)
+        while(members)
+          list(SUBLIST members 0 ${kGroupSize} chunk)
+          list(LENGTH chunk n)
+          list(LENGTH members left)
+          if(n EQUAL left)
+            set(members "")
+          else()
+            list(SUBLIST members ${n} -1 members)
+          endif()
+          math(EXPR index "${index} + 1")
+          list(TRANSFORM chunk PREPEND "${suite}.")
+          list(JOIN chunk ":" pattern)
+          if(groups EQUAL 1)
+            set(name "${prefix}${suite}")
+          else()
+            set(name "${prefix}${suite}#${index}")
+          endif()
+          _ridor_add_group(script "${name}" "${pattern}" ${n})
+        endwhile()
+      endif()
+    endif()
+    set(members "")
+    if(line MATCHES "^([^ #]+)\\.")
+      set(suite "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  file(WRITE "${out}" "${script}")
+endfunction()
+
+macro(_ridor_add_group var name pattern count)
+  string(APPEND ${var}
+    "add_test([==[${name}]==] [==[${exe}]==] [==[--gtest_filter=${pattern}]==] --gtest_also_run_disabled_tests)\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==]"
+    " ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${timeout}")
+  # One test alone can report that it skipped; in a group, the others still ran.
+  if(${count} EQUAL 1)
+    string(APPEND ${var} " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+  endif()
+  string(APPEND ${var} ")\n")
+endmacro()
