@@ -13,6 +13,7 @@
 #include "frame/palette.h"
 #include "platform/form.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/picture.h"
 #include "platform/rows_ahead.h"
 #include "programs/amblique/visit_orders.h"
@@ -178,8 +179,22 @@ private:
     // at its end.
     void write_held_fields();
     const ahead_point* held_fields_ = nullptr;
+    // While one lives, the held fields are written before handlers run and at its end.
+    class HeldFields {
+    public:
+        explicit HeldFields(Form1& form);
+        ~HeldFields();
+        HeldFields(const HeldFields&) = delete;
+        HeldFields& operator=(const HeldFields&) = delete;
+
+    private:
+        Form1& form_;
+        rt::BeforeHandlers before_handlers_;
+    };
     // Applies a point computed ahead, in order, from its quick_point where it has one.
     void apply_quick(const quick_point& q, const ahead_point& a);
+    // Reads ahead of the quick point q, `left` of them to go.
+    void read_ahead(const quick_point* q, size_t left) const;
     // Computes the queued points on the pool and applies them in order.
     void flush_points();
     void store_terms(const mirror_terms& t);

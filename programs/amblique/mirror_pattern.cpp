@@ -342,6 +342,10 @@ void Form1::write_held_fields() {
     if (held_fields_) take_fields(*std::exchange(held_fields_, nullptr));
 }
 
+Form1::HeldFields::HeldFields(Form1& form) : form_(form), before_handlers_([&form] { form.write_held_fields(); }) {}
+
+Form1::HeldFields::~HeldFields() { form_.write_held_fields(); }
+
 [[gnu::always_inline]] inline void Form1::apply_quick(const quick_point& q, const ahead_point& a) {
     if (q.row == kInOrder) {
         write_held_fields();
@@ -351,6 +355,18 @@ void Form1::write_held_fields() {
     rt::memo::count_position();
     held_fields_ = &a;
     if (q.row >= 0) canvas.put(q.px, q.py, palette_strip.get(10, q.row + 10));
+}
+
+[[gnu::always_inline]] inline void Form1::read_ahead(const quick_point* q, size_t left) const {
+    // The canvas a few points ahead: its pixels come in no order, or down a column.
+    constexpr size_t kPixelAhead = 8;
+    if (left > kPixelAhead) {
+        const quick_point& a = q[kPixelAhead];
+        if (a.row >= 0 && canvas.inside(a.px, a.py)) __builtin_prefetch(canvas.row(a.py) + a.px, 1);
+    }
+    // The quick points further on: the pool's threads wrote them.
+    constexpr size_t kQuickAhead = 64;
+    if (left > kQuickAhead) __builtin_prefetch(q + kQuickAhead);
 }
 
 void Form1::flush_points() {
@@ -368,11 +384,7 @@ bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
     const size_t n = cells_.size();
     if (n == 0) return true;
     shuffle_ahead_.start(cells_, pattern_sir, 2 * kShuffledRun);
-    const rt::BeforeHandlers before_handlers([this] { write_held_fields(); });
-    struct Held {
-        Form1& form;
-        ~Held() { form.write_held_fields(); }
-    } held{*this};
+    const HeldFields held(*this);
     rt::Random& generator = rt::rng();
     // The draws as visit_shuffled makes them: place t's before the yield that comes
     // before it, then the next place's between that yield and the point. A run going
@@ -395,13 +407,7 @@ bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
         drawn_from = state;
         expected = rt::Random::state_after(state, 1);
         if (t + 1 < n) generator.set_state(expected);
-        // The canvas is read a few points ahead: its pixels come in no order.
-        constexpr size_t kReadAhead = 8;
-        if (p + kReadAhead < run->quick.size()) {
-            const quick_point& a = run->quick[p + kReadAhead];
-            const rt::Picture& plotted = canvas;
-            if (a.row >= 0 && plotted.inside(a.px, a.py)) __builtin_prefetch(plotted.row(a.py) + a.px, 1);
-        }
+        read_ahead(&run->quick[p], run->quick.size() - p);
         apply_quick(run->quick[p], run->points[p]);
         ++p;
     }
@@ -440,17 +446,16 @@ std::optional<Form1::shuffled_key> Form1::shuffled_run::after() const {
 
 template <class Yield>
 bool Form1::visit_columns_ahead(long pattern, Yield&& yield) {
-    const rt::BeforeHandlers before_handlers([this] { write_held_fields(); });
-    struct Held {
-        Form1& form;
-        ~Held() { form.write_held_fields(); }
-    } held{*this};
+    const HeldFields held(*this);
     for (double ci = 0; ci <= pattern_sir; ci += 1) {
         if (!yield()) return false;
         write_held_fields();  // the group's points may be laid out anew
         const auto [group, row] = column_groups_.take({this, pattern, rt::handler_generation(), ci});
         const size_t first = static_cast<size_t>(row) * group.per_column;
-        for (size_t p = first; p < first + group.per_column; ++p) apply_quick(group.quick[p], group.points[p]);
+        for (size_t p = first; p < first + group.per_column; ++p) {
+            read_ahead(&group.quick[p], group.quick.size() - p);
+            apply_quick(group.quick[p], group.points[p]);
+        }
     }
     return true;
 }
