@@ -219,14 +219,16 @@ private:
     };
     struct shuffled_run {
         shuffled_key first;
+        // The run's places, their points and quick points (the first `size` of each).
         std::vector<uint32_t> cells;
         std::vector<ahead_point> points;
         std::vector<quick_point> quick;
+        size_t size = 0;
         size_t next_k = 0;  // the cell drawn for the place after the run
         void lay_out(const shuffled_key& key, int);
-        long rows() const { return points.empty() ? 0 : 1; }
+        long rows() const { return size == 0 ? 0 : 1; }
         const shuffled_key& key(long) const { return first; }
-        long steps() const { return static_cast<long>(points.size()); }
+        long steps() const { return static_cast<long>(size); }
         void compute(long lo, long hi);
         std::optional<shuffled_key> after() const;
     };
@@ -255,13 +257,13 @@ private:
     };
     struct column_group {
         std::vector<column_key> keys;
-        std::vector<ahead_point> points;
+        std::vector<ahead_point> points;  // the first `size`
         std::vector<quick_point> quick;
-        size_t per_column = 0;
+        size_t size = 0, per_column = 0;
         void lay_out(const column_key& key, int most);
         long rows() const { return static_cast<long>(keys.size()); }
         const column_key& key(long row) const { return keys[row]; }
-        long steps() const { return static_cast<long>(points.size()); }
+        long steps() const { return static_cast<long>(size); }
         void compute(long lo, long hi);
         std::optional<column_key> after() const;
     };

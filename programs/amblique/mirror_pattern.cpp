@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "frame/signature.h"
 #include "platform/form.h"
@@ -40,6 +41,12 @@ bool noise_colour(float draw, uint32_t& argb) {
     if (!colour.ok()) return false;
     argb = rt::to_argb(static_cast<long>(colour.v));
     return true;
+}
+
+// The vectors at least n long: a run's slots are made once, not at each layout.
+template <class... Vectors>
+void grow_to(size_t n, Vectors&... v) {
+    ((v.size() < n ? v.resize(n) : void()), ...);
 }
 
 // A draw from the generator's state `state`, the generator left as it is.
@@ -398,7 +405,7 @@ bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
         if (!yield()) return false;
         const uint64_t state = generator.state();
         const long handlers = rt::handler_generation();
-        if (!run || p == run->points.size() || state != expected || handlers != run->first.handlers) {
+        if (!run || p == run->size || state != expected || handlers != run->first.handlers) {
             write_held_fields();  // the run's points may be laid out anew
             const size_t k = t == 0 ? first_k : shuffle_pick(t, n, draw_at(drawn_from));
             run = &shuffled_runs_.take({this, pattern, handlers, t, k, state}).group;
@@ -407,7 +414,7 @@ bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
         drawn_from = state;
         expected = rt::Random::state_after(state, 1);
         if (t + 1 < n) generator.set_state(expected);
-        read_ahead(&run->quick[p], run->quick.size() - p);
+        read_ahead(&run->quick[p], run->size - p);
         apply_quick(run->quick[p], run->points[p]);
         ++p;
     }
@@ -417,11 +424,9 @@ bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
 void Form1::shuffled_run::lay_out(const shuffled_key& key, int) {
     first = key;
     ShuffleAhead& shuffle = key.form->shuffle_ahead_;
-    const size_t m = std::min(kShuffledRun, shuffle.size() - key.t);
-    cells.resize(m);
-    points.resize(m);
-    quick.resize(m);
-    next_k = shuffle.lay_out(key.t, key.k, key.state, m, [&](size_t u, uint32_t c) { cells[u - key.t] = c; });
+    size = std::min(kShuffledRun, shuffle.size() - key.t);
+    grow_to(size, cells, points, quick);
+    next_k = shuffle.lay_out(key.t, key.k, key.state, size, [&](size_t u, uint32_t c) { cells[u - key.t] = c; });
 }
 
 void Form1::shuffled_run::compute(long lo, long hi) {
@@ -437,10 +442,10 @@ void Form1::shuffled_run::compute(long lo, long hi) {
 
 std::optional<Form1::shuffled_key> Form1::shuffled_run::after() const {
     shuffled_key next = first;
-    next.t += points.size();
+    next.t += size;
     if (next.t >= first.form->shuffle_ahead_.size()) return std::nullopt;
     next.k = next_k;
-    next.state = rt::Random::state_after(first.state, points.size());
+    next.state = rt::Random::state_after(first.state, size);
     return next;
 }
 
@@ -453,7 +458,7 @@ bool Form1::visit_columns_ahead(long pattern, Yield&& yield) {
         const auto [group, row] = column_groups_.take({this, pattern, rt::handler_generation(), ci});
         const size_t first = static_cast<size_t>(row) * group.per_column;
         for (size_t p = first; p < first + group.per_column; ++p) {
-            read_ahead(&group.quick[p], group.quick.size() - p);
+            read_ahead(&group.quick[p], group.size - p);
             apply_quick(group.quick[p], group.points[p]);
         }
     }
@@ -466,8 +471,8 @@ void Form1::column_group::lay_out(const column_key& key, int most) {
     keys.clear();
     for (column_key k = key; k.i <= form.pattern_sir && static_cast<int>(keys.size()) < most; k.i += 1)
         keys.push_back(k);
-    points.resize(keys.size() * per_column);
-    quick.resize(points.size());
+    size = keys.size() * per_column;
+    grow_to(size, points, quick);
     size_t p = 0;
     for (const column_key& k : keys) {
         for (double cj = 0; cj <= form.pattern_vis; cj += 1, ++p) {
@@ -527,6 +532,11 @@ bool Form1::visit_noise_ahead(Yield&& yield) {
         drawn_from = state;
         expected = rt::Random::state_after(state, t + 1 < n ? 2 : 1);
         generator.set_state(expected);
+        constexpr size_t kPixelAhead = 8;  // the canvas pixels come in no order
+        if (t + kPixelAhead < end) {
+            const noise_point& a = noise_[t + kPixelAhead - start];
+            if (canvas.inside(a.column, a.row)) __builtin_prefetch(std::as_const(canvas).row(a.row) + a.column, 1);
+        }
         const noise_point& q = noise_[t - start];
         i = q.column;
         j = q.row;
