@@ -2,28 +2,29 @@
 #
 # Starting a test process costs more than most tests: loading Qt's libraries
 # alone takes a few tens of milliseconds, and on a loaded virtual machine page
-# faults make it several times that. So the plain tests of one suite run
-# together, up to kGroupSize to a process; each row of a parameterised suite
-# still runs alone, since those rows are the long checks split to run side by
-# side. A test that needs a process of its own lives in a suite of its own.
+# faults make it several times that. So the tests of one suite run together,
+# up to kGroupSize to a process. The suites matching ALONE are the long checks
+# split into rows to run side by side: each of their tests runs alone.
 #
 # The list is taken from the executable when ctest starts, as GoogleTest's
 # own discovery does in its PRE_TEST mode.
 
 set(_ridor_test_groups_script "${CMAKE_CURRENT_LIST_FILE}")
 
-# ridor_discover_test_groups(<target> [PREFIX <p>] [FILTER <gtest filter>] [TIMEOUT <s>])
+# ridor_discover_test_groups(<target> [PREFIX <p>] [FILTER <gtest filter>]
+#                            [ALONE <suite regex>] [TIMEOUT <s>])
 function(ridor_discover_test_groups target)
-  cmake_parse_arguments(D "" "PREFIX;FILTER;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(D "" "PREFIX;FILTER;ALONE;TIMEOUT" "" ${ARGN})
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
 "if(EXISTS [==[$<TARGET_FILE:${target}>]==])
   if(NOT EXISTS [==[${base}_groups.cmake]==] OR
      NOT [==[${base}_groups.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR
-     NOT [==[${base}_groups.cmake]==] IS_NEWER_THAN [==[${_ridor_test_groups_script}]==])
+     NOT [==[${base}_groups.cmake]==] IS_NEWER_THAN [==[${_ridor_test_groups_script}]==] OR
+     NOT [==[${base}_groups.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
     include([==[${_ridor_test_groups_script}]==])
     ridor_write_test_groups([==[$<TARGET_FILE:${target}>]==] [==[${base}_groups.cmake]==]
-      [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${D_PREFIX}]==] [==[${D_FILTER}]==] [==[${D_TIMEOUT}]==])
+      [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${D_PREFIX}]==] [==[${D_FILTER}]==] [==[${D_ALONE}]==] [==[${D_TIMEOUT}]==])
   endif()
   include([==[${base}_groups.cmake]==])
 else()
@@ -36,7 +37,7 @@ endfunction()
 set(kGroupSize 5)
 
 # Run inside ctest: lists the executable's tests and writes the add_test calls.
-function(ridor_write_test_groups exe out workdir prefix filter timeout)
+function(ridor_write_test_groups exe out workdir prefix filter alone timeout)
   set(args --gtest_list_tests)
   if(filter)
     list(APPEND args "--gtest_filter=${filter}")
@@ -61,7 +62,7 @@ function(ridor_write_test_groups exe out workdir prefix filter timeout)
     endif()
     # A new suite (or the end): write the one before.
     if(members)
-      if(suite MATCHES "/")
+      if(alone AND suite MATCHES "${alone}")
         foreach(test IN LISTS members)
           _ridor_add_group(script "${prefix}${suite}.${test}" "${suite}.${test}" 1)
         endforeach()
@@ -106,6 +107,13 @@ macro(_ridor_add_group var name pattern count)
   # One test alone can report that it skipped; in a group, the others still ran.
   if(${count} EQUAL 1)
     string(APPEND ${var} " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+  endif()
+  # Until ctest has timed a run, it starts the costliest first by these: the
+  # sanitizer runs, then the long checks split into rows, then the rest.
+  if(prefix)
+    string(APPEND ${var} " COST 4")
+  elseif("${name}" MATCHES "/")
+    string(APPEND ${var} " COST 2")
   endif()
   string(APPEND ${var} ")\n")
 endmacro()
