@@ -3,7 +3,9 @@
 // fields, which keep their values from pixel to pixel and picture to picture.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace colouring {
 
@@ -85,5 +87,27 @@ struct colour_scratch {
 struct colouring_state : picture_geometry, pixel_state, colour_params, colour_tables, colour_scratch {
     double ba = 0;  // the field level, carried from pixel to pixel
 };
+
+// What a pixel's level and colouring write, and so what a later pixel's may read
+// of it: the working fields, the level and ba1 (channel variant 17 keeps a factor
+// there). The rest of the state is the pixel's own geometry or fixed for the picture.
+struct carried_fields {
+    colour_scratch scratch;
+    double ba = 0, ba1 = 0;
+};
+inline carried_fields carried(const colouring_state& s) { return {s, s.ba, s.ba1}; }
+inline void set_carried(colouring_state& s, const carried_fields& c) {
+    static_cast<colour_scratch&>(s) = c.scratch;
+    s.ba = c.ba;
+    s.ba1 = c.ba1;
+}
+// Whether s carries exactly these values: equal to the bit, since a -0 or a NaN
+// left where the other holds 0 or another NaN is another input.
+inline bool same_carried(const colouring_state& s, const carried_fields& c) {
+    static_assert(sizeof(colour_scratch) % sizeof(double) == 0, "colour_scratch holds doubles only");
+    return std::memcmp(static_cast<const colour_scratch*>(&s), &c.scratch, sizeof(colour_scratch)) == 0 &&
+           std::bit_cast<uint64_t>(s.ba) == std::bit_cast<uint64_t>(c.ba) &&
+           std::bit_cast<uint64_t>(s.ba1) == std::bit_cast<uint64_t>(c.ba1);
+}
 
 }  // namespace colouring

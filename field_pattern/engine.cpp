@@ -51,7 +51,8 @@ void colour_by_barvanivo2(engine_options& options, rt::Picture& canvas) {
     };
 }
 
-void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first, bool draws_known) const {
+void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first, bool draws_known,
+                                 bool note) const {
     // The formulas read the pixel's geometry and izraz and nothing else of the state.
     static thread_local colouring::colouring_state scratch;
     // The guesses of the task: what the previous pixel of the task left.
@@ -61,53 +62,108 @@ void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pai
         ahead_pixel& a = out[k];
         a.known[0] = a.known[1] = false;
         a.calls_made = 0;
+        a.guess_run = -1;
         a.in_order = !(model_xy(a.geo) && centre_geometry(a.geo));
-        if (a.in_order) continue;
+        if (a.in_order) {
+            if (note) run_ahead(a, guess, draws_known, lo);
+            continue;
+        }
         static_cast<colouring::pixel_state&>(scratch) = a.geo;
         formula_ahead(scratch, first, a.head, a.value, a.known, 0);
         if (pair_mode != 1) formula_ahead(scratch, second_pair, a.head, a.value, a.known, 1);
-        if (options.colour_ahead) run_ahead(a, guess, draws_known);
+        if (options.colour_ahead) run_ahead(a, guess, draws_known, note ? lo : -1);
+    }
+    if (!note) return;
+    long end = hi;
+    for (long k = hi; k-- > lo;) {
+        if (out[k].guess_run < 0) end = k;
+        else out[k].guess_end = end;
     }
 }
 
 void field_engine::chain(ahead_pixel* batch, size_t n) {
+    // Where a pixel starts from the very fields its guess started from, its level and
+    // colouring do what the guess's did: its colours are noted already, and it leaves
+    // what the next pixel's guess of the same run started from, and so on to the
+    // run's last pixel. Their state is put on chained_ only where a pixel is worked
+    // out in order again.
+    const colouring::carried_fields* carried = nullptr;  // chained_'s carried fields, where set
+    const ahead_pixel* last = nullptr;                   // the pixel whose geometry chained_ holds
+    int last_pair = 0;
+    auto pair_of = [this](const ahead_pixel& a) {
+        if (pair_mode == 1) return 0;
+        rt::Random g;
+        g.set_state(a.rng);
+        return draw(g, 2, 1) == 1 ? 0 : 1;
+    };
+    auto settle = [&] {
+        if (!carried) return;
+        colouring::set_carried(chained_, *carried);
+        static_cast<colouring::pixel_state&>(chained_) = last->geo;
+        if (pair_mode != 1) {
+            const formula_pair& p = last_pair == 0 ? saved_pair : second_pair;
+            chained_.v2 = p.variant;
+            chained_.v1 = p.family;
+        }
+        carried = nullptr;
+    };
     for (size_t k = 0; k < n; ++k) {
         ahead_pixel& a = batch[k];
-        for (int32_t c = 0; c < a.calls_made; ++c) rt::memo::take_call(a.calls[c]);
-        int pair = 0;
-        if (pair_mode != 1) {
-            rt::Random g;
-            g.set_state(a.rng);
-            pair = draw(g, 2, 1) == 1 ? 0 : 1;
+        const int pair = pair_of(a);
+        if (a.guess_run >= 0 && !a.in_order && static_cast<size_t>(a.guess_end) > k + 1 &&
+            colouring::same_carried(chained_, a.guess_in)) {
+            // On to the run's last pixel, which leaves what no guess started from.
+            const size_t end = static_cast<size_t>(a.guess_end);
+            carried = &batch[end - 1].guess_in;
+            last = &batch[end - 2];
+            last_pair = pair_of(*last);
+            k = end - 2;
+            continue;
         }
+        settle();
+        for (int32_t c = 0; c < a.calls_made; ++c) rt::memo::take_call(a.calls[c]);
         auto colour = [&](colouring::colouring_state& s) { options.noted.colour(s, a.painted); };
         step(chained_, a, pair, colour);
     }
+    settle();
 }
 
-void field_engine::run_ahead(ahead_pixel& a, colouring::colouring_state& guess, bool draws_known) const {
-    static_cast<colouring::pixel_state&>(guess) = a.geo;
+void field_engine::run_ahead(ahead_pixel& a, colouring::colouring_state& guess, bool draws_known, long run) const {
+    // The pair the pixel will draw, where its draw is known; else a guess.
     int k = 0;
-    if (pair_mode != 1) {
-        // The pair the pixel will draw, where its draw is known; else a guess.
-        if (draws_known) {
-            rt::Random g;
-            g.set_state(a.rng);
-            k = draw(g, 2, 1) == 1 ? 0 : 1;
-        }
-        const formula_pair& p = k == 0 ? saved_pair : second_pair;
-        guess.v1 = p.family;
-        guess.v2 = p.variant;
+    if (pair_mode != 1 && draws_known) {
+        rt::Random g;
+        g.set_state(a.rng);
+        k = draw(g, 2, 1) == 1 ? 0 : 1;
     }
     rt::memo::call_record record{a.calls, static_cast<int>(std::size(a.calls))};
     rt::memo::record_calls(&record);
-    if (a.known[k]) {
-        if (guess.v1 == 11 || guess.v1 == 12) guess.izraz = a.head[k].v;
-        rt::set(guess.ba, a.value[k]);
+    if (run >= 0) {
+        // The pixel as the chain works it out, from what the guesses left.
+        a.guess_in = colouring::carried(guess);
+        try {
+            auto note = [&](colouring::colouring_state& s) { options.noted.colour(s, a.painted); };
+            step(guess, a, k, note);
+            if (a.in_order) a.geo = guess;  // the geometry it kept, for the chain to take where it goes on
+            a.guess_run = run;
+        } catch (const std::logic_error&) {
+            // More paints than there is room to note, on a guess: the chain works it out.
+        }
     } else {
-        colouring::barvanivo1(guess);
+        static_cast<colouring::pixel_state&>(guess) = a.geo;
+        if (pair_mode != 1) {
+            const formula_pair& p = k == 0 ? saved_pair : second_pair;
+            guess.v1 = p.family;
+            guess.v2 = p.variant;
+        }
+        if (a.known[k]) {
+            if (guess.v1 == 11 || guess.v1 == 12) guess.izraz = a.head[k].v;
+            rt::set(guess.ba, a.value[k]);
+        } else {
+            colouring::barvanivo1(guess);
+        }
+        options.colour_ahead(guess);
     }
-    options.colour_ahead(guess);
     rt::memo::record_calls(nullptr);
     a.calls_made = record.count;
 }

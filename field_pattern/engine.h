@@ -132,16 +132,25 @@ private:
         int32_t calls_made = 0;
         rt::memo::kept_call calls[12];
         colouring::noted_colours painted;  // where the worker works the pixels out in order
+        // Where the pool's guesses also noted the pixel's colours: the carried fields
+        // they began it with, which task's guesses they were (-1: none), and the first
+        // pixel after it that is not of the same run.
+        colouring::carried_fields guess_in;
+        long guess_run = -1, guess_end = 0;
     };
-    static constexpr size_t kBatch = 4096;
+    // Pixels a batch: many, so that waking the pool is paid seldom and the guesses'
+    // runs are long; half a small picture, so that its stages still overlap.
+    static constexpr size_t kMostBatch = 16384, kLeastBatch = 2048;
 
     template <class Colour, class ColumnStart>
     void draw_ahead(Colour& colour, ColumnStart& column_start);
     // Geometry and the field formulas of both pairs for queued pixels [lo, hi); on
     // the pool, writing only those slots.
-    void compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first, bool draws_known) const;
-    // The pixel's level and colouring on `guess`, noting the libm calls into a.
-    void run_ahead(ahead_pixel& a, colouring::colouring_state& guess, bool draws_known) const;
+    // With `note`, the guesses note their colours too (see chain).
+    void compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first, bool draws_known, bool note) const;
+    // The pixel's level and colouring on `guess`, noting the libm calls into a; with
+    // run >= 0, as the chain works the pixel out, noting its colours too, as run `run`.
+    void run_ahead(ahead_pixel& a, colouring::colouring_state& guess, bool draws_known, long run) const;
     template <class Colour>
     void apply_ahead(const ahead_pixel& a, Colour& colour);
     // The pixel on state s as the pixel-by-pixel scan does it after its draw of
@@ -240,7 +249,9 @@ void field_engine::draw_field_pattern(Colour&& colour) {
 // not wait; otherwise everything queued is applied before each of them. Where the
 // program's colouring also paints noted colours (options.noted), a worker works the
 // computed batch out in order on a state of its own, one stage ahead, and the GUI
-// thread only paints what it noted. No handler runs during a picture, so nothing
+// thread only paints what it noted; where the pool's guesses reached a pixel with the
+// very fields the worker reaches it with, the worker takes what they noted from there
+// on. No handler runs during a picture, so nothing
 // computed ahead can go stale.
 template <class Colour, class ColumnStart>
 void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
@@ -249,7 +260,9 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
                          options.noted.runs(*this);
     const int32_t pair_draws = pair_mode != 1 ? 1 : 0;
     const formula_pair first = pair_mode == 1 ? formula_pair{v1, v2} : saved_pair;
-    for (auto& b : ahead_) b.resize(kBatch);
+    const size_t area = static_cast<size_t>(std::max(0, sir)) * static_cast<size_t>(std::max(0, vis));
+    const size_t batch_size = std::clamp(area / 2, kLeastBatch, kMostBatch);
+    for (auto& b : ahead_) b.resize(batch_size);
     if (options.colour_ahead) picture_start_ = *this;
     if (chained) chained_ = *this;
     // The batches in flight, the newest first: queued by the scan, computed on the
@@ -264,7 +277,7 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
             chain(batch[2], count[2]);
             lo = 0;
         }
-        compute_ahead(batch[1], lo, hi, first, runs_ahead);
+        compute_ahead(batch[1], lo, hi, first, runs_ahead, chained && options.colour_ahead);
     };
     rt::AheadJob job;
 
@@ -293,10 +306,9 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
     };
     // Chained, the chain is a chunk of its own and the batch one chunk for each other
     // thread: a chunk's guesses start from the picture's start and miss until they
-    // catch up, and each miss is a libm call the chain makes (preset 42: 3.2 a pixel
-    // at chunks of 200, about 1.2 at 1024).
+    // catch up, and the chain works each missed pixel out itself.
     const long others = std::max(1, rt::pool_threads() - 1);
-    const long chained_chunk = (static_cast<long>(kBatch) + others - 1) / others;
+    const long chained_chunk = (static_cast<long>(batch_size) + others - 1) / others;
     // The queued batch goes to the pool, each batch in flight one stage on, and the
     // last is applied while the pool works on the others.
     auto hand_over = [&] {
@@ -331,7 +343,7 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
             a.rng = rt::rng().state();
             rt::rng().set_state(rt::Random::state_after(a.rng, a.draws));
         }
-        if (count[0] == kBatch) hand_over();
+        if (count[0] == batch_size) hand_over();
     };
     run_scan(*this, queue, [&] { ++pending_column_starts; }, [&] {
         if (!runs_ahead) apply_all();
