@@ -1,5 +1,8 @@
 #include "field_pattern/engine.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -58,21 +61,34 @@ void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pai
     // The guesses of the task: what the previous pixel of the task left.
     static thread_local colouring::colouring_state guess;
     if (options.colour_ahead) guess = picture_start_;
-    for (long k = lo; k < hi; ++k) {
-        ahead_pixel& a = out[k];
+    auto compute = [&](ahead_pixel& a, long run) {
         a.known[0] = a.known[1] = false;
         a.calls_made = 0;
         a.guess_run = -1;
         a.in_order = !(model_xy(a.geo) && centre_geometry(a.geo));
         if (a.in_order) {
-            if (note) run_ahead(a, guess, draws_known, lo);
-            continue;
+            if (note) run_ahead(a, guess, draws_known, run);
+            return;
         }
         static_cast<colouring::pixel_state&>(scratch) = a.geo;
         formula_ahead(scratch, first, a.head, a.value, a.known, 0);
         if (pair_mode != 1) formula_ahead(scratch, second_pair, a.head, a.value, a.known, 1);
-        if (options.colour_ahead) run_ahead(a, guess, draws_known, note ? lo : -1);
+        if (options.colour_ahead) run_ahead(a, guess, draws_known, run);
+    };
+    if (note) {
+        // The guesses start a little before the task's first pixel, from the pixels
+        // queued there (their slots are other tasks'): most runs then begin caught up.
+        static thread_local ahead_pixel before;
+        for (long k = std::max(0L, lo - kWarmUp); k < lo; ++k) {
+            before.geo.i = out[k].geo.i;
+            before.geo.j = out[k].geo.j;
+            before.geo.v1 = out[k].geo.v1;
+            before.geo.v2 = out[k].geo.v2;
+            before.rng = out[k].rng;
+            compute(before, lo);
+        }
     }
+    for (long k = lo; k < hi; ++k) compute(out[k], note ? lo : -1);
     if (!note) return;
     long end = hi;
     for (long k = hi; k-- > lo;) {
@@ -144,7 +160,12 @@ void field_engine::run_ahead(ahead_pixel& a, colouring::colouring_state& guess, 
         try {
             auto note = [&](colouring::colouring_state& s) { options.noted.colour(s, a.painted); };
             step(guess, a, k, note);
-            if (a.in_order) a.geo = guess;  // the geometry it kept, for the chain to take where it goes on
+            // The geometry it kept, for the chain to take where it goes on; the
+            // pixel's place and pair stay as queued (other tasks read them).
+            if (a.in_order) {
+                const colouring::pixel_state& g = guess;
+                std::memcpy(&a.geo.x, &g.x, offsetof(colouring::pixel_state, v1) - offsetof(colouring::pixel_state, x));
+            }
             a.guess_run = run;
         } catch (const std::logic_error&) {
             // More paints than there is room to note, on a guess: the chain works it out.

@@ -138,9 +138,11 @@ private:
         colouring::carried_fields guess_in;
         long guess_run = -1, guess_end = 0;
     };
-    // Pixels a batch: many, so that waking the pool is paid seldom and the guesses'
-    // runs are long; half a small picture, so that its stages still overlap.
-    static constexpr size_t kMostBatch = 16384, kLeastBatch = 2048;
+    // Pixels a batch. Chained: many, so that waking the pool is paid seldom and the
+    // guesses' runs are long; half a small picture, so that its stages still overlap.
+    static constexpr size_t kBatch = 4096, kMostChainedBatch = 16384, kLeastChainedBatch = 2048;
+    // Pixels before its own that a chained task's guesses begin with.
+    static constexpr long kWarmUp = 256;
 
     template <class Colour, class ColumnStart>
     void draw_ahead(Colour& colour, ColumnStart& column_start);
@@ -261,7 +263,7 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
     const int32_t pair_draws = pair_mode != 1 ? 1 : 0;
     const formula_pair first = pair_mode == 1 ? formula_pair{v1, v2} : saved_pair;
     const size_t area = static_cast<size_t>(std::max(0, sir)) * static_cast<size_t>(std::max(0, vis));
-    const size_t batch_size = std::clamp(area / 2, kLeastBatch, kMostBatch);
+    const size_t batch_size = chained ? std::clamp(area / 2, kLeastChainedBatch, kMostChainedBatch) : kBatch;
     for (auto& b : ahead_) b.resize(batch_size);
     if (options.colour_ahead) picture_start_ = *this;
     if (chained) chained_ = *this;
