@@ -61,6 +61,7 @@ void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pai
     // The guesses of the task: what the previous pixel of the task left.
     static thread_local colouring::colouring_state guess;
     if (options.colour_ahead) guess = picture_start_;
+    if (note) colouring::set_carried(guess, carried_before_);
     auto compute = [&](ahead_pixel& a, long run) {
         a.known[0] = a.known[1] = false;
         a.calls_made = 0;

@@ -171,6 +171,9 @@ private:
     std::vector<ahead_pixel> ahead_[3];
     colouring::colouring_state picture_start_;  // what the pool's guesses start from
     colouring::colouring_state chained_;        // the state the worker works the pixels out on
+    // What chained_ carried as the batch now on the pool was handed over: the chained
+    // guesses start from it, nearer than the picture's start to what they meet.
+    colouring::carried_fields carried_before_;
 };
 
 inline bool field_engine::model_xy(colouring::pixel_state& p) const {
@@ -321,6 +324,7 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
             batch[n] = batch[n - 1];
             count[n] = count[n - 1];
         }
+        if (chained) carried_before_ = colouring::carried(chained_);
         job.start(chained ? -chained_chunk : 0, static_cast<long>(count[1]), chained ? chained_chunk : rt::chunk_for_cost(500),
                   compute);
         apply(done, done_n);
@@ -355,8 +359,7 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
         // The state the pixels left, as the pixel-by-pixel scan leaves it.
         const int32_t scan_i = i, scan_j = j;
         static_cast<colouring::pixel_state&>(*this) = chained_;
-        static_cast<colouring::colour_scratch&>(*this) = chained_;
-        ba = chained_.ba;
+        colouring::set_carried(*this, colouring::carried(chained_));
         i = scan_i;
         j = scan_j;
     }
