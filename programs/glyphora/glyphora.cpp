@@ -219,7 +219,6 @@ namespace {
 // The triangle of the points P + offset / d.
 Form1::figure_strokes triangle_of(double i, double j, const Form1::figure_offsets& o, Real d) {
     Form1::figure_strokes st;
-    st.mode = 14;
     Real x[3], y[3];
     for (int k = 0; k < 3; ++k) {
         x[k] = Real(i) + o.s[k] / d;
@@ -236,7 +235,6 @@ Form1::figure_strokes triangle_of(double i, double j, const Form1::figure_offset
 
 Form1::figure_strokes Form1::strokes_of(int mode, double i, double j, const figure_terms& t, const figure_offsets& o) {
     figure_strokes st;
-    st.mode = mode;
     auto one = [&](Real x1, Real y1, Real x2, Real y2) {
         st.count = 1;
         st.ends[0][0] = x1, st.ends[0][1] = y1, st.ends[0][2] = x2, st.ends[0][3] = y2;
@@ -253,6 +251,7 @@ Form1::figure_strokes Form1::strokes_of(int mode, double i, double j, const figu
         case 14: st = triangle_of(i, j, o, 5); break;
         default: break;
     }
+    st.mode = mode;
     return st;
 }
 
@@ -264,9 +263,10 @@ void Form1::draw_figure(long c, const figure_terms& t) {
     const bool walk_taken = walk_there && walk_there->reach == walk_reach(mode) && rt::rng().state() == walk_there->from;
     const figure_strokes* strokes_there = std::get_if<figure_strokes>(&t.ahead);
     if (strokes_there && strokes_there->mode != mode) strokes_there = nullptr;
-    // The figure's offsets from the three channel values.
+    // The figure's offsets from the three channel values (a wide pen's walk
+    // starts from P, which the walk's pixels do not give).
     figure_offsets o;
-    if (mode != 1 && !walk_taken && !strokes_there) {
+    if (mode != 1 && !strokes_there && (!walk_taken || canvas.draw_width > 1)) {
         const figure_offsets* const there = std::get_if<figure_offsets>(&t.ahead);
         o = there ? *there : figure_offsets_of(i, j, t);
     }

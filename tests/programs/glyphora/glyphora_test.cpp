@@ -399,12 +399,12 @@ TEST_P(GlyphoraAhead, OneThreadAndEightDrawTheSamePictures) {
 }
 
 // Formulas 15, 13 with index formula 3, and 11: columns, rows and points
-// that fail; modes that read the canvas, take draws, walk, or need the angle
-// turned.
+// that fail; modes that read the canvas, take draws, walk, need the angle
+// turned, or draw a triangle's lines worked out ahead.
 INSTANTIATE_TEST_SUITE_P(Cases, GlyphoraAhead,
                          ::testing::Values(AheadCase{"text62", 11}, AheadCase{"text496", 18},
                                            AheadCase{"text589", 3}, AheadCase{"orvik drevan", 10},
-                                           AheadCase{"text589", 9}),
+                                           AheadCase{"text589", 9}, AheadCase{"text62", 14}),
                          [](const ::testing::TestParamInfo<AheadCase>& info) {
                              return "mode" + std::to_string(info.param.mode);
                          });
