@@ -405,23 +405,27 @@ void Picture::line_px(int x0, int y0, int x1, int y1, uint32_t argb) {
         }
         return;
     }
-    // Every point of the run is inside: no clipping per point. Whether the minor
-    // axis steps follows the slope, which no branch predictor foresees on a
-    // sloped line: the step is taken through a mask, without a branch.
+    // Every point of the run is inside: no clipping per point.
     const ptrdiff_t row_step = sy * static_cast<ptrdiff_t>(stride_);
     uint32_t* at = bits_ + static_cast<ptrdiff_t>(y) * stride_ + x;
-    // The walk steps across where 2 err <= a (x major) or 2 err >= -b (y major):
-    // where e < 0 for e = 2 err - a - 1, or e = -(2 err + b) - 1. A step along
-    // takes `less` off e, one across adds `more` as well.
-    const ptrdiff_t along = x_major ? sx : row_step, across = x_major ? row_step : sx;
-    const i64 less = x_major ? 2 * b : 2 * a, more = x_major ? 2 * a : 2 * b;
-    i64 e = (x_major ? 2 * err - a : -(2 * err + b)) - 1;
-    for (;;) {
-        *at = argb;
-        if (--n == 0) break;
-        const i64 m = e >> 63;  // all ones where the walk steps across
-        e = (e - less) + (more & m);
-        at += along + (across & m);
+    if (x_major) {
+        for (;;) {
+            *at = argb;
+            if (--n == 0) break;
+            const bool step = 2 * err <= a;
+            err -= b;
+            at += sx;
+            if (step) err += a, at += row_step;
+        }
+    } else {
+        for (;;) {
+            *at = argb;
+            if (--n == 0) break;
+            const bool step = 2 * err >= -b;
+            err += a;
+            at += row_step;
+            if (step) err -= b, at += sx;
+        }
     }
 }
 
