@@ -6,8 +6,9 @@
 # up to kGroupSize to a process. The suites matching ALONE are the long checks
 # split into rows to run side by side: each of their tests runs alone.
 #
-# The list is taken from the executable when ctest starts, as GoogleTest's
-# own discovery does in its PRE_TEST mode.
+# The list is taken from the executable right after it is linked, so that it
+# is made alongside the rest of the build rather than one executable after
+# another when ctest starts.
 
 set(_ridor_test_groups_script "${CMAKE_CURRENT_LIST_FILE}")
 
@@ -16,16 +17,22 @@ set(_ridor_test_groups_script "${CMAKE_CURRENT_LIST_FILE}")
 function(ridor_discover_test_groups target)
   cmake_parse_arguments(D "" "PREFIX;FILTER;ALONE;TIMEOUT" "" ${ARGN})
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-Dexe=$<TARGET_FILE:${target}>" "-Dout=${base}_groups.cmake"
+      "-Dworkdir=${CMAKE_CURRENT_BINARY_DIR}" "-Dprefix=${D_PREFIX}" "-Dfilter=${D_FILTER}"
+      "-Dalone=${D_ALONE}" "-Dtimeout=${D_TIMEOUT}" -P "${_ridor_test_groups_script}"
+    BYPRODUCTS "${base}_groups.cmake"
+    VERBATIM)
+  # A change in how the groups are made makes them again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${_ridor_test_groups_script}")
+  # Made again here only where the list was lost since the executable was linked.
   file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
-"if(EXISTS [==[$<TARGET_FILE:${target}>]==])
-  if(NOT EXISTS [==[${base}_groups.cmake]==] OR
-     NOT [==[${base}_groups.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR
-     NOT [==[${base}_groups.cmake]==] IS_NEWER_THAN [==[${_ridor_test_groups_script}]==] OR
-     NOT [==[${base}_groups.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
-    include([==[${_ridor_test_groups_script}]==])
-    ridor_write_test_groups([==[$<TARGET_FILE:${target}>]==] [==[${base}_groups.cmake]==]
-      [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${D_PREFIX}]==] [==[${D_FILTER}]==] [==[${D_ALONE}]==] [==[${D_TIMEOUT}]==])
-  endif()
+"if(NOT EXISTS [==[${base}_groups.cmake]==] AND EXISTS [==[$<TARGET_FILE:${target}>]==])
+  include([==[${_ridor_test_groups_script}]==])
+  ridor_write_test_groups([==[$<TARGET_FILE:${target}>]==] [==[${base}_groups.cmake]==]
+    [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${D_PREFIX}]==] [==[${D_FILTER}]==] [==[${D_ALONE}]==] [==[${D_TIMEOUT}]==])
+endif()
+if(EXISTS [==[${base}_groups.cmake]==])
   include([==[${base}_groups.cmake]==])
 else()
   add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
@@ -36,7 +43,7 @@ endfunction()
 
 set(kGroupSize 5)
 
-# Run inside ctest: lists the executable's tests and writes the add_test calls.
+# Lists the executable's tests and writes the add_test calls for ctest.
 function(ridor_write_test_groups exe out workdir prefix filter alone timeout)
   set(args --gtest_list_tests)
   if(filter)
@@ -117,3 +124,7 @@ macro(_ridor_add_group var name pattern count)
   endif()
   string(APPEND ${var} ")\n")
 endmacro()
+
+if(CMAKE_SCRIPT_MODE_FILE AND exe)
+  ridor_write_test_groups("${exe}" "${out}" "${workdir}" "${prefix}" "${filter}" "${alone}" "${timeout}")
+endif()
