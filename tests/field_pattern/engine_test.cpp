@@ -22,9 +22,13 @@ using field_pattern::field_state;
 
 namespace {
 
+// A picture reseeds from the timer as it begins: the clock and the counter are
+// fixed too, so that a seed gives one picture whenever the test runs.
 void seed(unsigned n) {
     rt::rng().reset();
     rt::randomize(n);
+    rt::set_clock([] { return rt::DateTime{2026, 2, 1, 9, 5, 3, 0.25}; });
+    rt::set_ticks([n] { return uint64_t{n}; });
 }
 
 // An engine whose chooser applies one fixed preset.
