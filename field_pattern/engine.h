@@ -147,7 +147,8 @@ private:
     template <class Colour, class ColumnStart>
     void draw_ahead(Colour& colour, ColumnStart& column_start);
     // Geometry and the field formulas of both pairs for queued pixels [lo, hi); on
-    // the pool, writing only those slots.
+    // the pool, writing only those slots (and reading the place and pair of up to
+    // kWarmUp slots before them).
     // With `note`, the guesses note their colours too (see chain).
     void compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first, bool draws_known, bool note) const;
     // The pixel's level and colouring on `guess`, noting the libm calls into a; with
@@ -256,8 +257,7 @@ void field_engine::draw_field_pattern(Colour&& colour) {
 // computed batch out in order on a state of its own, one stage ahead, and the GUI
 // thread only paints what it noted; where the pool's guesses reached a pixel with the
 // very fields the worker reaches it with, the worker takes what they noted from there
-// on. No handler runs during a picture, so nothing
-// computed ahead can go stale.
+// on. No handler runs during a picture, so nothing computed ahead can go stale.
 template <class Colour, class ColumnStart>
 void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
     const bool runs_ahead = options.colour_draws != nullptr;
