@@ -216,14 +216,18 @@ void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Pic
 }
 
 namespace {
-// The triangle of the points P + offset / d.
-Form1::figure_strokes triangle_of(double i, double j, const Form1::figure_offsets& o, Real d) {
-    Form1::figure_strokes st;
-    Real x[3], y[3];
+// The corners of the triangle: the points P + offset / d.
+void triangle_corners(double i, double j, const Form1::figure_offsets& o, Real d, Real (&x)[3], Real (&y)[3]) {
     for (int k = 0; k < 3; ++k) {
         x[k] = Real(i) + o.s[k] / d;
         y[k] = Real(j) + o.c[k] / d;
     }
+}
+
+Form1::figure_strokes triangle_of(double i, double j, const Form1::figure_offsets& o, Real d) {
+    Form1::figure_strokes st;
+    Real x[3], y[3];
+    triangle_corners(i, j, o, d, x, y);
     st.count = 3;
     for (int k = 0; k < 3; ++k) {
         const int m = (k + 1) % 3;
@@ -317,9 +321,14 @@ void Form1::draw_figure(long c, const figure_terms& t) {
             canvas.current_y = v;
         }
     };
+    // Drawn straight from its corners: built as strokes first, the triangle cost
+    // mode 15 a tenth of its time at 8 threads, where this thread sets the pace.
     auto triangle = [&](Real d) {
-        const figure_strokes st = triangle_of(i, j, o, d);
-        for (int k = 0; k < st.count; ++k) line(st.ends[k][0], st.ends[k][1], st.ends[k][2], st.ends[k][3]);
+        Real x[3], y[3];
+        triangle_corners(i, j, o, d, x, y);
+        line(x[0], y[0], x[1], y[1]);
+        line(x[1], y[1], x[2], y[2]);
+        line(x[2], y[2], x[0], y[0]);
     };
     auto strokes = [&] {
         const figure_strokes st = strokes_there ? *strokes_there : strokes_of(mode, i, j, t, o);
