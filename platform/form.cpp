@@ -121,6 +121,7 @@ protected:
         }
     }
     void resizeEvent(QResizeEvent*) override {
+        finish_ahead_work();  // the surface may be made anew
         if (on_resize) on_resize(size());
     }
 };
@@ -294,7 +295,8 @@ void do_events(bool force) {
     if (!force && t - p.last_dispatch_ns < 2000000) return;
     p.last_dispatch_ns = t;
     if (p.depth > kMaxEventNesting || !QCoreApplication::instance()) return;
-    finish_ahead_work();
+    // Work out ahead goes on through a dispatch that runs no handler (a repaint, a
+    // timer): a handler finishes it as it starts (note_handler_run).
     ++p.depth;
     QCoreApplication::processEvents();
     // Events posted before an outer dispatch began are not seen again by a nested processEvents (the event
@@ -353,7 +355,10 @@ long do_events_count() { return pump().calls; }
 void set_do_events_hook(std::function<void(long)> hook) { pump().hook = std::move(hook); }
 int event_nesting() { return pump().depth; }
 long handler_generation() { return pump().handlers; }
-void note_handler_run() { ++pump().handlers; }
+void note_handler_run() {
+    finish_ahead_work();
+    ++pump().handlers;
+}
 bool nesting_full() { return pump().depth > kMaxEventNesting; }
 
 namespace {

@@ -120,7 +120,8 @@ constexpr int kMaxEventNesting = 32;
 // test hook). Work computed ahead across yields notes it and, where it has moved,
 // computes again from there: a handler may have changed what that work read.
 long handler_generation();
-// Counts a handler run that does not come through this file's controls.
+// Counts a handler run that does not come through this file's controls. Every handler
+// starts with it: it finishes the work out ahead first (finish_ahead_work).
 void note_handler_run();
 int event_nesting();
 // Whether a click dispatched now would nest one run too many (it is then dropped).

@@ -98,7 +98,7 @@ void parallel_for_each(long begin, long end, long min_chunk, Body&& body) {
 // calling thread writes meanwhile. Where parallel_for would run on the calling thread
 // alone (one thread, too short a range, a call from inside a task, another job out),
 // start() runs the body there and then. The destructor finishes a job left out, and
-// so does a yield that runs handlers (finish_ahead_work): a handler may change what
+// so does a handler as it starts (finish_ahead_work): a handler may change what
 // the job reads.
 class AheadJob {
 public:

@@ -154,7 +154,11 @@ public:
         dirty_ = false;
         return d;
     }
-    void mark_dirty() { dirty_ = true; }
+    // Writes only where it was clear: threads that read the picture's size and scale
+    // meanwhile keep their copy of the line it shares with them.
+    void mark_dirty() {
+        if (!dirty_) dirty_ = true;
+    }
 
 private:
     static int to_pixel(double v) {

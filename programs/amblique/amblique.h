@@ -166,14 +166,16 @@ private:
     void apply_point(const ahead_point& a);
     // The fields a point whose statements all took leaves.
     void take_fields(const ahead_point& a);
-    // What the in-order step of a point computed ahead reads: the pixel it plots and
-    // its strip row, or kOutside (the disc does not take it) or kInOrder (a statement
-    // failed: the point is applied from its ahead_point).
+    // What the in-order step of a point computed ahead reads: where on the canvas it
+    // plots and the strip's colour there, or kOutside (it plots nothing: the disc does
+    // not take it, or it lands off the canvas) or kInOrder (a statement failed: the
+    // point is applied from its ahead_point). The colour is read on the pool: the strip
+    // changes only in a handler, which lays the points out again.
     struct quick_point {
-        int32_t px = 0, py = 0, row = 0;
+        uint32_t at = 0, argb = 0;  // at: the pixel's index in the canvas's bits
     };
-    static constexpr int32_t kOutside = -1, kInOrder = -2;
-    static quick_point quick_of(const ahead_point& a);
+    static constexpr uint32_t kOutside = 0xFFFFFFFE, kInOrder = 0xFFFFFFFF;
+    quick_point quick_of(const ahead_point& a) const;
     // A loop of quick points writes the fields of its last point only where they can
     // be seen: before a handler (rt::BeforeHandlers), before a point that reads them,
     // at its end.

@@ -339,10 +339,11 @@ void Form1::take_fields(const ahead_point& a) {
     rr = a.rr;
 }
 
-Form1::quick_point Form1::quick_of(const ahead_point& a) {
-    if (!a.plot_known) return {0, 0, kInOrder};
-    if (!a.inside) return {0, 0, kOutside};
-    return {a.px, a.py, static_cast<int32_t>(a.pozic)};
+Form1::quick_point Form1::quick_of(const ahead_point& a) const {
+    if (!a.plot_known) return {kInOrder, 0};
+    if (!a.inside || !canvas.inside(a.px, a.py)) return {kOutside, 0};
+    const auto at = static_cast<uint32_t>(canvas.row(a.py) - canvas.row(0) + a.px);
+    return {at, palette_strip.get(10, static_cast<int>(a.pozic) + 10)};
 }
 
 void Form1::write_held_fields() {
@@ -354,14 +355,18 @@ Form1::HeldFields::HeldFields(Form1& form) : form_(form), before_handlers_([&for
 Form1::HeldFields::~HeldFields() { form_.write_held_fields(); }
 
 [[gnu::always_inline]] inline void Form1::apply_quick(const quick_point& q, const ahead_point& a) {
-    if (q.row == kInOrder) {
+    if (q.at == kInOrder) {
         write_held_fields();
         apply_point(a);
         return;
     }
     rt::memo::count_position();
     held_fields_ = &a;
-    if (q.row >= 0) canvas.put(q.px, q.py, palette_strip.get(10, q.row + 10));
+    if (q.at != kOutside) {
+        // Not through put(): the pool reads the canvas's size and scale meanwhile.
+        const_cast<uint32_t*>(std::as_const(canvas).row(0))[q.at] = q.argb;
+        canvas.mark_dirty();
+    }
 }
 
 [[gnu::always_inline]] inline void Form1::read_ahead(const quick_point* q, size_t left) const {
@@ -369,7 +374,7 @@ Form1::HeldFields::~HeldFields() { form_.write_held_fields(); }
     constexpr size_t kPixelAhead = 8;
     if (left > kPixelAhead) {
         const quick_point& a = q[kPixelAhead];
-        if (a.row >= 0 && canvas.inside(a.px, a.py)) __builtin_prefetch(canvas.row(a.py) + a.px, 1);
+        if (a.at < kOutside) __builtin_prefetch(canvas.row(0) + a.at, 1);
     }
     // The quick points further on: the pool's threads wrote them.
     constexpr size_t kQuickAhead = 64;
@@ -436,7 +441,7 @@ void Form1::shuffled_run::compute(long lo, long hi) {
         a.i = static_cast<double>(cells[p] % width);
         a.j = static_cast<double>(cells[p] / width);
         first.form->point_ahead(a);
-        quick[p] = quick_of(a);
+        quick[p] = first.form->quick_of(a);
     }
 }
 
@@ -486,7 +491,7 @@ void Form1::column_group::compute(long lo, long hi) {
     const Form1& form = *keys.front().form;
     for (long p = lo; p < hi; ++p) {
         form.point_ahead(points[p]);
-        quick[p] = quick_of(points[p]);
+        quick[p] = form.quick_of(points[p]);
     }
 }
 
