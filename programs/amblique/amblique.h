@@ -178,9 +178,15 @@ private:
     quick_point quick_of(const ahead_point& a) const;
     // A loop of quick points writes the fields of its last point only where they can
     // be seen: before a handler (rt::BeforeHandlers), before a point that reads them,
-    // at its end.
+    // at its end. The point is computed again then: the pool keeps only its quick
+    // point (and the whole point where it is applied in order).
     void write_held_fields();
-    const ahead_point* held_fields_ = nullptr;
+    // Holds the fields of point p of a group computed ahead.
+    template <class Group>
+    void hold(const Group& group, size_t p);
+    const void* held_group_ = nullptr;
+    void (*held_position_)(const void* group, size_t p, double& i, double& j) = nullptr;
+    size_t held_p_ = 0;
     // While one lives, the held fields are written before handlers run and at its end.
     class HeldFields {
     public:
@@ -193,8 +199,14 @@ private:
         Form1& form_;
         rt::BeforeHandlers before_handlers_;
     };
-    // Applies a point computed ahead, in order, from its quick_point where it has one.
-    void apply_quick(const quick_point& q, const ahead_point& a);
+    // Applies point p of a group computed ahead, in order, from its quick_point where
+    // it has one.
+    template <class Group>
+    void apply_quick(const Group& group, size_t p);
+    // Computes point p of a group on the pool: its quick point, and the whole point
+    // where it is applied in order.
+    template <class Group>
+    static void compute_point(Group& group, size_t p);
     // Reads ahead of the quick point q, `left` of them to go.
     void read_ahead(const quick_point* q, size_t left) const;
     // Computes the queued points on the pool and applies them in order.
@@ -221,19 +233,33 @@ private:
     };
     struct shuffled_run {
         shuffled_key first;
-        // The run's places, their points and quick points (the first `size` of each).
+        // The run's places, their points applied in order and quick points (the first
+        // `size` of each).
         std::vector<uint32_t> cells;
         std::vector<ahead_point> points;
         std::vector<quick_point> quick;
         size_t size = 0;
         size_t next_k = 0;  // the cell drawn for the place after the run
+        // Its first step lays out the places of the run after it (places_ahead_).
+        bool lays_next = false;
+        const Form1& form() const { return *first.form; }
+        void position(size_t p, double& i, double& j) const;
         void lay_out(const shuffled_key& key, int);
         long rows() const { return size == 0 ? 0 : 1; }
         const shuffled_key& key(long) const { return first; }
-        long steps() const { return static_cast<long>(size); }
+        long steps() const { return static_cast<long>(size) + (lays_next ? 1 : 0); }
         void compute(long lo, long hi);
         std::optional<shuffled_key> after() const;
     };
+    // The places of the run after a run, laid out on the pool while that run's points
+    // are computed, so that the GUI thread only takes them up.
+    struct laid_out_places {
+        shuffled_key key;
+        std::vector<uint32_t> cells;
+        size_t size = 0, next_k = 0;
+        bool ready = false;
+    };
+    laid_out_places places_ahead_;
     // visit_shuffled over cells_ with the points computed ahead.
     template <class Yield>
     bool visit_shuffled_ahead(long pattern, Yield&& yield);
@@ -259,9 +285,11 @@ private:
     };
     struct column_group {
         std::vector<column_key> keys;
-        std::vector<ahead_point> points;  // the first `size`
+        std::vector<ahead_point> points;  // the first `size`; those applied in order
         std::vector<quick_point> quick;
         size_t size = 0, per_column = 0;
+        const Form1& form() const { return *keys.front().form; }
+        void position(size_t p, double& i, double& j) const;
         void lay_out(const column_key& key, int most);
         long rows() const { return static_cast<long>(keys.size()); }
         const column_key& key(long row) const { return keys[row]; }

@@ -68,10 +68,10 @@ constexpr uint32_t kProgressEvery = 4096;
 
 // The most points computed ahead at once.
 constexpr size_t kQueueLimit = 4096;
-// The points of a shuffled run computed ahead. A run is applied in about 3 ms: the
-// pool's workers, asleep since the last run, are awake long before it ends (at 4096
-// the GUI thread took over much of the run ahead itself and order 3 took 1.7 times as
-// long). A handler at a yield costs a run computed at once, about 1 ms.
+// The points of a shuffled run computed ahead. The pool's workers, asleep since the
+// last run, take a while to wake: at 4096 the GUI thread took over much of the run
+// ahead itself and order 3 took 1.7 times as long. A handler at a yield costs a run
+// computed at once, about 1 ms.
 constexpr size_t kShuffledRun = 32768;
 // The places of the noise laid out at once: their cells are read and swapped well
 // ahead of the yields between them.
@@ -347,21 +347,46 @@ Form1::quick_point Form1::quick_of(const ahead_point& a) const {
 }
 
 void Form1::write_held_fields() {
-    if (held_fields_) take_fields(*std::exchange(held_fields_, nullptr));
+    if (!held_group_) return;
+    ahead_point a;
+    held_position_(std::exchange(held_group_, nullptr), held_p_, a.i, a.j);
+    point_ahead(a);
+    take_fields(a);
+}
+
+template <class Group>
+[[gnu::always_inline]] inline void Form1::hold(const Group& group, size_t p) {
+    held_group_ = &group;
+    held_position_ = [](const void* g, size_t at, double& i, double& j) {
+        static_cast<const Group*>(g)->position(at, i, j);
+    };
+    held_p_ = p;
+}
+
+template <class Group>
+[[gnu::always_inline]] inline void Form1::compute_point(Group& group, size_t p) {
+    ahead_point a;
+    group.position(p, a.i, a.j);
+    group.form().point_ahead(a);
+    const quick_point q = group.form().quick_of(a);
+    group.quick[p] = q;
+    if (q.at == kInOrder) group.points[p] = a;
 }
 
 Form1::HeldFields::HeldFields(Form1& form) : form_(form), before_handlers_([&form] { form.write_held_fields(); }) {}
 
 Form1::HeldFields::~HeldFields() { form_.write_held_fields(); }
 
-[[gnu::always_inline]] inline void Form1::apply_quick(const quick_point& q, const ahead_point& a) {
+template <class Group>
+[[gnu::always_inline]] inline void Form1::apply_quick(const Group& group, size_t p) {
+    const quick_point& q = group.quick[p];
     if (q.at == kInOrder) {
         write_held_fields();
-        apply_point(a);
+        apply_point(group.points[p]);
         return;
     }
     rt::memo::count_position();
-    held_fields_ = &a;
+    hold(group, p);
     if (q.at != kOutside) {
         // Not through put(): the pool reads the canvas's size and scale meanwhile.
         const_cast<uint32_t*>(std::as_const(canvas).row(0))[q.at] = q.argb;
@@ -395,7 +420,9 @@ template <class Yield>
 bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
     const size_t n = cells_.size();
     if (n == 0) return true;
-    shuffle_ahead_.start(cells_, pattern_sir, 2 * kShuffledRun);
+    // Undone at most from a place of the run in hand: the next run is on the pool and
+    // the one after it laid out.
+    shuffle_ahead_.start(cells_, pattern_sir, 4 * kShuffledRun);
     const HeldFields held(*this);
     rt::Random& generator = rt::rng();
     // The draws as visit_shuffled makes them: place t's before the yield that comes
@@ -420,29 +447,57 @@ bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
         expected = rt::Random::state_after(state, 1);
         if (t + 1 < n) generator.set_state(expected);
         read_ahead(&run->quick[p], run->size - p);
-        apply_quick(run->quick[p], run->points[p]);
+        apply_quick(*run, p);
         ++p;
     }
     return true;
 }
 
+namespace {
+// The places of the run from `key` on into cells; returns how many, and the cell drawn
+// for the place after them in next_k.
+template <class Key>
+size_t lay_out_places(ShuffleAhead& shuffle, const Key& key, std::vector<uint32_t>& cells, size_t& next_k) {
+    const size_t size = std::min(kShuffledRun, shuffle.size() - key.t);
+    grow_to(size, cells);
+    next_k = shuffle.lay_out(key.t, key.k, key.state, size, [&](size_t u, uint32_t c) { cells[u - key.t] = c; });
+    return size;
+}
+}  // namespace
+
 void Form1::shuffled_run::lay_out(const shuffled_key& key, int) {
     first = key;
-    ShuffleAhead& shuffle = key.form->shuffle_ahead_;
-    size = std::min(kShuffledRun, shuffle.size() - key.t);
-    grow_to(size, cells, points, quick);
-    next_k = shuffle.lay_out(key.t, key.k, key.state, size, [&](size_t u, uint32_t c) { cells[u - key.t] = c; });
+    laid_out_places& ahead = key.form->places_ahead_;
+    if (ahead.ready && ahead.key == key) {
+        cells.swap(ahead.cells);
+        size = ahead.size;
+        next_k = ahead.next_k;
+    } else {
+        // Undoes the places laid out ahead, if any, with the rest from key.t on.
+        size = lay_out_places(key.form->shuffle_ahead_, key, cells, next_k);
+    }
+    ahead.ready = false;
+    grow_to(size, points, quick);
+    lays_next = after().has_value();
+}
+
+void Form1::shuffled_run::position(size_t p, double& i, double& j) const {
+    const uint32_t width = form().shuffle_ahead_.width();
+    i = static_cast<double>(cells[p] % width);
+    j = static_cast<double>(cells[p] / width);
 }
 
 void Form1::shuffled_run::compute(long lo, long hi) {
-    const uint32_t width = first.form->shuffle_ahead_.width();
-    for (long p = lo; p < hi; ++p) {
-        ahead_point& a = points[p];
-        a.i = static_cast<double>(cells[p] % width);
-        a.j = static_cast<double>(cells[p] / width);
-        first.form->point_ahead(a);
-        quick[p] = first.form->quick_of(a);
+    const long first_point = lays_next ? 1 : 0;
+    if (lo < first_point) {
+        // The one task that touches the shuffle while the job is out: the GUI thread
+        // lays out or undoes places only once the job is done.
+        laid_out_places& ahead = first.form->places_ahead_;
+        ahead.key = *after();
+        ahead.size = lay_out_places(first.form->shuffle_ahead_, ahead.key, ahead.cells, ahead.next_k);
+        ahead.ready = true;
     }
+    for (long p = std::max(lo, first_point); p < hi; ++p) compute_point(*this, static_cast<size_t>(p - first_point));
 }
 
 std::optional<Form1::shuffled_key> Form1::shuffled_run::after() const {
@@ -464,7 +519,7 @@ bool Form1::visit_columns_ahead(long pattern, Yield&& yield) {
         const size_t first = static_cast<size_t>(row) * group.per_column;
         for (size_t p = first; p < first + group.per_column; ++p) {
             read_ahead(&group.quick[p], group.size - p);
-            apply_quick(group.quick[p], group.points[p]);
+            apply_quick(group, p);
         }
     }
     return true;
@@ -478,21 +533,16 @@ void Form1::column_group::lay_out(const column_key& key, int most) {
         keys.push_back(k);
     size = keys.size() * per_column;
     grow_to(size, points, quick);
-    size_t p = 0;
-    for (const column_key& k : keys) {
-        for (double cj = 0; cj <= form.pattern_vis; cj += 1, ++p) {
-            points[p].i = k.i;
-            points[p].j = cj;
-        }
-    }
+}
+
+void Form1::column_group::position(size_t p, double& i, double& j) const {
+    // The rows of a column go 0, 1, ... down to the pattern's height.
+    i = keys[p / per_column].i;
+    j = static_cast<double>(p % per_column);
 }
 
 void Form1::column_group::compute(long lo, long hi) {
-    const Form1& form = *keys.front().form;
-    for (long p = lo; p < hi; ++p) {
-        form.point_ahead(points[p]);
-        quick[p] = form.quick_of(points[p]);
-    }
+    for (long p = lo; p < hi; ++p) compute_point(*this, static_cast<size_t>(p));
 }
 
 std::optional<Form1::column_key> Form1::column_group::after() const {
