@@ -142,7 +142,9 @@ private:
     // guesses' runs are long; half a small picture, so that its stages still overlap.
     static constexpr size_t kBatch = 4096, kMostChainedBatch = 16384, kLeastChainedBatch = 2048;
     // Pixels before its own that a chained task's guesses begin with.
-    static constexpr long kWarmUp = 256;
+    static constexpr long kWarmUp = 64;
+    // Chained tasks a batch for each thread but the chain's.
+    static constexpr long kChainedTasksEach = 4;
 
     template <class Colour, class ColumnStart>
     void draw_ahead(Colour& colour, ColumnStart& column_start);
@@ -309,11 +311,13 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
         j = scan_j;
         if (runs_ahead) rt::rng().set_state(scan_rng);
     };
-    // Chained, the chain is a chunk of its own and the batch one chunk for each other
-    // thread: a chunk's guesses start from the picture's start and miss until they
-    // catch up, and the chain works each missed pixel out itself.
-    const long others = std::max(1, rt::pool_threads() - 1);
-    const long chained_chunk = (static_cast<long>(batch_size) + others - 1) / others;
+    // Chained, the chain is a chunk of its own and the batch a few chunks for each
+    // other thread: a chunk's guesses begin again a little before it and miss until
+    // they catch up, and the chain works each missed pixel out itself; but with one
+    // chunk a thread, a thread that woke late or that the machine held up held up
+    // the whole batch, and on a busy machine a batch ran on half its threads.
+    const long chained_chunks = std::max(1, rt::pool_threads() - 1) * kChainedTasksEach;
+    const long chained_chunk = (static_cast<long>(batch_size) + chained_chunks - 1) / chained_chunks;
     // The queued batch goes to the pool, each batch in flight one stage on, and the
     // last is applied while the pool works on the others.
     auto hand_over = [&] {
