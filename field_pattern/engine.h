@@ -120,18 +120,20 @@ public:
 private:
     // A pixel queued for the pool: what depends only on its position and on the
     // picture's start, computed ahead, then applied in order.
-    struct ahead_pixel {
-        colouring::pixel_state geo;
+    // What the scan writes and the apply step reads comes first, with the pixel's place,
+    // in one cache line: a batch is megabytes, and those two run on the GUI thread.
+    struct alignas(64) ahead_pixel {
         int32_t column_starts = 0;  // column_start() calls due before it
         int32_t draws = 0;          // of the generator, from state `rng` on (when the scan runs ahead)
         uint64_t rng = 0;
+        colouring::noted_colours painted;  // where the worker works the pixels out in order
+        colouring::pixel_state geo;
         bool in_order = false;      // a geometry statement failed: evaluated in order instead
         bool known[2] = {};         // the field formula of pair k computed ahead
         rt::Real head[2], value[2];
         // The libm calls of the pixel's level and colouring where those are run ahead.
         int32_t calls_made = 0;
         rt::memo::kept_call calls[12];
-        colouring::noted_colours painted;  // where the worker works the pixels out in order
         // Where the pool's guesses also noted the pixel's colours: the carried fields
         // they began it with, which task's guesses they were (-1: none), and the first
         // pixel after it that is not of the same run.
