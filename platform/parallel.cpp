@@ -89,11 +89,18 @@ public:
             std::lock_guard lock(mutex_);
             open_ = false;
         }
-        // The workers' last chunks end within microseconds: wait for them awake first.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        // The workers' last chunks end within a chunk's time: wait for them awake first,
+        // since waking this thread again costs it a hundred microseconds and more on a
+        // virtual machine, at every batch of a loop that computes ahead. Past a short
+        // spin, the core is offered to whoever waits for it (a busy machine may hold a
+        // worker back for this very core).
+        const auto start = std::chrono::steady_clock::now();
         for (int spin = 1; joined_.load(std::memory_order_acquire) != 0; ++spin) {
             pause();
-            if (spin % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+            if (spin % 64 != 0) continue;
+            const auto waited = std::chrono::steady_clock::now() - start;
+            if (waited > std::chrono::milliseconds(2)) break;
+            if (waited > std::chrono::microseconds(50)) std::this_thread::yield();
         }
         std::unique_lock lock(mutex_);
         left_.wait(lock, [this] { return joined_.load(std::memory_order_acquire) == 0; });
