@@ -343,21 +343,29 @@ long Picture::point(double x, double y) const {
     return from_argb(get(ix, iy));
 }
 
-void Picture::line_px(int x0, int y0, int x1, int y1, uint32_t argb) {
+namespace {
+// The points of a line's walk whose pen dot (of `reach`) can touch a w x h
+// picture. The walk steps the major axis every point and the minor one where the
+// error term says; after k major steps the minor axis has made
+// floor((2 minor k + major) / (2 major)) steps. So those points are one run of k,
+// found ahead, and only they are walked: n of them from (x, y), with the error
+// term there; n = 0 for none.
+struct LineWalk {
+    long long a = 0, b = 0;  // |dx|, |dy|
+    int sx = 1, sy = 1;
+    bool x_major = true;
+    long long err = 0;
+    int x = 0, y = 0;
+    long long n = 0;
+};
+
+LineWalk clipped_walk(int x0, int y0, int x1, int y1, int w, int h, int reach) {
     using i64 = long long;
+    LineWalk wk;
     const i64 a = std::llabs(i64{x1} - x0), b = std::llabs(i64{y1} - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    if (draw_width <= 1 && b == 0) {  // common case: horizontal run
-        span(x0, x1, y0, argb);
-        return;
-    }
-    // The walk steps the major axis every point and the minor one where the error
-    // term says; after k major steps the minor axis has made
-    // floor((2 minor k + major) / (2 major)) steps. So the points whose pen dot can
-    // touch the picture are one run of k, found ahead, and only those are walked.
-    const PenDot dot(draw_width);
-    const int reach = dot.reach();
-    const bool x_major = a >= b;
+    wk.a = a, wk.b = b, wk.sx = sx, wk.sy = sy;
+    const bool x_major = wk.x_major = a >= b;
     const i64 major = x_major ? a : b, minor = x_major ? b : a;
     // Steps along an axis from `from` in direction s that stay within [-reach, size - 1 + reach].
     auto steps_within = [reach](i64 from, int s, int size, i64& first, i64& last) {
@@ -369,63 +377,92 @@ void Picture::line_px(int x0, int y0, int x1, int y1, uint32_t argb) {
     // all of it (what the divisions below come to).
     auto within = [&](int v, int size) { return v >= -reach && v <= size - 1 + reach; };
     i64 k0 = 0, k1 = major, j0 = 0;
-    if (!(within(x0, w_) && within(x1, w_) && within(y0, h_) && within(y1, h_))) {
+    if (!(within(x0, w) && within(x1, w) && within(y0, h) && within(y1, h))) {
         i64 mfirst, mlast, nfirst, nlast;
         if (x_major) {
-            steps_within(x0, sx, w_, mfirst, mlast);
-            steps_within(y0, sy, h_, nfirst, nlast);
+            steps_within(x0, sx, w, mfirst, mlast);
+            steps_within(y0, sy, h, nfirst, nlast);
         } else {
-            steps_within(y0, sy, h_, mfirst, mlast);
-            steps_within(x0, sx, w_, nfirst, nlast);
+            steps_within(y0, sy, h, mfirst, mlast);
+            steps_within(x0, sx, w, nfirst, nlast);
         }
         k0 = std::max<i64>(mfirst, 0), k1 = std::min(mlast, major);
         if (minor == 0) {
-            if (nfirst > 0 || nlast < 0) return;
+            if (nfirst > 0 || nlast < 0) return wk;
         } else {
             // minor steps after k major steps reach n from k = ceil((2 major n - major) / (2 minor)),
             // stay at most n up to k = floor((2 major n + major - 1) / (2 minor))
             k0 = std::max(k0, ceil_div(2 * major * nfirst - major, 2 * minor));
             k1 = std::min(k1, floor_div(2 * major * nlast + major - 1, 2 * minor));
         }
-        if (k0 > k1) return;
+        if (k0 > k1) return wk;
         j0 = minor == 0 ? 0 : floor_div(2 * minor * k0 + major, 2 * major);
     }
     const i64 xs = x_major ? k0 : j0, ys = x_major ? j0 : k0;  // steps made along x and y
-    i64 err = a - b - xs * b + ys * a;
-    int x = static_cast<int>(x0 + sx * xs), y = static_cast<int>(y0 + sy * ys);
-    i64 n = k1 - k0 + 1;
+    wk.err = a - b - xs * b + ys * a;
+    wk.x = static_cast<int>(x0 + sx * xs), wk.y = static_cast<int>(y0 + sy * ys);
+    wk.n = k1 - k0 + 1;
+    return wk;
+}
+}  // namespace
+
+Picture::LineRun Picture::Raster::line_px(int x0, int y0, int x1, int y1) const {
+    const LineWalk wk = clipped_walk(x0, y0, x1, y1, w, h, 0);
+    LineRun run;
+    if (wk.n == 0) return run;
+    // Every point of the run is inside. Along the minor axis the walk steps where
+    // 2 e <= major, e being the error term (x major) or its negative (y major).
+    const ptrdiff_t row_step = wk.sy * stride;
+    run.at = static_cast<ptrdiff_t>(wk.y) * stride + wk.x;
+    run.n = static_cast<int>(wk.n);
+    if (wk.x_major) {
+        run.e = wk.err, run.major = wk.a, run.minor = wk.b;
+        run.major_step = wk.sx, run.minor_step = row_step;
+    } else {
+        run.e = -wk.err, run.major = wk.b, run.minor = wk.a;
+        run.major_step = row_step, run.minor_step = wk.sx;
+    }
+    return run;
+}
+
+void Picture::draw_run(const LineRun& run, uint32_t argb) {
+    if (run.n == 0) return;
     dirty_ = true;
-    if (draw_width > 1) {
-        for (;;) {
-            plot_dot(x, y, argb, dot.half(), reach);
-            if (--n == 0) break;
-            const i64 e2 = 2 * err;
-            if (e2 >= -b) err -= b, x += sx;
-            if (e2 <= a) err += a, y += sy;
-        }
+    uint32_t* at = bits_ + run.at;
+    const long long e = run.e;
+    // f = 2 e - major - 1 is negative where the walk steps the minor axis too:
+    // its sign, as a mask, picks the steps without a branch to mispredict.
+    long long f = 2 * e - run.major - 1;
+    const long long down = -2 * run.minor, up = 2 * run.major;
+    const ptrdiff_t major_step = run.major_step, minor_step = run.minor_step;
+    for (int n = run.n;;) {
+        *at = argb;
+        if (--n == 0) break;
+        const long long step = f >> 63, next = f + down;  // step all ones: a minor step too
+        f = next + (up & step);
+        at += major_step + (minor_step & step);
+    }
+}
+
+void Picture::line_px(int x0, int y0, int x1, int y1, uint32_t argb) {
+    if (draw_width <= 1) {
+        if (y0 == y1) span(x0, x1, y0, argb);  // common case: horizontal run
+        else draw_run(raster().line_px(x0, y0, x1, y1), argb);
         return;
     }
-    // Every point of the run is inside: no clipping per point.
-    const ptrdiff_t row_step = sy * static_cast<ptrdiff_t>(stride_);
-    uint32_t* at = bits_ + static_cast<ptrdiff_t>(y) * stride_ + x;
-    if (x_major) {
-        for (;;) {
-            *at = argb;
-            if (--n == 0) break;
-            const bool step = 2 * err <= a;
-            err -= b;
-            at += sx;
-            if (step) err += a, at += row_step;
-        }
-    } else {
-        for (;;) {
-            *at = argb;
-            if (--n == 0) break;
-            const bool step = 2 * err >= -b;
-            err += a;
-            at += row_step;
-            if (step) err -= b, at += sx;
-        }
+    const PenDot dot(draw_width);
+    const int reach = dot.reach();
+    const LineWalk wk = clipped_walk(x0, y0, x1, y1, w_, h_, reach);
+    if (wk.n == 0) return;
+    dirty_ = true;
+    long long err = wk.err, n = wk.n;
+    const long long a = wk.a, b = wk.b;
+    for (int x = wk.x, y = wk.y;;) {
+        plot_dot(x, y, argb, dot.half(), reach);
+        if (--n == 0) break;
+        const long long e2 = 2 * err;
+        if (e2 >= -b) err -= b, x += wk.sx;
+        if (e2 <= a) err += a, y += wk.sy;
     }
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,6 +77,25 @@ public:
         int py(double y) const { return to_pixel((y - top) * sy); }
     };
     PixelMap pixel_map() const { return {sl_, st_, sx_, sy_}; }
+    // A one-pixel line's pixels inside the picture, found ahead (on any thread)
+    // and drawn later by draw_run: the same pixels line() draws with a pen of width 1.
+    struct LineRun {
+        ptrdiff_t at = 0;  // the first pixel, from the picture's first
+        ptrdiff_t major_step = 0, minor_step = 0;
+        long long e = 0, major = 0, minor = 0;  // the walk's error term and its steps
+        int n = 0;                              // pixels; 0 for none inside
+    };
+    // What a line's pixels depend on: the mapping and the picture's size and rows.
+    struct Raster {
+        PixelMap map;
+        int w = 0, h = 0;
+        ptrdiff_t stride = 0;
+        LineRun line(double x1, double y1, double x2, double y2) const {
+            return line_px(map.px(x1), map.py(y1), map.px(x2), map.py(y2));
+        }
+        LineRun line_px(int x0, int y0, int x1, int y1) const;
+    };
+    Raster raster() const { return {pixel_map(), w_, h_, stride_}; }
 
     // ---- properties ---------------------------------------------------------
     long back_color() const { return back_; }
@@ -97,6 +117,8 @@ public:
     void line(double x1, double y1, double x2, double y2, long colour);
     void line(double x1, double y1, double x2, double y2) { line(x1, y1, x2, y2, fore_color); }
     void line_to(double x2, double y2, long colour) { line(current_x, current_y, x2, y2, colour); }
+    // A run found ahead on this picture's raster(), drawn where the pen is one pixel wide.
+    void draw_run(const LineRun& run, uint32_t argb);
     // Box form: outline in colour, filled with FillColor when the fill style is solid.
     void box(double x1, double y1, double x2, double y2, long colour);
     // Filled-box form: filled and outlined in colour.

@@ -167,25 +167,67 @@ Form1::figure_offsets Form1::figure_offsets_of(double i, double j, const figure_
 Form1::ahead_in Form1::figure::ahead_inputs() const {
     ahead_in in;
     in.mode = w.nac;
-    if (walk_reach(static_cast<int>(w.nac))) {
-        in.draws = rt::rng().state();
-        in.map = w.canvas.pixel_map();
-    }
+    in.raster = w.canvas.raster();
+    if (draws_ahead(static_cast<int>(w.nac))) in.draws = rt::rng().state();
     return in;
 }
 
+namespace {
+// The corners of the triangle: the points P + offset / d.
+void triangle_corners(double i, double j, const Form1::figure_offsets& o, Real d, Real (&x)[3], Real (&y)[3]) {
+    for (int k = 0; k < 3; ++k) {
+        x[k] = Real(i) + o.s[k] / d;
+        y[k] = Real(j) + o.c[k] / d;
+    }
+}
+
+Form1::figure_strokes triangle_of(double i, double j, const Form1::figure_offsets& o, Real d) {
+    Form1::figure_strokes st;
+    Real x[3], y[3];
+    triangle_corners(i, j, o, d, x, y);
+    st.count = 3;
+    for (int k = 0; k < 3; ++k) {
+        const int m = (k + 1) % 3;
+        st.ends[k][0] = x[k], st.ends[k][1] = y[k], st.ends[k][2] = x[m], st.ends[k][3] = y[m];
+    }
+    return st;
+}
+}  // namespace
+
+namespace {
+// The lines' pixels on the raster; a line with an end that failed is not drawn.
+Form1::figure_runs runs_of(int mode, const Form1::figure_strokes& st, const rt::Picture::Raster& raster) {
+    Form1::figure_runs r;
+    r.mode = mode;
+    for (int k = 0; k < st.count; ++k) {
+        const Real(&e)[4] = st.ends[k];
+        if (!(e[0].ok() && e[1].ok() && e[2].ok() && e[3].ok())) continue;
+        r.run[r.count++] = raster.line(e[0].v, e[1].v, e[2].v, e[3].v);
+        r.last_x = e[2].v;
+        r.last_y = e[3].v;
+    }
+    return r;
+}
+}  // namespace
+
 // The walk takes the same draws in the same order whatever it finds on the
-// canvas, so its steps are known ahead from the generator's state: the row's
-// start and two draws a step at each position before this one.
+// canvas, and so does mode 15: their draws are known ahead from the generator's
+// state at the row's start and the draws of the positions before this one.
 void Form1::place(const orbit_pattern::orbit_state& s, const ahead_in& in, figure_terms& t) {
     const int mode = static_cast<int>(in.mode);
     if (mode == 1) return;
     const figure_offsets o = figure_offsets_of(s.i, s.j, t);
+    const uint64_t from = rt::Random::state_after(in.draws, draws_ahead(mode) * static_cast<uint64_t>(s.i));
     if (const int reach = walk_reach(mode)) {
-        walk_steps(rt::Random::state_after(in.draws, 2 * kWalkSteps * static_cast<uint64_t>(s.i)), o.px, o.py,
-                   reach, in.map, t.ahead.emplace<walk_ahead>());
+        walk_steps(from, o.px, o.py, reach, in.raster.map, t.ahead.emplace<walk_ahead>());
+    } else if (mode == 15) {
+        rt::Random generator;
+        generator.set_state(from);
+        figure_runs& r = t.ahead.emplace<figure_runs>(
+            runs_of(mode, triangle_of(s.i, s.j, o, triangle_size(generator.rnd())), in.raster));
+        r.from = from;
     } else if (const figure_strokes st = strokes_of(mode, s.i, s.j, t, o); st.count > 0) {
-        t.ahead = st;
+        t.ahead = runs_of(mode, st, in.raster);
     } else {
         t.ahead = o;
     }
@@ -215,27 +257,6 @@ void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Pic
     }
 }
 
-namespace {
-// The corners of the triangle: the points P + offset / d.
-void triangle_corners(double i, double j, const Form1::figure_offsets& o, Real d, Real (&x)[3], Real (&y)[3]) {
-    for (int k = 0; k < 3; ++k) {
-        x[k] = Real(i) + o.s[k] / d;
-        y[k] = Real(j) + o.c[k] / d;
-    }
-}
-
-Form1::figure_strokes triangle_of(double i, double j, const Form1::figure_offsets& o, Real d) {
-    Form1::figure_strokes st;
-    Real x[3], y[3];
-    triangle_corners(i, j, o, d, x, y);
-    st.count = 3;
-    for (int k = 0; k < 3; ++k) {
-        const int m = (k + 1) % 3;
-        st.ends[k][0] = x[k], st.ends[k][1] = y[k], st.ends[k][2] = x[m], st.ends[k][3] = y[m];
-    }
-    return st;
-}
-}  // namespace
 
 Form1::figure_strokes Form1::strokes_of(int mode, double i, double j, const figure_terms& t, const figure_offsets& o) {
     figure_strokes st;
@@ -265,12 +286,15 @@ void Form1::draw_figure(long c, const figure_terms& t) {
     // A walk worked out ahead from the generator's state it now has.
     const walk_ahead* const walk_there = std::get_if<walk_ahead>(&t.ahead);
     const bool walk_taken = walk_there && walk_there->reach == walk_reach(mode) && rt::rng().state() == walk_there->from;
-    const figure_strokes* strokes_there = std::get_if<figure_strokes>(&t.ahead);
-    if (strokes_there && strokes_there->mode != mode) strokes_there = nullptr;
+    // Lines found ahead as pixels, for a one-pixel pen and, in mode 15, from the
+    // generator's state it now has.
+    const figure_runs* runs = std::get_if<figure_runs>(&t.ahead);
+    if (runs && (runs->mode != mode || canvas.draw_width > 1 || (mode == 15 && rt::rng().state() != runs->from)))
+        runs = nullptr;
     // The figure's offsets from the three channel values (a wide pen's walk
     // starts from P, which the walk's pixels do not give).
     figure_offsets o;
-    if (mode != 1 && !strokes_there && (!walk_taken || canvas.draw_width > 1)) {
+    if (mode != 1 && !runs && (!walk_taken || canvas.draw_width > 1)) {
         const figure_offsets* const there = std::get_if<figure_offsets>(&t.ahead);
         o = there ? *there : figure_offsets_of(i, j, t);
     }
@@ -321,8 +345,8 @@ void Form1::draw_figure(long c, const figure_terms& t) {
             canvas.current_y = v;
         }
     };
-    // Drawn straight from its corners: built as strokes first, the triangle cost
-    // mode 15 a tenth of its time at 8 threads, where this thread sets the pace.
+    // Drawn straight from its corners: built as strokes first on this thread, the
+    // triangle cost mode 15 a tenth of its time at 8 threads.
     auto triangle = [&](Real d) {
         Real x[3], y[3];
         triangle_corners(i, j, o, d, x, y);
@@ -331,7 +355,17 @@ void Form1::draw_figure(long c, const figure_terms& t) {
         line(x[2], y[2], x[0], y[0]);
     };
     auto strokes = [&] {
-        const figure_strokes st = strokes_there ? *strokes_there : strokes_of(mode, i, j, t, o);
+        if (runs) {
+            if (runs->count == 0) return;
+            if (rt::valid_colour(c)) {
+                const uint32_t argb = rt::to_argb(c);
+                for (int k = 0; k < runs->count; ++k) canvas.draw_run(runs->run[k], argb);
+            }
+            canvas.current_x = runs->last_x;
+            canvas.current_y = runs->last_y;
+            return;
+        }
+        const figure_strokes st = strokes_of(mode, i, j, t, o);
         for (int k = 0; k < st.count; ++k) line(st.ends[k][0], st.ends[k][1], st.ends[k][2], st.ends[k][3]);
     };
     auto box = [&](Real x2, Real y2) {
@@ -389,7 +423,14 @@ void Form1::draw_figure(long c, const figure_terms& t) {
         case 12:
         case 13:
         case 14: strokes(); break;
-        case 15: triangle(rnd() * 6 + 2); break;
+        case 15:
+            if (runs) {
+                rt::rng().set_state(rt::Random::state_after(runs->from, 1));
+                strokes();
+            } else {
+                triangle(triangle_size(rnd()));
+            }
+            break;
         case 16: box(px + 40, py + 40); break;
         case 17: {
             const Real w = (t.sn[2] + 1) * 30;

@@ -60,36 +60,52 @@ public:
         int count = 0;
         rt::Real ends[3][4];  // x1, y1, x2, y2
     };
+    // A mode's lines (3, 12, 13, 14, and 15's triangle from the draw it takes)
+    // as the canvas's pixels they cover, those whose ends could be worked out,
+    // and the end of the last of them, where the drawing leaves CurrentX/Y.
+    struct figure_runs {
+        int mode = 0;
+        int count = 0;
+        rt::Picture::LineRun run[3];
+        double last_x = 0, last_y = 0;
+        uint64_t from = 0;  // mode 15: the generator's state before the draw
+    };
     // The figure's sines and cosines at a position: of red, green and blue / 50
     // (every mode but 1), and mode 3's of the channels / fi1.
     struct figure_terms {
         rt::Real sn[3], cs[3];
         rt::Real sin_blt_fi1, sin_grt_fi1, cos_grt_fi1, cos_ret_fi1;
         // What the drawing takes of the position worked out ahead: a walk, the
-        // lines, or else the offsets. One of them, so a row group's memory stays
+        // lines' pixels, or else the offsets. One of them, so a row group's memory stays
         // small beside the canvas.
-        std::variant<std::monostate, figure_offsets, walk_ahead, figure_strokes> ahead;
+        std::variant<std::monostate, figure_offsets, walk_ahead, figure_runs> ahead;
     };
     static figure_terms figure_terms_of(const orbit_pattern::orbit_state& s, double mode);
     static figure_strokes strokes_of(int mode, double i, double j, const figure_terms& t, const figure_offsets& o);
     static figure_offsets figure_offsets_of(double i, double j, const figure_terms& t);
     // The reach of a mode's walk steps; 0 for a mode that does not walk.
     static int walk_reach(int mode) { return mode == 9 ? 2 : mode == 10 || mode == 11 ? 4 : 0; }
+    // The draws a position of the mode takes that are taken ahead: two a walk
+    // step, and mode 15's one for its triangle's size.
+    static uint64_t draws_ahead(int mode) { return walk_reach(mode) ? 2 * kWalkSteps : mode == 15 ? 1 : 0; }
+    static rt::Real triangle_size(double draw) { return draw * 6 + 2; }
     void draw_figure(long c, const figure_terms& t);
-    // What a position's terms read beside the state: the mode and, in the modes
-    // that walk, the generator's state at the row's start (each position takes
-    // two draws a step) and the canvas's pixel mapping.
+    // What a position's terms read beside the state: the mode, the canvas's
+    // raster and, in the modes whose draws are taken ahead, the generator's
+    // state at the row's start.
     struct ahead_in {
         double mode = 0;
         uint64_t draws = 0;
-        rt::Picture::PixelMap map;
+        rt::Picture::Raster raster;
         bool operator==(const ahead_in& o) const {
-            auto fields = [](const ahead_in& a) { return std::tie(a.mode, a.draws, a.map.left, a.map.top, a.map.sx, a.map.sy); };
+            auto fields = [](const ahead_in& a) {
+                const rt::Picture::PixelMap& m = a.raster.map;
+                return std::tie(a.mode, a.draws, m.left, m.top, m.sx, m.sy, a.raster.w, a.raster.h, a.raster.stride);
+            };
             return rt::same_inputs(fields(*this), fields(o));
         }
         void next_row(long positions) {
-            if (walk_reach(static_cast<int>(mode)))
-                draws = rt::Random::state_after(draws, 2 * kWalkSteps * static_cast<uint64_t>(positions));
+            draws = rt::Random::state_after(draws, draws_ahead(static_cast<int>(mode)) * static_cast<uint64_t>(positions));
         }
     };
     // The figure worked out ahead into t.ahead, from its terms.

@@ -268,18 +268,24 @@ TEST(PictureFigures, LinesMatchThePointByPointDrawing) {
         {-3, 40},  {203, 90},  {70, -2},   {130, 152}, {-5000, 61}, {7003, -2999}, {101, 40000}, {-20000, -14999},
         {26000, 19501}};
     for (const int width : {1, 2, 3, 8}) {
-        Picture p(204, 154);
+        Picture p(204, 154), ahead(204, 154);
         Reference ref(p.width(), p.height(), p.get(0, 0));
         p.draw_width = ref.draw_width = width;
+        // A one-pixel line's run found ahead, from the picture's raster, draws the same.
+        const Picture::Raster raster = ahead.raster();
         long colour = 1;
         for (const auto& [x0, y0] : ends)
             for (const auto& [x1, y1] : ends) {
                 colour = colour * 7 % 16777213;  // each line its own colour, so overdraw order shows
                 p.line(x0, y0, x1, y1, colour);
                 ref.line(x0, y0, x1, y1, to_argb(colour));
+                if (width == 1) ahead.draw_run(raster.line(x0, y0, x1, y1), to_argb(colour));
             }
         const Mismatch m = compare(p, ref);
         EXPECT_EQ(m.count, 0) << "pen " << width << ", first at (" << m.x << "," << m.y << ")";
+        if (width != 1) continue;
+        const Mismatch r = compare(ahead, ref);
+        EXPECT_EQ(r.count, 0) << "runs found ahead, first at (" << r.x << "," << r.y << ")";
     }
 }
 
@@ -291,7 +297,12 @@ TEST(PictureFigures, LinesFromTheCoordinateLimits) {
     p.line(-far, -far, far, far, kInk);  // the diagonal
     p.line(57, far, 57, -far, kInk);     // a whole column
     p.line(far, 3, -far, 3, kInk);       // a whole row
+    Picture ahead(204, 154);
+    for (const auto& [x0, y0, x1, y1] : {std::tuple{-far, -far, far, far}, {57.0, far, 57.0, -far}, {far, 3.0, -far, 3.0}})
+        ahead.draw_run(ahead.raster().line(x0, y0, x1, y1), ink);
     for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x)
+        for (int x = 0; x < p.width(); ++x) {
             EXPECT_EQ(p.get(x, y), x == y || x == 57 || y == 3 ? ink : back) << "at (" << x << "," << y << ")";
+            EXPECT_EQ(ahead.get(x, y), p.get(x, y)) << "run found ahead, at (" << x << "," << y << ")";
+        }
 }

@@ -400,18 +400,19 @@ TEST_P(GlyphoraAhead, OneThreadAndEightDrawTheSamePictures) {
 
 // Formulas 15, 13 with index formula 3, and 11: columns, rows and points
 // that fail; modes that read the canvas, take draws, walk, need the angle
-// turned, or draw a triangle's lines worked out ahead.
+// turned, or draw a triangle's lines worked out ahead (15's from a draw).
 INSTANTIATE_TEST_SUITE_P(Cases, GlyphoraAhead,
                          ::testing::Values(AheadCase{"text62", 11}, AheadCase{"text496", 18},
                                            AheadCase{"text589", 3}, AheadCase{"orvik drevan", 10},
-                                           AheadCase{"text589", 9}, AheadCase{"text62", 14}),
+                                           AheadCase{"text589", 9}, AheadCase{"text62", 14},
+                                           AheadCase{"text589", 15}),
                          [](const ::testing::TestParamInfo<AheadCase>& info) {
                              return "mode" + std::to_string(info.param.mode);
                          });
 
-// The walks are worked out ahead from the generator's state at a row's start:
-// a draw taken at a yield moves every walk after it, on one thread and on eight.
-// One row per mode that walks.
+// The walks, and mode 15's triangles, are worked out ahead from the generator's
+// state at a row's start: a draw taken at a yield moves every figure after it, on
+// one thread and on eight. One row per mode whose draws are taken ahead.
 class GlyphoraAheadWalks : public Glyphora, public ::testing::WithParamInterface<AheadCase> {};
 
 TEST_P(GlyphoraAheadWalks, ADrawAtAYieldMovesTheWalksAfterIt) {
@@ -431,7 +432,7 @@ TEST_P(GlyphoraAheadWalks, ADrawAtAYieldMovesTheWalksAfterIt) {
 
 INSTANTIATE_TEST_SUITE_P(Walks, GlyphoraAheadWalks,
                          ::testing::Values(AheadCase{"text62", 11}, AheadCase{"orvik drevan", 10},
-                                           AheadCase{"text589", 9}),
+                                           AheadCase{"text589", 9}, AheadCase{"text62", 15}),
                          [](const ::testing::TestParamInfo<AheadCase>& info) {
                              return "mode" + std::to_string(info.param.mode);
                          });
