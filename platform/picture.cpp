@@ -429,12 +429,25 @@ void Picture::draw_run(const LineRun& run, uint32_t argb) {
     if (run.n == 0) return;
     dirty_ = true;
     uint32_t* at = bits_ + run.at;
-    const long long e = run.e;
-    // f = 2 e - major - 1 is negative where the walk steps the minor axis too:
-    // its sign, as a mask, picks the steps without a branch to mispredict.
-    long long f = 2 * e - run.major - 1;
-    const long long down = -2 * run.minor, up = 2 * run.major;
+    const long long major = run.major, minor = run.minor;
     const ptrdiff_t major_step = run.major_step, minor_step = run.minor_step;
+    // Near the axes and the diagonals the minor steps are few, or nearly every
+    // one: a branch foresees them. Between, it misses often and costs more than
+    // picking the steps by the sign of f = 2 e - major - 1 (negative: a minor step).
+    if (std::min(minor, major - minor) * 8 < major) {
+        long long e = run.e;
+        for (int n = run.n;;) {
+            *at = argb;
+            if (--n == 0) break;
+            const bool step = 2 * e <= major;
+            e -= minor;
+            at += major_step;
+            if (step) e += major, at += minor_step;
+        }
+        return;
+    }
+    long long f = 2 * run.e - major - 1;
+    const long long down = -2 * minor, up = 2 * major;
     for (int n = run.n;;) {
         *at = argb;
         if (--n == 0) break;
