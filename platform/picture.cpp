@@ -678,6 +678,9 @@ void Picture::circle_on_pixel(int x, int y, double r, long colour) {
 int Picture::circles_where_black(const int16_t* x, const int16_t* y, int count, double r, long colour) {
     auto black = [&](int k) { return inside(x[k], y[k]) && (get(x[k], y[k]) & 0xffffffu) == 0; };
     int last = -1, k = 0;
+    // Nothing is drawn before the first point found black, so the points before
+    // it are looked at as they are now; where none is, nothing is drawn at all.
+    while (k < count && !black(k)) ++k;
     // Until the circle's pattern is at hand (the first one drawn makes it), or
     // for a figure without one, one at a time.
     const double rp = std::fabs(r) * sx_;
