@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/form.h"
@@ -132,6 +133,8 @@ struct orbit_options {
 //       using terms = ...;                                   // taken ahead of a position
 //       static void ahead(const orbit_state& s, terms& t);   // any thread; reads only s
 //       void draw(long colour, const terms* t);              // in order; t null: none ahead
+// With terms ahead, draw reads of the state only i and j: the position's other
+// values are written later, where the scan's own steps or a yield need them.
 //   };
 // A figure whose terms also read fields of its own (a drawing mode) names them
 // as its inputs; the scan takes them at each row's start, as it takes the
@@ -376,17 +379,22 @@ void orbit_engine::scan_row(Figure& figure, orbit_rows<Figure>& rows) {
     const auto [g, row] = rows.rows_.take({*this, rows.last_row_, figure_inputs(figure), &orbit_palette});
     long k = g.first[row];
     const long end = g.first[row + 1];
+    // A position's values are written only where something reads them: before
+    // a position run in order, and at the row's end, before the yield.
+    const position_values* unwritten = nullptr;
     rt::for_loop(i, 0, sir, [&] {
         if (k < end) {
             const auto& p = g.at[k++];
             if (p.whole && i == p.i) {
-                take_position(p.v);
+                unwritten = &p.v;
                 figure.draw(p.colour, &p.terms);
                 return;
             }
         }
+        if (unwritten) take_position(*std::exchange(unwritten, nullptr));
         in_order();
     });
+    if (unwritten) take_position(*unwritten);
 }
 
 template <class Step>

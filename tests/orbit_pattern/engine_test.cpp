@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -260,26 +262,35 @@ TEST(OrbitPipeline, SincosGivesExactlySinAndCos) {
 namespace {
 
 // Every value a position leaves, to compare two runs of a row bit for bit.
-std::vector<double> position_values(const orbit_engine& e, long colour) {
+std::vector<double> position_values(const orbit_pattern::orbit_state& e, long colour) {
     return {e.x,  e.y,  e.fi1, e.fit, e.cx, e.cy,    e.r,   e.fi,  e.ba, e.re,
             e.gr, e.bl, e.barva, e.ret, e.grt, e.blt, static_cast<double>(colour)};
 }
 
-// Draws nothing; checks what it was handed ahead and notes the position.
+// Draws nothing; notes the position's values, as worked out ahead (the state
+// need not hold them yet) or as the state holds them, and checks its own input.
 struct recording_figure {
     orbit_engine& e;
     std::vector<std::vector<double>>& seen;
     double shade = 1;  // an input of the figure's own, beside the state
     struct terms {
+        std::array<double, 16> v{};
         double ret = 0;
     };
     double ahead_inputs() const { return shade; }
-    static void ahead(const orbit_pattern::orbit_state& s, double shade, terms& t) { t.ret = s.ret * shade; }
+    static void ahead(const orbit_pattern::orbit_state& s, double shade, terms& t) {
+        const std::vector<double> v = position_values(s, 0);
+        std::copy_n(v.begin(), t.v.size(), t.v.begin());
+        t.ret = s.ret * shade;
+    }
     void draw(long colour, const terms* t) {
-        if (t) {
-            EXPECT_EQ(t->ret, e.ret * shade);
+        if (!t) {
+            seen.push_back(position_values(e, colour));
+            return;
         }
-        seen.push_back(position_values(e, colour));
+        EXPECT_EQ(t->ret, t->v[13] * shade);
+        seen.emplace_back(t->v.begin(), t->v.end());
+        seen.back().push_back(static_cast<double>(colour));
     }
 };
 
@@ -310,6 +321,10 @@ void expect_same_rows(orbit_engine& plain, orbit_engine& ahead, Between&& betwee
                 expected.push_back(position_values(plain, colour));
             });
             ahead.scan_row(figure, rows);
+            // What a handler at the yield after the row finds.
+            const std::vector<double> left = position_values(plain, 0), found = position_values(ahead, 0);
+            EXPECT_EQ(std::memcmp(left.data(), found.data(), left.size() * sizeof(double)), 0)
+                << what << " row " << ahead.j;
             plain.j = plain.j + 1;
             ahead.j = ahead.j + 1;
         }
