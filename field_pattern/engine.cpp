@@ -63,6 +63,8 @@ void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pai
     if (options.colour_ahead) guess = picture_start_;
     if (note) colouring::set_carried(guess, carried_before_);
     auto compute = [&](ahead_pixel& a, long run) {
+        a.geo.v1 = a.v1;
+        a.geo.v2 = a.v2;
         a.known[0] = a.known[1] = false;
         a.calls_made = 0;
         a.guess_run = -1;
@@ -83,8 +85,8 @@ void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pai
         for (long k = std::max(0L, lo - kWarmUp); k < lo; ++k) {
             before.geo.i = out[k].geo.i;
             before.geo.j = out[k].geo.j;
-            before.geo.v1 = out[k].geo.v1;
-            before.geo.v2 = out[k].geo.v2;
+            before.v1 = out[k].v1;
+            before.v2 = out[k].v2;
             before.rng = out[k].rng;
             compute(before, lo);
         }

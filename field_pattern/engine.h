@@ -127,6 +127,7 @@ private:
         int32_t draws = 0;          // of the generator, from state `rng` on (when the scan runs ahead)
         uint64_t rng = 0;
         colouring::noted_colours painted;  // where the worker works the pixels out in order
+        int32_t v1 = 0, v2 = 0;            // the formula pair as queued; the task puts it into geo
         colouring::pixel_state geo;
         bool in_order = false;      // a geometry statement failed: evaluated in order instead
         bool known[2] = {};         // the field formula of pair k computed ahead
@@ -346,8 +347,8 @@ void field_engine::draw_ahead(Colour& colour, ColumnStart& column_start) {
         ahead_pixel& a = batch[0][count[0]++];
         a.geo.i = i;
         a.geo.j = j;
-        a.geo.v1 = v1;
-        a.geo.v2 = v2;
+        a.v1 = v1;
+        a.v2 = v2;
         a.column_starts = pending_column_starts;
         pending_column_starts = 0;
         if (runs_ahead) {
