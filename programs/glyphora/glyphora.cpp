@@ -192,9 +192,7 @@ Form1::figure_strokes triangle_of(double i, double j, const Form1::figure_offset
     }
     return st;
 }
-}  // namespace
 
-namespace {
 // The lines' pixels on the raster; a line with an end that failed is not drawn.
 Form1::figure_runs runs_of(int mode, const Form1::figure_strokes& st, const rt::Picture::Raster& raster) {
     Form1::figure_runs r;
@@ -256,7 +254,6 @@ void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Pic
         a.y[k] = pixel(map.py(v));
     }
 }
-
 
 Form1::figure_strokes Form1::strokes_of(int mode, double i, double j, const figure_terms& t, const figure_offsets& o) {
     figure_strokes st;
@@ -345,8 +342,8 @@ void Form1::draw_figure(long c, const figure_terms& t) {
             canvas.current_y = v;
         }
     };
-    // Drawn straight from its corners: built as strokes first on this thread, the
-    // triangle cost mode 15 a tenth of its time at 8 threads.
+    // Where it was not worked out ahead (one thread, a wide pen), the triangle is
+    // drawn straight from its corners.
     auto triangle = [&](Real d) {
         Real x[3], y[3];
         triangle_corners(i, j, o, d, x, y);

@@ -76,8 +76,8 @@ public:
         rt::Real sn[3], cs[3];
         rt::Real sin_blt_fi1, sin_grt_fi1, cos_grt_fi1, cos_ret_fi1;
         // What the drawing takes of the position worked out ahead: a walk, the
-        // lines' pixels, or else the offsets. One of them, so a row group's memory stays
-        // small beside the canvas.
+        // lines' pixels, or else the offsets. One of them, so a row group's memory
+        // stays small beside the canvas.
         std::variant<std::monostate, figure_offsets, walk_ahead, figure_runs> ahead;
     };
     static figure_terms figure_terms_of(const orbit_pattern::orbit_state& s, double mode);
