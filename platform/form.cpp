@@ -216,26 +216,14 @@ void Form::refresh_views(bool now) {
 
 namespace {
 struct Pump {
-    long calls = 0;
-    long handlers = 0;
     int depth = 0;
     std::function<void(long)> hook;
-    long long last_dispatch_ns = 0;
     long long last_progress_ns = 0;
 };
 
-// The time now from the clock the kernel keeps at each tick (a few milliseconds):
-// a read costs a few nanoseconds where the precise clock costs tens, and a drawing
-// loop asks at every point. Its steps are well under the 20 ms within which a
-// click must run.
-long long coarse_now_ns() {
-    timespec t{};
-    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &t) != 0)
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
-}
+using detail::coarse_now_ns;
+using detail::yield_state;
+
 Pump& pump() {
     static Pump p;
     return p;
@@ -283,17 +271,25 @@ void repaint_changed_views() {
 void run_hook(Pump& p) {
     if (!p.hook) return;
     finish_ahead_work();
-    p.hook(p.calls);
+    p.hook(yield_state.calls);
 }
 }  // namespace
 
-void do_events(bool force) {
+namespace detail {
+constinit YieldState yield_state;
+
+// The coarse clock's steps are well under the 20 ms within which a click must run.
+long long steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void run_yield_hook() { run_hook(pump()); }
+
+// do_events past its clock read, where it is time to dispatch.
+void dispatch_at_yield(long long t) {
     Pump& p = pump();
-    ++p.calls;
-    run_hook(p);
-    const long long t = coarse_now_ns();
-    if (!force && t - p.last_dispatch_ns < 2000000) return;
-    p.last_dispatch_ns = t;
+    yield_state.last_dispatch_ns = t;
     if (p.depth > kMaxEventNesting || !QCoreApplication::instance()) return;
     // Work out ahead goes on through a dispatch that runs no handler (a repaint, a
     // timer): a handler finishes it as it starts (note_handler_run).
@@ -305,6 +301,7 @@ void do_events(bool force) {
     --p.depth;
     clear_vector_state();
 }
+}  // namespace detail
 
 void show_progress() {
     Pump& p = pump();
@@ -332,14 +329,14 @@ void present() {
 
 void do_events_wait(int max_ms) {
     Pump& p = pump();
-    ++p.calls;
+    ++yield_state.calls;
     run_hook(p);
     const int ms = std::max(0, max_ms);
     if (p.depth > kMaxEventNesting || !QCoreApplication::instance()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return;
     }
-    p.last_dispatch_ns = coarse_now_ns();
+    yield_state.last_dispatch_ns = coarse_now_ns();
     finish_ahead_work();
     // A timer bounds the wait: processing then blocks until it or another event comes.
     static QObject* const waker = new QObject;
@@ -351,13 +348,14 @@ void do_events_wait(int max_ms) {
     clear_vector_state();
 }
 
-long do_events_count() { return pump().calls; }
-void set_do_events_hook(std::function<void(long)> hook) { pump().hook = std::move(hook); }
+void set_do_events_hook(std::function<void(long)> hook) {
+    yield_state.hooked = static_cast<bool>(hook);
+    pump().hook = std::move(hook);
+}
 int event_nesting() { return pump().depth; }
-long handler_generation() { return pump().handlers; }
 void note_handler_run() {
     finish_ahead_work();
-    ++pump().handlers;
+    ++yield_state.handlers;
 }
 bool nesting_full() { return pump().depth > kMaxEventNesting; }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QWidget>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,8 +99,9 @@ private:
 // click runs its handler inside the call. Nesting is capped: at the cap a click
 // that would start another nested run (any button but those answered at any depth,
 // a mouse-down on a picture) is dropped, and the window's close control still ends
-// the program; beyond it the call dispatches nothing. Idle cost: one clock read.
-void do_events(bool force = false);
+// the program; beyond it the call dispatches nothing. Idle cost: one clock read,
+// inline: drawing loops yield at every point.
+inline void do_events(bool force = false);
 // Repaints changed picture views without dispatching input, at most ~60 times a
 // second: for loops that never yield but draw progress marks.
 void show_progress();
@@ -112,20 +114,52 @@ void present();
 // For pauses and back-offs: a waiting program must not spin a core.
 void do_events_wait(int max_ms = 10);
 // Number of do_events() calls so far, and a hook called with that number on each.
-long do_events_count();
+inline long do_events_count();
 void set_do_events_hook(std::function<void(long)> hook);
 constexpr int kMaxEventNesting = 32;
 // Handlers run so far (a button's click, a mouse-down, the close control, wherever
 // they are dispatched: do_events, do_events_wait, input present() held back, the
 // test hook). Work computed ahead across yields notes it and, where it has moved,
 // computes again from there: a handler may have changed what that work read.
-long handler_generation();
+inline long handler_generation();
 // Counts a handler run that does not come through this file's controls. Every handler
 // starts with it: it finishes the work out ahead first (finish_ahead_work).
 void note_handler_run();
 int event_nesting();
 // Whether a click dispatched now would nest one run too many (it is then dropped).
 bool nesting_full();
+
+namespace detail {
+// What a yield counts and reads at every call (GUI thread only).
+struct YieldState {
+    long calls = 0;
+    long handlers = 0;
+    long long last_dispatch_ns = 0;
+    bool hooked = false;
+};
+extern constinit YieldState yield_state;
+// The time now from the clock the kernel keeps at each tick (a few milliseconds):
+// a read costs a few nanoseconds where the precise clock costs tens.
+long long steady_now_ns();
+inline long long coarse_now_ns() {
+    timespec t{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &t) != 0) return steady_now_ns();
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+void run_yield_hook();
+void dispatch_at_yield(long long now);
+}  // namespace detail
+
+inline void do_events(bool force) {
+    detail::YieldState& y = detail::yield_state;
+    ++y.calls;
+    if (y.hooked) detail::run_yield_hook();
+    const long long t = detail::coarse_now_ns();
+    if (!force && t - y.last_dispatch_ns < 2000000) return;
+    detail::dispatch_at_yield(t);
+}
+inline long do_events_count() { return detail::yield_state.calls; }
+inline long handler_generation() { return detail::yield_state.handlers; }
 
 // Ends the program at once, from any depth.
 [[noreturn]] void end_program(int code = 0);
