@@ -425,16 +425,17 @@ Picture::LineRun Picture::Raster::line_px(int x0, int y0, int x1, int y1) const 
     return run;
 }
 
-void Picture::draw_run(const LineRun& run, uint32_t argb) {
+void Picture::draw_run(const LineRun& run, uint32_t argb, Slopes slopes) {
     if (run.n == 0) return;
     dirty_ = true;
     uint32_t* at = bits_ + run.at;
     const long long major = run.major, minor = run.minor;
     const ptrdiff_t major_step = run.major_step, minor_step = run.minor_step;
-    // Near the axes and the diagonals the minor steps are few, or nearly every
-    // one: a branch foresees them. Between, it misses often and costs more than
-    // picking the steps by the sign of f = 2 e - major - 1 (negative: a minor step).
-    if (std::min(minor, major - minor) * 8 < major) {
+    // A branch foresees the minor steps of a line much like the one before, and
+    // near the axes and the diagonals, where they are few or nearly every one.
+    // Otherwise it misses often and costs more than picking the steps by the sign
+    // of f = 2 e - major - 1 (negative: a minor step).
+    if (slopes == Slopes::Alike || std::min(minor, major - minor) * 8 < major) {
         long long e = run.e;
         for (int n = run.n;;) {
             *at = argb;

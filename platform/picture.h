@@ -117,8 +117,11 @@ public:
     void line(double x1, double y1, double x2, double y2, long colour);
     void line(double x1, double y1, double x2, double y2) { line(x1, y1, x2, y2, fore_color); }
     void line_to(double x2, double y2, long colour) { line(current_x, current_y, x2, y2, colour); }
-    // A run found ahead on this picture's raster(), drawn where the pen is one pixel wide.
-    void draw_run(const LineRun& run, uint32_t argb);
+    // A run found ahead on this picture's raster(), drawn where the pen is one pixel
+    // wide. Slopes::Varied: lines drawn one after another differ in slope at random,
+    // which a branch on the walk's steps mispredicts (line() takes its lines as Alike).
+    enum class Slopes { Alike, Varied };
+    void draw_run(const LineRun& run, uint32_t argb, Slopes slopes = Slopes::Alike);
     // Box form: outline in colour, filled with FillColor when the fill style is solid.
     void box(double x1, double y1, double x2, double y2, long colour);
     // Filled-box form: filled and outlined in colour.

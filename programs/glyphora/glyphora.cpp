@@ -355,8 +355,10 @@ void Form1::draw_figure(long c, const figure_terms& t) {
         if (runs) {
             if (runs->count == 0) return;
             if (rt::valid_colour(c)) {
+                // Mode 15's triangles change size at random from one position to the next.
+                const auto slopes = mode == 15 ? rt::Picture::Slopes::Varied : rt::Picture::Slopes::Alike;
                 const uint32_t argb = rt::to_argb(c);
-                for (int k = 0; k < runs->count; ++k) canvas.draw_run(runs->run[k], argb);
+                for (int k = 0; k < runs->count; ++k) canvas.draw_run(runs->run[k], argb, slopes);
             }
             canvas.current_x = runs->last_x;
             canvas.current_y = runs->last_y;

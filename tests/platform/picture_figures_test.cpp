@@ -279,7 +279,9 @@ TEST(PictureFigures, LinesMatchThePointByPointDrawing) {
                 colour = colour * 7 % 16777213;  // each line its own colour, so overdraw order shows
                 p.line(x0, y0, x1, y1, colour);
                 ref.line(x0, y0, x1, y1, to_argb(colour));
-                if (width == 1) ahead.draw_run(raster.line(x0, y0, x1, y1), to_argb(colour));
+                if (width == 1)
+                    ahead.draw_run(raster.line(x0, y0, x1, y1), to_argb(colour),
+                                   colour % 2 ? Picture::Slopes::Varied : Picture::Slopes::Alike);
             }
         const Mismatch m = compare(p, ref);
         EXPECT_EQ(m.count, 0) << "pen " << width << ", first at (" << m.x << "," << m.y << ")";
