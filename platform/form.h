@@ -138,6 +138,8 @@ struct YieldState {
     bool hooked = false;
 };
 extern constinit YieldState yield_state;
+// A yield dispatches when this long has passed on coarse_now_ns since the last dispatch.
+constexpr long long kDispatchEveryNs = 2000000;
 // The time now from the clock the kernel keeps at each tick (a few milliseconds):
 // a read costs a few nanoseconds where the precise clock costs tens.
 long long steady_now_ns();
@@ -155,7 +157,7 @@ inline void do_events(bool force) {
     ++y.calls;
     if (y.hooked) detail::run_yield_hook();
     const long long t = detail::coarse_now_ns();
-    if (!force && t - y.last_dispatch_ns < 2000000) return;
+    if (!force && t - y.last_dispatch_ns < detail::kDispatchEveryNs) return;
     detail::dispatch_at_yield(t);
 }
 inline long do_events_count() { return detail::yield_state.calls; }

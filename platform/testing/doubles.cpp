@@ -1,6 +1,8 @@
 #include "platform/testing/doubles.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace rt::doubles {
 
@@ -30,5 +32,11 @@ RunAtYield::RunAtYield(long k, std::function<void()> handler) : ran_(std::make_s
 }
 
 RunAtYield::~RunAtYield() { set_do_events_hook(nullptr); }
+
+void wait_until_dispatch_due() {
+    const auto& y = detail::yield_state;
+    while (detail::coarse_now_ns() - y.last_dispatch_ns < detail::kDispatchEveryNs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 }  // namespace rt::doubles

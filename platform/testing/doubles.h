@@ -42,4 +42,8 @@ private:
     std::shared_ptr<bool> ran_;
 };
 
+// Sleeps until the next do_events() is due to dispatch. The yield reads a clock
+// that steps every few milliseconds, so a fixed short sleep may not be enough.
+void wait_until_dispatch_due();
+
 }  // namespace rt::doubles

@@ -9,10 +9,8 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPushButton>
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "frame_test_support.h"
 #include "platform/numeric.h"
@@ -92,9 +90,9 @@ void exit_while_drawing_ends_at_once(long yield) {
             w.Form_Load();
             rt::doubles::RunAtYield click_exit(yield, [&] {
                 QMetaObject::invokeMethod(w.Command1, "click", Qt::QueuedConnection);
-                // do_events dispatches at most every 2 ms; a short picture could end
-                // before then, so let this very yield dispatch the click
-                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                // a short picture could end before the next dispatch: let this very yield
+                // dispatch the click
+                rt::doubles::wait_until_dispatch_due();
             });
             w.Command2_Click();
             std::_Exit(3);  // the picture finished: the click was never dispatched

@@ -6,13 +6,11 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "frame_test_support.h"
@@ -397,7 +395,7 @@ TEST_F(Tressil, ExitEndsTheProgramAtOnceAlsoDuringARender) {
         {
             rt::doubles::RunAtYield click(40, [&] {
                 QMetaObject::invokeMethod(w.Command2, "click", Qt::QueuedConnection);
-                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                rt::doubles::wait_until_dispatch_due();
             });
             w.Command7_Click();
             std::_Exit(3);
