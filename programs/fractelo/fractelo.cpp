@@ -23,8 +23,19 @@ namespace {
 constexpr const char* kTitle = "fractelo";
 
 // channel := x Mod m; a failing Mod keeps the channel's value.
-void mod(double& channel, double x, double m) { rt::set(channel, rt::Mod(x, m)); }
-long colour_of(const double* channel) { return static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v); }
+[[gnu::always_inline]] inline void mod(double& channel, double x, double m) { rt::set(channel, rt::Mod(x, m)); }
+// RGB of the channels as a colour number, or -1 (which draws nothing) where RGB
+// fails: a channel that is not a number, or below 0 or past 32767 once rounded.
+// The same number RGB gives, without carrying its failure through each channel.
+[[gnu::always_inline]] inline long colour_of(const double* channel) {
+    long colour = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double v = rt::round_even(channel[k]);
+        if (!(v >= 0 && v <= 32767)) return -1;
+        colour |= static_cast<long>(v < 255 ? v : 255) << (8 * k);
+    }
+    return colour;
+}
 }  // namespace
 
 Colouring::Key Colouring::key_of(const Form1& w) { return {w.b, w.fn1, w.fn2, w.fn3, w.m1, w.m2, w.m3}; }
@@ -62,7 +73,9 @@ void Colouring::prepare(const Key& key) {
         }
 }
 
-void Colouring::apply(const Escape& e, double* channel) const {
+void Colouring::apply(const Escape& e, double* channel) const { colour(e, channel); }
+
+[[gnu::always_inline]] inline void Colouring::colour(const Escape& e, double* channel) const {
     const double n = e.n;
     const bool tabulated = e.n >= 0 && e.n <= kMaxN;
     for (int c = 0; c < 3; ++c) {
@@ -253,7 +266,7 @@ void Columns::Group::compute(long lo, long hi) {
         double ch[3];
         std::fill(ch, ch + 3, std::numeric_limits<double>::quiet_NaN());
         for (size_t r = 0; r < rows; ++r) {
-            colouring.apply(e[r], ch);
+            colouring.colour(e[r], ch);
             for (int k = 0; k < 3; ++k) out[r].channel[k] = ch[k];
             out[r].alone = !std::isnan(ch[0]) && !std::isnan(ch[1]) && !std::isnan(ch[2]);
             if (out[r].alone) out[r].colour = colour_of(ch);
@@ -292,17 +305,27 @@ void Form1::render_mandelbrot() {
         const size_t at = static_cast<size_t>(column) * group.ci.size();
         const Escape* const escape = group.escape.data() + at;
         const Columns::Colour* const colour = group.colour.data() + at;
+        // What pset does at each pixel of the column, its x found once: a pen of one
+        // pixel puts the colour there, and the last pixel is the current point.
+        const bool thin = canvas.draw_width <= 1;
+        const rt::Picture::PixelMap map = canvas.pixel_map();
+        const int ix = map.px(px);
         int row = 0;
-        for (double py = 0; py <= hei; ++py, ++row) {
+        double py = 0;
+        for (; py <= hei; ++py, ++row) {
             const Columns::Colour& c = colour[row];
+            long pixel;
             if (group.coloured && c.alone) {
                 for (int k = 0; k < 3; ++k) channel[k] = c.channel[k];
-                canvas.pset(px, py, c.colour);
+                pixel = c.colour;
             } else {
-                colouring.apply(escape[row], channel);
-                canvas.pset(px, py, colour_of(channel));
+                colouring.colour(escape[row], channel);
+                pixel = colour_of(channel);
             }
+            if (!thin) canvas.pset(px, py, pixel);
+            else if (rt::valid_colour(pixel)) canvas.put(ix, map.py(py), rt::to_argb(pixel));
         }
+        if (row > 0) canvas.current_x = px, canvas.current_y = py - 1;
     }
     frame::sign_image(canvas, hei, imeslike);
     write_status_line();

@@ -36,6 +36,8 @@ public:
     // Sets the channels (red, green, blue) of one pixel; a failing Mod keeps its
     // channel's value.
     void apply(const Escape& e, double* channel) const;
+    // The same, inline in the render's loops (defined beside them).
+    void colour(const Escape& e, double* channel) const;
 
 private:
     struct Channel {
