@@ -165,7 +165,7 @@ inline bool Iteration::lane_going(const FactorLane& l) const {
 }
 
 template <int Kind>
-inline void Iteration::lane_factor(FactorLane& l, const FactorPlan& p, const Real& at_point) const {
+[[gnu::always_inline]] inline void Iteration::lane_factor(FactorLane& l, const FactorPlan& p, const Real& at_point) const {
     Real v;
     if constexpr (Kind == FactorPlan::Keep) {
         return;
