@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "frame_test_support.h"
 #include "platform/files.h"
@@ -666,3 +668,43 @@ INSTANTIATE_TEST_SUITE_P(Changes, AmbliqueOrder4AtAYield,
                          ::testing::Combine(kYieldChanges,
                                             ::testing::Values(1L, 2L, 4096L, 4097L, 4098L, 50000L, 90000L)),
                          at_a_yield_name);
+
+// The formulas and combiners in every order, at one thread and at eight: one hash of
+// the canvas after each pattern, folded per order. A pattern of 60 has its
+// middle column and row at x = 0 and y = 0, where formulas divide by them; an intended
+// change of a formula updates these values and says why.
+TEST_F(Amblique, GoldenFormulasAndCombinersPerOrder) {
+    const uint64_t golden[] = {2928921341451743347ULL, 15907310541052656921ULL, 17481365849068554296ULL,
+                               11551494157396355777ULL};
+    // Each formula with three combiners, each combiner with three formulas, and the
+    // lightest pair.
+    std::vector<std::pair<int, int>> pairs{{1, 1}};
+    for (int k = 0; k < 3; ++k)
+        for (int tip = 1; tip <= 20; ++tip) pairs.emplace_back(tip, (tip + 7 * k) % 20 + 1);
+    for (int order = 1; order <= 4; ++order) {
+        for (int threads : {1, 8}) {
+            rt::set_pool_threads(threads);
+            rt::rng().reset();
+            rt::randomize(order);
+            Form1 v;
+            v.Form_Load();
+            uint64_t folded = 0;
+            for (const auto& [tip, barv] : pairs) {
+                v.nac = order;
+                v.draw_pattern_parameters();
+                v.tip = tip;
+                v.barv = barv;
+                v.sir = v.vis = 60;
+                v.xx = 70;
+                v.yy = 40;
+                v.cx = 100;
+                v.cy = 70;
+                v.ponovi = 1;
+                v.draw_mirror_pattern();
+                folded = folded * 1099511628211ULL ^ frame_test::picture_hash(v.canvas);
+            }
+            EXPECT_EQ(folded, golden[order - 1]) << "order " << order << ", " << threads << " threads";
+        }
+    }
+    rt::set_pool_threads(0);
+}
