@@ -68,10 +68,17 @@ public:
     struct mirror_terms {
         rt::Real re = rt::Real::fail(), gr = rt::Real::fail(), bl = rt::Real::fail();
     };
+    // The terms of x alone and of y alone a point reads, kept per column and row.
+    struct axis_entry;
+    struct axis_point {
+        axis_entry &x, &y;
+    };
+    static axis_point axis_at(rt::Real X, rt::Real Y, double column, double row);
     // The formula and the combiner as values, from the point alone (no field is read
     // but the pattern's parameters).
-    mirror_terms pattern_terms(rt::Real X, rt::Real Y, rt::Real R, rt::Real FI) const;
-    rt::Real combined_level(rt::Real X, rt::Real Y, rt::Real R, rt::Real RE, rt::Real GR, rt::Real BL) const;
+    mirror_terms pattern_terms(rt::Real X, rt::Real Y, rt::Real R, rt::Real FI, axis_point axes) const;
+    rt::Real combined_level(rt::Real X, rt::Real Y, rt::Real R, rt::Real RE, rt::Real GR, rt::Real BL,
+                            axis_point axes) const;
     // "tip=7  barv=13  poz=1" from the parameters as they stand.
     std::string parameter_text() const;
 

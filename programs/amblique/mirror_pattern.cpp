@@ -4,7 +4,9 @@
 #include <QPushButton>
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -103,6 +105,52 @@ double clamped_row(double row) {
 [[gnu::always_inline]] inline Real radius(double x, double y) { return sqr(Real(x) * x + Real(y) * y); }
 [[gnu::always_inline]] inline Real angle(double x, double y) { return rt::memo::atn(Real(y) / (Real(x) + 0.000001)); }
 }  // namespace
+
+// The formulas' terms of x alone and of y alone, kept on each thread per column and
+// row: such a term comes again at every point of its column (row), and the shuffled
+// orders come back to a column long after rt::memo's small tables have let it go. An
+// entry answers only for the bits of x (y) it was made for, with what rt::memo gave
+// for them, so a point reads the value its own x gives.
+enum axis_term : unsigned { sin_abs, cos_abs, sin_of, cos_of, cos_sin, sin_cos, kAxisTerms };
+struct Form1::axis_entry {
+    uint64_t bits = ~0ull;  // no coordinate has these bits (a NaN)
+    unsigned known = 0;
+    double value[kAxisTerms];
+
+    // The entry for v, emptied if it was made for other bits.
+    [[gnu::always_inline]] axis_entry& of(Real v) {
+        const auto b = std::bit_cast<uint64_t>(v.v);
+        if (b != bits) {
+            bits = b;
+            known = 0;
+        }
+        return *this;
+    }
+    template <axis_term T, class F>
+    [[gnu::always_inline]] Real term(F make) {
+        if (!(known & (1u << T))) {
+            value[T] = make().v;
+            known |= 1u << T;
+        }
+        return Real(value[T]);
+    }
+};
+
+namespace {
+// Past this many columns (rows) the entries are shared, which costs only calls.
+constexpr unsigned kAxisSlots = 2048;
+struct axis_cache {
+    Form1::axis_entry column[kAxisSlots], row[kAxisSlots];
+};
+[[gnu::always_inline]] inline unsigned axis_slot(double c) {
+    return c >= 0 && c < kAxisSlots ? static_cast<unsigned>(c) : 0;
+}
+}  // namespace
+
+Form1::axis_point Form1::axis_at(Real X, Real Y, double column, double row) {
+    thread_local const std::unique_ptr<axis_cache> cache = std::make_unique<axis_cache>();
+    return {cache->column[axis_slot(column)].of(X), cache->row[axis_slot(row)].of(Y)};
+}
 
 void Form1::draw_mirror_pattern() {
     const long mine = ++generation_;
@@ -254,7 +302,7 @@ void Form1::compute_mirror_pixel() {
     plot_mirror_pixel();
 }
 
-void Form1::mirror_pattern_formula() { store_terms(pattern_terms(x, y, r, fi)); }
+void Form1::mirror_pattern_formula() { store_terms(pattern_terms(x, y, r, fi, axis_at(x, y, i, j))); }
 
 void Form1::store_terms(const mirror_terms& t) {
     // Three statements: each channel keeps the previous point's value when it fails.
@@ -275,11 +323,12 @@ void Form1::point_ahead(ahead_point& a) const {
     a.y = Y.v;
     a.r = R.v;
     a.fi = FI.v;
-    a.terms = pattern_terms(X, Y, R, FI);
+    const axis_point axes = axis_at(X, Y, a.i, a.j);
+    a.terms = pattern_terms(X, Y, R, FI, axes);
     // The combiner reads the channels as they stand: known ahead where none failed.
     a.level_known = a.terms.re.ok() && a.terms.gr.ok() && a.terms.bl.ok();
     if (!a.level_known) return;
-    a.level = combined_level(X, Y, R, a.terms.re, a.terms.gr, a.terms.bl);
+    a.level = combined_level(X, Y, R, a.terms.re, a.terms.gr, a.terms.bl, axes);
     // The strip row and the place, known where no statement fails: the level took
     // and so did the row, the place's statements read only the pattern's placing.
     if (a.level.failed()) return;
@@ -601,23 +650,32 @@ bool Form1::visit_noise_ahead(Yield&& yield) {
     return true;
 }
 
-Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const {
+Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI, axis_point axes) const {
     mirror_terms t;
     const Real k1 = komp1, k2 = komp2, k3 = komp3;
-    // Terms that several formulas share. A libm call that comes again at the point
-    // (or down a column, for terms of x alone) is answered from rt::memo's tables.
+    // Terms of x alone and of y alone, from the axis entries.
+    auto sin_abs_x = [&]() __attribute__((always_inline)) { return axes.x.term<sin_abs>([&] { return sn(ab(X)); }); };
+    auto sin_x = [&]() __attribute__((always_inline)) { return axes.x.term<sin_of>([&] { return sn(X); }); };
+    auto cos_sin_x = [&]() __attribute__((always_inline)) { return axes.x.term<cos_sin>([&] { return cs(sin_x()); }); };
+    auto sin_cos_x = [&]() __attribute__((always_inline)) { return axes.x.term<sin_cos>([&] { return sn(cs(X)); }); };
+    auto cos_abs_y = [&]() __attribute__((always_inline)) { return axes.y.term<cos_abs>([&] { return cs(ab(Y)); }); };
+    auto sin_y = [&]() __attribute__((always_inline)) { return axes.y.term<sin_of>([&] { return sn(Y); }); };
+    auto cos_y = [&]() __attribute__((always_inline)) { return axes.y.term<cos_of>([&] { return cs(Y); }); };
+    auto sin_cos_y = [&]() __attribute__((always_inline)) { return axes.y.term<sin_cos>([&] { return sn(cos_y()); }); };
+    // Terms that several formulas share. A libm call that comes again at the point is
+    // answered from rt::memo's tables.
     auto sin_f1 = [&]() __attribute__((always_inline)) { return sn(Real(f1) * FI); };
     auto log_term = [&]() __attribute__((always_inline)) { return ln(2 * sn(Real(n4) * R)); };
     auto wave_gr = [&]() __attribute__((always_inline)) { return Real(ba2) * (1 + cs(Real(n2) * R)) * log_term(); };
-    auto fold_re = [&]() __attribute__((always_inline)) { return Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sn(ab(X))); };
-    auto fold_gr = [&]() __attribute__((always_inline)) { return wave_gr() + k2 * (1 + cs(ab(Y))); };
-    auto fold_bl = [&]() __attribute__((always_inline)) { return Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) + k3 * cs(X * R); };
+    auto fold_re = [&]() __attribute__((always_inline)) { return Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sin_abs_x()); };
+    auto fold_gr = [&]() __attribute__((always_inline)) { return wave_gr() + k2 * (1 + cos_abs_y()); };
+    auto fold_bl = [&]() __attribute__((always_inline)) { return Real(ba3) * (1 + sin_cos_x()) * (1 + sin_f1()) + k3 * cs(X * R); };
     auto mean_re = [&]() __attribute__((always_inline)) {
-        return (k1 * R * ab(X) * (1 + sn(cs(Y))) + Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sn(ab(X)))) / 3;
+        return (k1 * R * ab(X) * (1 + sin_cos_y()) + Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sin_abs_x())) / 3;
     };
-    auto mean_gr = [&]() __attribute__((always_inline)) { return (k2 * ab(X) * ab(Y) * (1 + cs(R)) + wave_gr() + k2 * (1 + cs(ab(Y)))) / 3; };
-    auto cos_xr = [&]() __attribute__((always_inline)) { return k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * cs(X * R); };
-    auto ring_gr = [&]() __attribute__((always_inline)) { return k2 * (1 + cs(Y)) * (1 + cs(R)); };
+    auto mean_gr = [&]() __attribute__((always_inline)) { return (k2 * ab(X) * ab(Y) * (1 + cs(R)) + wave_gr() + k2 * (1 + cos_abs_y())) / 3; };
+    auto cos_xr = [&]() __attribute__((always_inline)) { return k3 * (1 + sin_cos_x()) * (1 + sin_f1()) * cs(X * R); };
+    auto ring_gr = [&]() __attribute__((always_inline)) { return k2 * (1 + cos_y()) * (1 + cs(R)); };
     auto angle_bl = [&]() __attribute__((always_inline)) { return Int(k3 * (1 + sin_f1())); };
 
     switch (selector(tip)) {
@@ -647,19 +705,19 @@ Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const 
         t.bl = k3 * (1 + sn(cs(R))) * (1 + sin_f1());
         break;
     case 6:
-        t.re = k1 * (1 + sn(X)) * sin_f1() * cs(Y);
+        t.re = k1 * (1 + sin_x()) * sin_f1() * cos_y();
         t.gr = ring_gr();
-        t.bl = k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * sn(Y);
+        t.bl = k3 * (1 + sin_cos_x()) * (1 + sin_f1()) * sin_y();
         break;
     case 7:
-        t.re = k1 * (1 + sn(X)) * sin_f1() * sn(X + R);
+        t.re = k1 * (1 + sin_x()) * sin_f1() * sn(X + R);
         t.gr = ring_gr();
         t.bl = cos_xr();
         break;
     case 8:
-        t.re = Real(ba1) * (1 + sn(R)) * sin_f1() * (1 + sn(ab(X)));
-        t.gr = wave_gr() * (1 + cs(ab(Y)));
-        t.bl = Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) * cs(X * R);
+        t.re = Real(ba1) * (1 + sn(R)) * sin_f1() * (1 + sin_abs_x());
+        t.gr = wave_gr() * (1 + cos_abs_y());
+        t.bl = Real(ba3) * (1 + sin_cos_x()) * (1 + sin_f1()) * cs(X * R);
         break;
     case 9:
         t.re = fold_re();
@@ -669,7 +727,7 @@ Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const 
     case 10:
         t.re = mean_re();
         t.gr = mean_gr();
-        t.bl = (k3 * ab(Y) * R * (1 + cs(sn(X))) + Real(ba3) * (1 + sn(cs(X))) * (1 + sin_f1()) + k3 * cs(X * R)) / 3;
+        t.bl = (k3 * ab(Y) * R * (1 + cos_sin_x()) + Real(ba3) * (1 + sin_cos_x()) * (1 + sin_f1()) + k3 * cs(X * R)) / 3;
         break;
     case 11:
         t.re = X * X * R;
@@ -683,7 +741,7 @@ Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const 
         break;
     case 13:
         t.re = (Y + R) * X * (2 + sn(FI));
-        t.gr = wave_gr() * (1 + cs(ab(Y)));
+        t.gr = wave_gr() * (1 + cos_abs_y());
         t.bl = cos_xr();
         break;
     case 14:
@@ -697,7 +755,7 @@ Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const 
         t.bl = fold_re();
         break;
     case 16:
-        t.re = k3 * (1 + sn(cs(X))) * (1 + sin_f1()) * sn(Y) / (R + ab(X / Y));
+        t.re = k3 * (1 + sin_cos_x()) * (1 + sin_f1()) * sin_y() / (R + ab(X / Y));
         t.gr = wave_gr() * (1 + cs(ab(Y * FI)));
         t.bl = ring_gr() / ln(2 + R);
         break;
@@ -725,14 +783,14 @@ Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI) const 
     return t;
 }
 
-void Form1::mirror_colour_combiner() { store_level(combined_level(x, y, r, re, gr, bl)); }
+void Form1::mirror_colour_combiner() { store_level(combined_level(x, y, r, re, gr, bl, axis_at(x, y, i, j))); }
 
 void Form1::store_level(Real level) {
     set(ba, level);
     if (when(Real(ba) < 0)) ba = 0;
 }
 
-Real Form1::combined_level(Real X, Real Y, Real R, Real RE, Real GR, Real BL) const {
+Real Form1::combined_level(Real X, Real Y, Real R, Real RE, Real GR, Real BL, axis_point axes) const {
     switch (selector(barv)) {
     case 1: return RE + GR + BL;
     case 2: return RE + GR + BL * sn(BL / baf01);
@@ -750,7 +808,9 @@ Real Form1::combined_level(Real X, Real Y, Real R, Real RE, Real GR, Real BL) co
     case 14: return RE + GR + BL + Real(baf03) * X;
     case 15: return RE + GR + BL + Real(baf03) * Y;
     case 16: return RE * X + GR * Y + BL * R;
-    case 17: return RE * sn(ab(X)) + GR * cs(ab(Y)) + BL * sn(R);
+    case 17:
+        return RE * axes.x.term<sin_abs>([&] { return sn(ab(X)); }) +
+               GR * axes.y.term<cos_abs>([&] { return cs(ab(Y)); }) + BL * sn(R);
     case 18: return (RE + GR + BL) * ab(X / Y);
     case 19: return (RE + GR) * ab(X) + (GR + BL) * ab(Y) + RE;
     case 20: return RE + GR + BL + ab(X * Y) * 100;
