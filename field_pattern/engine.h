@@ -18,7 +18,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <emmintrin.h>
 #include <functional>
 #include <vector>
 
@@ -201,21 +204,81 @@ inline bool centre_geometry(const field_centre& c, double x, double y, double of
     const bool fi_ok = rt::set(fi, rt::memo::atn(Real(dy) / dx));
     return dx_ok && dy_ok && r_ok && fi_ok;
 }
+
+// The same statements for the six centres at once, two centres a vector: each lane
+// makes the scalar operations in their order (square root and division are exactly
+// rounded in lanes too), so every bit is the same. The results go to p only where
+// none of the statements would fail; otherwise nothing is written and the caller
+// takes them centre by centre. The angles are left to libm, one call a centre.
+struct centre_lanes {
+    __m128d dx, dy, r, q;  // q: dy / dx, the angle's argument
+};
+[[gnu::always_inline]] inline centre_lanes two_centres(const field_centre& a, const field_centre& b, __m128d x,
+                                                       __m128d y, __m128d offset) {
+    const __m128d sign = _mm_set1_pd(-0.0);
+    centre_lanes l;
+    l.dx = _mm_add_pd(_mm_andnot_pd(sign, _mm_sub_pd(_mm_set_pd(b.cx, a.cx), x)), offset);
+    l.dy = _mm_andnot_pd(sign, _mm_sub_pd(_mm_set_pd(b.cy, a.cy), y));
+    l.r = _mm_add_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(l.dx, l.dx), _mm_mul_pd(l.dy, l.dy))), offset);
+    l.q = _mm_div_pd(l.dy, l.dx);
+    return l;
+}
+// 0 in the lanes where the distance and dy / dx are finite, NaN elsewhere. That is
+// where no statement fails: a finite distance had a finite sum of squares and so a
+// finite dx and dy, and a finite quotient a dx that is not 0.
+[[gnu::always_inline]] inline __m128d failures(const centre_lanes& l) {
+    return _mm_add_pd(_mm_sub_pd(l.r, l.r), _mm_sub_pd(l.q, l.q));
+}
+
+inline bool centre_geometry_lanes(const field_centre* c, double x, double y, double offset,
+                                  colouring::pixel_state& p) {
+    const __m128d vx = _mm_set1_pd(x), vy = _mm_set1_pd(y), voff = _mm_set1_pd(offset);
+    const centre_lanes l0 = two_centres(c[0], c[1], vx, vy, voff);
+    const centre_lanes l1 = two_centres(c[2], c[3], vx, vy, voff);
+    const centre_lanes l2 = two_centres(c[4], c[5], vx, vy, voff);
+    const __m128d fails = _mm_add_pd(_mm_add_pd(failures(l0), failures(l1)), failures(l2));
+    if (_mm_movemask_pd(_mm_cmpeq_pd(fails, _mm_setzero_pd())) != 3) return false;
+    using colouring::pixel_state;
+    static_assert(offsetof(pixel_state, dx8) - offsetof(pixel_state, dx3) == 5 * sizeof(double) &&
+                  offsetof(pixel_state, dy8) - offsetof(pixel_state, dy3) == 5 * sizeof(double) &&
+                  offsetof(pixel_state, r8) - offsetof(pixel_state, r3) == 5 * sizeof(double) &&
+                  offsetof(pixel_state, fi8) - offsetof(pixel_state, fi3) == 5 * sizeof(double));
+    double* const dx = &p.dx3;
+    double* const dy = &p.dy3;
+    double* const r = &p.r3;
+    const centre_lanes* const ls[] = {&l0, &l1, &l2};
+    for (int k = 0; k < 3; ++k) {
+        _mm_storeu_pd(dx + 2 * k, ls[k]->dx);
+        _mm_storeu_pd(dy + 2 * k, ls[k]->dy);
+        _mm_storeu_pd(r + 2 * k, ls[k]->r);
+    }
+    rt::memo::count(rt::memo::sqrt_call, 6);
+    alignas(16) double q[6];
+    for (int k = 0; k < 3; ++k) _mm_store_pd(q + 2 * k, ls[k]->q);
+    double* const fi = &p.fi3;
+    for (int k = 0; k < 6; ++k) rt::set(fi[k], rt::memo::atn(rt::Real(q[k])));
+    return true;
+}
 }  // namespace engine_detail
 
 inline bool field_engine::centre_geometry(colouring::pixel_state& p) const {
     const double offset = options.coordinate_offset;
-    bool ok = engine_detail::centre_geometry(centres[3], p.x, p.y, offset, p.dx3, p.dy3, p.r3, p.fi3);
-    p.rmin = p.r3;
-    p.rmax = p.r3;
-    double* const dx[] = {&p.dx4, &p.dx5, &p.dx6, &p.dx7, &p.dx8};
-    double* const dy[] = {&p.dy4, &p.dy5, &p.dy6, &p.dy7, &p.dy8};
-    double* const r[] = {&p.r4, &p.r5, &p.r6, &p.r7, &p.r8};
-    double* const fi[] = {&p.fi4, &p.fi5, &p.fi6, &p.fi7, &p.fi8};
-    for (int k = 0; k < 5; ++k) {
-        ok &= engine_detail::centre_geometry(centres[k + 4], p.x, p.y, offset, *dx[k], *dy[k], *r[k], *fi[k]);
-        if (*r[k] < p.rmin) p.rmin = *r[k];
-        if (*r[k] > p.rmax) p.rmax = *r[k];
+    bool ok = engine_detail::centre_geometry_lanes(&centres[3], p.x, p.y, offset, p);
+    if (!ok) {
+        ok = engine_detail::centre_geometry(centres[3], p.x, p.y, offset, p.dx3, p.dy3, p.r3, p.fi3);
+        double* const dx[] = {&p.dx4, &p.dx5, &p.dx6, &p.dx7, &p.dx8};
+        double* const dy[] = {&p.dy4, &p.dy5, &p.dy6, &p.dy7, &p.dy8};
+        double* const r[] = {&p.r4, &p.r5, &p.r6, &p.r7, &p.r8};
+        double* const fi[] = {&p.fi4, &p.fi5, &p.fi6, &p.fi7, &p.fi8};
+        for (int k = 0; k < 5; ++k)
+            ok &= engine_detail::centre_geometry(centres[k + 4], p.x, p.y, offset, *dx[k], *dy[k], *r[k], *fi[k]);
+    }
+    const double* const r = &p.r3;
+    p.rmin = r[0];
+    p.rmax = r[0];
+    for (int k = 1; k < 6; ++k) {
+        if (r[k] < p.rmin) p.rmin = r[k];
+        if (r[k] > p.rmax) p.rmax = r[k];
     }
     ok &= rt::set(p.ob67, rt::Real(p.r6) + p.r7 + d67);
     return ok;

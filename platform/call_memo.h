@@ -141,6 +141,8 @@ inline constexpr struct {
     }
 } pw;
 inline void count_position() { ++detail::state.tally[position]; }
+// Calls of a kind made outside these functions (several at once, in vector lanes).
+inline void count(kind k, int n) { detail::state.tally[k] += static_cast<uint64_t>(n); }
 
 // Notes the kept calls this thread makes into `r` until record_calls(nullptr): work
 // that runs a position's maths ahead on another thread hands them over that way.

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -370,6 +371,87 @@ TEST(PixelEvaluation, CoordinateOffsetKeepsPixelsOffTheCentres) {
     EXPECT_NEAR(e->dy5, 0.001, 1e-9);
     EXPECT_NEAR(e->r5, std::sqrt(0.000005) + 0.001, 1e-9);
     EXPECT_NEAR(e->fi5, std::atan(0.5), 1e-6);
+}
+
+TEST(PixelEvaluation, GeometryIsTheStatementsOneByOneToTheBitWhereverTheyFail) {
+    // The statements of one centre under the failure rule, written out plainly.
+    struct geometry {
+        double dx, dy, r, fi;
+        bool stored_all;
+    };
+    auto statements = [](geometry g, double cx, double cy, double x, double y, double offset) {
+        auto finite = [](double v) { return std::isfinite(v); };
+        const double a = cx - x, b = cy - y;
+        const bool dx_ok = finite(a) && finite(std::fabs(a) + offset);
+        if (dx_ok) g.dx = std::fabs(a) + offset;
+        const bool dy_ok = finite(b);
+        if (dy_ok) g.dy = std::fabs(b);
+        const double xx = g.dx * g.dx, yy = g.dy * g.dy, sum = xx + yy;
+        const bool r_ok = finite(xx) && finite(yy) && finite(sum) && finite(std::sqrt(sum) + offset);
+        if (r_ok) g.r = std::sqrt(sum) + offset;
+        const bool fi_ok = g.dx != 0 && finite(g.dy / g.dx);
+        if (fi_ok) g.fi = std::atan(g.dy / g.dx);
+        g.stored_all = dx_ok && dy_ok && r_ok && fi_ok;
+        return g;
+    };
+    auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    struct picture {
+        const char* name;
+        double cx[6], cy[6], x, y, offset;
+    };
+    const double big = 1e200, huge = 1.7e308;
+    const picture pictures[] = {
+        {"ordinary", {-2.5, 1, 3.25, -0.5, 0.75, 2}, {1.5, -2, 0.25, 3, -1, 2.5}, 0.3, -0.7, 0},
+        {"offset", {-2.5, 1, 3.25, -0.5, 0.75, 2}, {1.5, -2, 0.25, 3, -1, 2.5}, 0.3, -0.7, 0.001},
+        {"on the column of one", {-2.5, 1, 3.25, 0.3, 0.75, 2}, {1.5, -2, 0.25, 3, -1, 2.5}, 0.3, -0.7, 0},
+        {"on one", {-2.5, 1, 3.25, 0.3, 0.75, 2}, {1.5, -2, 0.25, -0.7, -1, 2.5}, 0.3, -0.7, 0},
+        {"on the last's column", {-2.5, 1, 3.25, -0.5, 0.75, 0.3}, {1.5, -2, 0.25, 3, -1, 2.5}, 0.3, -0.7, 0},
+        {"squares overflow", {-2.5, 1, big, -0.5, 0.75, 2}, {1.5, -2, 0.25, 3, -1, 2.5}, 0.3, -0.7, 0},
+        {"differences overflow", {-2.5, huge, 3.25, -0.5, 0.75, 2}, {1.5, -2, 0.25, 3, -huge, 2.5}, -huge, huge, 0},
+        {"quotient overflows", {-2.5, 1, 3.25, -0.5, 0.3 + 1e-300, 2}, {1.5, -2, 0.25, 3, 1e10, 2.5}, 0.3, -0.7, 0},
+    };
+    for (const picture& pic : pictures) {
+        SCOPED_TRACE(pic.name);
+        field_engine e;
+        e.options.coordinate_offset = pic.offset;
+        for (int k = 0; k < 6; ++k) {
+            e.centres[k + 3].cx = pic.cx[k];
+            e.centres[k + 3].cy = pic.cy[k];
+        }
+        e.d67 = 1.25;
+        colouring::pixel_state p;
+        p.x = pic.x;
+        p.y = pic.y;
+        // What an earlier pixel left, each field its own value.
+        double* const fields[4] = {&p.dx3, &p.dy3, &p.r3, &p.fi3};
+        for (int f = 0; f < 4; ++f)
+            for (int k = 0; k < 6; ++k) fields[f][k] = 10 * f + k + 0.5;
+        geometry want[6];
+        bool all_ok = true;
+        for (int k = 0; k < 6; ++k) {
+            const geometry old{fields[0][k], fields[1][k], fields[2][k], fields[3][k], false};
+            want[k] = statements(old, pic.cx[k], pic.cy[k], pic.x, pic.y, pic.offset);
+            all_ok = all_ok && want[k].stored_all;
+        }
+        const uint64_t sqrts = rt::memo::tally(rt::memo::sqrt_call), atans = rt::memo::tally(rt::memo::atan_call);
+        const bool ok = e.centre_geometry(p);
+        EXPECT_EQ(rt::memo::tally(rt::memo::sqrt_call) - sqrts, 6u);
+        EXPECT_EQ(rt::memo::tally(rt::memo::atan_call) - atans, 6u);
+        double rmin = want[0].r, rmax = want[0].r;
+        for (int k = 0; k < 6; ++k) {
+            SCOPED_TRACE(k + 3);
+            EXPECT_EQ(bits(fields[0][k]), bits(want[k].dx));
+            EXPECT_EQ(bits(fields[1][k]), bits(want[k].dy));
+            EXPECT_EQ(bits(fields[2][k]), bits(want[k].r));
+            EXPECT_EQ(bits(fields[3][k]), bits(want[k].fi));
+            rmin = std::min(rmin, want[k].r);
+            rmax = std::max(rmax, want[k].r);
+        }
+        EXPECT_EQ(bits(p.rmin), bits(rmin));
+        EXPECT_EQ(bits(p.rmax), bits(rmax));
+        EXPECT_EQ(bits(p.ob67), bits(want[3].r + want[4].r + 1.25));
+        EXPECT_EQ(ok, all_ok);
+    }
 }
 
 TEST(PixelEvaluation, FormulaPairPerPixelOnlyInTwoFormulaMode) {
