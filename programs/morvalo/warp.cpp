@@ -122,8 +122,13 @@ double centre_distance(double i, double j, double ci, double cj) {
 }
 }  // namespace
 
-void warp_step(WarpStep& s, const WarpInputs& in, const rt::Picture& source, double i, double j, double fi1,
-               double fi2, double fi3, const double* draws) {
+namespace {
+// warp_step but for the colour at the warped point (s.barva): inline in the lines'
+// loop, which reads those colours after the positions of many steps, so that the
+// reads wait on memory together rather than one after another.
+[[gnu::always_inline]] inline void warp_position(WarpStep& s, const WarpInputs& in, const rt::Picture& source,
+                                                 double i, double j, double fi1, double fi2, double fi3,
+                                                 const double* draws) {
     const WarpRule& rule = in.rule;
     const double r1 = in.r1, r2 = in.r2, r3 = in.r3;
     const double bb1 = in.bb1, bb2 = in.bb2, bb3 = in.bb3, bb4 = in.bb4, bb5 = in.bb5, bb6 = in.bb6, bb7 = in.bb7;
@@ -230,6 +235,12 @@ void warp_step(WarpStep& s, const WarpInputs& in, const rt::Picture& source, dou
     }
     s.id = Form1::fold(id, in.sir);
     s.jd = Form1::fold(jd, in.vis);
+}
+}  // namespace
+
+void warp_step(WarpStep& s, const WarpInputs& in, const rt::Picture& source, double i, double j, double fi1,
+               double fi2, double fi3, const double* draws) {
+    warp_position(s, in, source, i, j, fi1, fi2, fi3, draws);
     s.barva = static_cast<double>(read_pixel(source, s.id, s.jd));
 }
 
@@ -313,22 +324,35 @@ void WarpLines::Group::compute(long lo, long hi) {
     // Set whole by every step.
     WarpStep s;
     double uv[6] = {};
+    rt::Random g;
+    // The warped points of up to kAhead steps, then their colours.
+    constexpr long kAhead = 64;
+    double id[kAhead], jd[kAhead];
     for (long r = static_cast<long>(std::upper_bound(first.begin(), first.end(), lo) - first.begin()) - 1; lo < hi;
          ++r) {
         const Key& k = keys[r];
         const bool draws = k.in.rule.formula == 3;
-        for (const long end = std::min(hi, first[r + 1]); lo < end; ++lo) {
-            // The counter runs 0, 1, 2...: the step's index in its line, exactly.
-            const double c = static_cast<double>(lo - first[r]);
-            const double i = k.along == WarpAlong::i ? c : k.other, j = k.along == WarpAlong::j ? c : k.other;
-            if (draws) {
-                rt::Random g;
-                g.set_state(rt::Random::state_after(k.rng, kDrawsAStep * static_cast<uint64_t>(lo - first[r])));
-                draw_factors(g, uv);
+        for (const long end = std::min(hi, first[r + 1]); lo < end;) {
+            const long ahead = std::min(kAhead, end - lo);
+            for (long a = 0; a < ahead; ++a) {
+                const long at = lo + a;
+                // The counter runs 0, 1, 2...: the step's index in its line, exactly.
+                const double c = static_cast<double>(at - first[r]);
+                const double i = k.along == WarpAlong::i ? c : k.other, j = k.along == WarpAlong::j ? c : k.other;
+                if (draws) {
+                    g.set_state(rt::Random::state_after(k.rng, kDrawsAStep * static_cast<uint64_t>(at - first[r])));
+                    draw_factors(g, uv);
+                }
+                warp_position(s, k.in, *k.source, i, j, fi1[at], fi2[at], fi3[at], uv);
+                id[a] = s.id;
+                jd[a] = s.jd;
             }
-            warp_step(s, k.in, *k.source, i, j, fi1[lo], fi2[lo], fi3[lo], uv);
-            colour[lo] = static_cast<int32_t>(s.barva);
-            if (lo == first[r + 1] - 1) last[r] = s;
+            for (long a = 0; a < ahead; ++a) colour[lo + a] = static_cast<int32_t>(read_pixel(*k.source, id[a], jd[a]));
+            lo += ahead;
+            if (lo == first[r + 1]) {
+                last[r] = s;
+                last[r].barva = colour[lo - 1];
+            }
         }
     }
 }
