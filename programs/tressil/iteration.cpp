@@ -26,22 +26,29 @@ void Form1::deformation_factor() {
 
 // The selectors whose factor moves with the step (n, z), by their own formulas:
 // 6..9, 11, 18..22 and 24.
+// Each is the sine of plain sums, products and quotients, unchecked: a step that
+// would fail (a result not finite, a division by 0) gives an infinity or NaN,
+// which no later sum, product or quotient makes finite again and whose sine is
+// NaN. So the factor fails exactly where the checked formula does, and is the same
+// double where it does not, without a test at every operation of every step.
 [[gnu::always_inline]] inline Real Iteration::moving_factor(int selector, const FactorInputs& in) {
-    const Real nn = in.n;
+    const double nn = in.n;
     const double zi = in.zi, zr = in.zr, ci = in.ci, r1 = in.r1, r2 = in.r2, r3 = in.r3;
+    double x;
     switch (selector) {
-        case 6: return sn(nn + zi);
-        case 7: return sn(nn + zr);
+        case 6: x = nn + zi; break;
+        case 7: x = nn + zr; break;
         case 8:
-        case 9: return sn(nn + ci);
-        case 11: return sn(nn / r1);
-        case 18: return sn(nn * r1);
-        case 19: return sn(nn * r1 * r2);
-        case 20: return sn(nn * r1 * r2 * r3);
-        case 21: return sn(nn * r1 / r2);
-        case 22: return sn(nn * r1 / r2 / r3);
-        default: return sn(Real(r1) / nn);  // 24
+        case 9: x = nn + ci; break;
+        case 11: x = nn / r1; break;
+        case 18: x = nn * r1; break;
+        case 19: x = nn * r1 * r2; break;
+        case 20: x = nn * r1 * r2 * r3; break;
+        case 21: x = nn * r1 / r2; break;
+        case 22: x = nn * r1 / r2 / r3; break;
+        default: x = r1 / nn; break;  // 24
     }
+    return rt::checked(std::sin(x));
 }
 
 inline Real Iteration::factor_of(int selector, const FactorInputs& in) {
