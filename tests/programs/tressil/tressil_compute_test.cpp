@@ -1,7 +1,9 @@
 // The per-pixel computation: view, iteration, factors, colourings, colour split.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -259,6 +261,51 @@ TEST_F(Compute, DeformationFactorsBySelector) {
     w->n = 77;
     w->deformation_factor();
     EXPECT_EQ(w->fak, at2);
+}
+
+// The factors that move with the step are worked out unchecked and checked once:
+// they must fail where the formula checked at each operation fails (a division
+// by 0, an overflow, a NaN or an infinity among the inputs) and be the same double
+// elsewhere.
+TEST(MovingFactors, FailWhereTheCheckedFormulaFailsAndAreTheSameElsewhere) {
+    using rt::Real;
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    auto checked = [](int sel, const tressil::Iteration::FactorInputs& f) {
+        const Real nn = f.n;
+        switch (sel) {
+            case 6: return rt::sn(nn + f.zi);
+            case 7: return rt::sn(nn + f.zr);
+            case 8:
+            case 9: return rt::sn(nn + f.ci);
+            case 11: return rt::sn(nn / f.r1);
+            case 18: return rt::sn(nn * f.r1);
+            case 19: return rt::sn(nn * f.r1 * f.r2);
+            case 20: return rt::sn(nn * f.r1 * f.r2 * f.r3);
+            case 21: return rt::sn(nn * f.r1 / f.r2);
+            case 22: return rt::sn(nn * f.r1 / f.r2 / f.r3);
+            default: return rt::sn(Real(f.r1) / nn);
+        }
+    };
+    const double values[] = {0.0, -0.0, 1e-310, 0.37, -2.5, 640.0, 1e155, 1e300, -1e300, inf, -inf, nan};
+    int failing = 0;
+    for (int sel : {6, 7, 8, 9, 11, 18, 19, 20, 21, 22, 24})
+        for (int32_t n : {0, 1, 99})
+            for (double a : values)
+                for (double b : values) {
+                    // a in each input in turn, b in the others
+                    for (int k = 0; k < 6; ++k) {
+                        double in[6] = {b, b, b, b, b, b};
+                        in[k] = a;
+                        const tressil::Iteration::FactorInputs f{n, 9, in[0], in[1], in[2], in[3], in[4], in[5]};
+                        const Real want = checked(sel, f), got = tressil::Iteration::factor_of(sel, f);
+                        ASSERT_EQ(got.ok(), want.ok()) << sel << " " << n << " " << a << " " << b << " " << k;
+                        if (want.ok()) {
+                            ASSERT_EQ(std::bit_cast<uint64_t>(got.v), std::bit_cast<uint64_t>(want.v));
+                        }
+                        failing += !want.ok();
+                    }
+                }
+    EXPECT_GT(failing, 1000);  // the table reaches the failures
 }
 
 TEST_F(Compute, AlgorithmicColouringByFormula) {
