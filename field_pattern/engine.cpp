@@ -239,6 +239,10 @@ bool field_engine::begin_picture() {
     x_half_ = Real(osx) / 2;
     y_scale_ = Real(vis) / osy;
     y_half_ = Real(osy) / 2;
+    column_x_.resize(static_cast<size_t>(std::max(0, sir) + 1));
+    for (size_t c = 0; c < column_x_.size(); ++c) column_x_[c] = Real(static_cast<int32_t>(c)) / x_scale_ - x_half_;
+    row_y_.resize(static_cast<size_t>(std::max(0, vis) + 1));
+    for (size_t r = 0; r < row_y_.size(); ++r) row_y_[r] = y_half_ - Real(static_cast<int32_t>(r)) / y_scale_;
 
     saved_pair = {v1, v2};
     second_pair.family = draw(15, 1);

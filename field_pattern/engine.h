@@ -176,6 +176,9 @@ private:
     [[noreturn]] static void colour_draws_differ();
     // sir / osx and osx / 2 (and the same for y) of the picture
     rt::Real x_scale_, x_half_, y_scale_, y_half_;
+    // The model x of each column and y of each row of the picture, before the
+    // coordinate offset: a division fewer on each pixel's way to its geometry.
+    std::vector<rt::Real> column_x_, row_y_;
     // One batch queued by the scan, one computed on the pool, one worked out in order.
     std::vector<ahead_pixel> ahead_[3];
     colouring::colouring_state picture_start_;  // what the pool's guesses start from
@@ -187,8 +190,11 @@ private:
 
 inline bool field_engine::model_xy(colouring::pixel_state& p) const {
     const double offset = options.coordinate_offset;
-    const bool x_ok = rt::set(p.x, rt::Real(p.i) / x_scale_ - x_half_ + offset);
-    const bool y_ok = rt::set(p.y, y_half_ - rt::Real(p.j) / y_scale_ + offset);
+    const auto column = static_cast<size_t>(p.i), row = static_cast<size_t>(p.j);
+    const rt::Real x = column < column_x_.size() ? column_x_[column] : rt::Real(p.i) / x_scale_ - x_half_;
+    const rt::Real y = row < row_y_.size() ? row_y_[row] : y_half_ - rt::Real(p.j) / y_scale_;
+    const bool x_ok = rt::set(p.x, x + offset);
+    const bool y_ok = rt::set(p.y, y + offset);
     return x_ok && y_ok;
 }
 
