@@ -102,6 +102,46 @@ double clamped_row(double row) {
     return row;
 }
 
+// The formulas' arithmetic, with the failure rule's check made once a term rather
+// than at every step: a sum, difference or product with an operand that is not finite
+// is not finite either, so a chain of them fails exactly where one of its steps would
+// have, with the same value where none does. The check is made where a step is not of
+// that kind: at a divisor (a finite number over an infinite one is 0), at a function's
+// argument (which so has the bits it had, for rt::memo too) and at the term's end.
+namespace chain {
+struct Chain {
+    double v;
+    Chain(Real r) : v(r.v) {}  // NOLINT: implicit on purpose, as Real is
+    Chain(double d) : v(d) {}  // NOLINT
+    Chain(int d) : v(d) {}     // NOLINT
+    Real real() const { return rt::checked(v); }
+};
+[[gnu::always_inline]] inline Chain operator+(Chain a, Chain b) { return a.v + b.v; }
+[[gnu::always_inline]] inline Chain operator-(Chain a, Chain b) { return a.v - b.v; }
+[[gnu::always_inline]] inline Chain operator*(Chain a, Chain b) { return a.v * b.v; }
+[[gnu::always_inline]] inline Chain operator/(Chain a, Chain b) { return Real(a.v) / b.real(); }
+[[gnu::always_inline]] inline Chain ab(Chain a) { return std::fabs(a.v); }
+[[gnu::always_inline]] inline Chain Int(Chain a) { return std::floor(a.v); }
+inline constexpr struct {
+    [[gnu::always_inline]] Chain operator()(Chain a) const { return rt::memo::sn(a.real()); }
+} sn;
+inline constexpr struct {
+    [[gnu::always_inline]] Chain operator()(Chain a) const { return rt::memo::cs(a.real()); }
+} cs;
+inline constexpr struct {
+    [[gnu::always_inline]] Chain operator()(Chain a) const { return rt::memo::ln(a.real()); }
+} ln;
+inline constexpr struct {
+    [[gnu::always_inline]] Chain operator()(Chain a) const { return rt::memo::ex(a.real()); }
+} ex;
+inline constexpr struct {
+    [[gnu::always_inline]] Chain operator()(Chain a) const { return rt::memo::sqr(a.real()); }
+} sqr;
+inline constexpr struct {
+    [[gnu::always_inline]] Chain operator()(Chain a, Chain b) const { return rt::memo::pw(a.real(), b.real()); }
+} pw;
+}  // namespace chain
+
 [[gnu::always_inline]] inline Real radius(double x, double y) { return sqr(Real(x) * x + Real(y) * y); }
 [[gnu::always_inline]] inline Real angle(double x, double y) { return rt::memo::atn(Real(y) / (Real(x) + 0.000001)); }
 }  // namespace
@@ -650,8 +690,10 @@ bool Form1::visit_noise_ahead(Yield&& yield) {
     return true;
 }
 
-Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI, axis_point axes) const {
-    mirror_terms t;
+Form1::mirror_terms Form1::pattern_terms(Real x_, Real y_, Real r_, Real fi_, axis_point axes) const {
+    using chain::Chain, chain::ab, chain::Int, chain::sn, chain::cs, chain::ln, chain::pw;
+    const Chain X = x_, Y = y_, R = r_, FI = fi_;
+    Chain re = Real::fail(), gr = Real::fail(), bl = Real::fail();
     const Real k1 = komp1, k2 = komp2, k3 = komp3;
     // Terms of x alone and of y alone, from the axis entries.
     auto sin_abs_x = [&]() __attribute__((always_inline)) { return axes.x.term<sin_abs>([&] { return sn(ab(X)); }); };
@@ -680,107 +722,107 @@ Form1::mirror_terms Form1::pattern_terms(Real X, Real Y, Real R, Real FI, axis_p
 
     switch (selector(tip)) {
     case 1:
-        t.re = k1 * (1 + sn(Real(n1) * R));
-        t.gr = k2 * (1 + cs(Real(n2) * R));
-        t.bl = angle_bl();
+        re = k1 * (1 + sn(Real(n1) * R));
+        gr = k2 * (1 + cs(Real(n2) * R));
+        bl = angle_bl();
         break;
     case 2:
-        t.re = k1 * (1 + sn(Real(n3) * R));
-        t.gr = k2 * (1 + cs(Real(n2) * R)) * log_term();
-        t.bl = angle_bl();
+        re = k1 * (1 + sn(Real(n3) * R));
+        gr = k2 * (1 + cs(Real(n2) * R)) * log_term();
+        bl = angle_bl();
         break;
     case 3:
-        t.re = R * n1 * n3;
-        t.gr = k2 * (1 + cs(Real(n2) * R));
-        t.bl = angle_bl();
+        re = R * n1 * n3;
+        gr = k2 * (1 + cs(Real(n2) * R));
+        bl = angle_bl();
         break;
     case 4:
-        t.re = Int(R * n1 * n3 * sn(Real(f2) * FI));
-        t.gr = k2 * (1 + cs(Real(n2) * R));
-        t.bl = Int(k3 * (1 + sin_f1()) * (1 + cs(Real(f2) * R)));
+        re = Int(R * n1 * n3 * sn(Real(f2) * FI));
+        gr = k2 * (1 + cs(Real(n2) * R));
+        bl = Int(k3 * (1 + sin_f1()) * (1 + cs(Real(f2) * R)));
         break;
     case 5:
-        t.re = k1 * (1 + sn(R)) * sin_f1();
-        t.gr = k2 * (1 + cs(R)) * (1 + cs(R));
-        t.bl = k3 * (1 + sn(cs(R))) * (1 + sin_f1());
+        re = k1 * (1 + sn(R)) * sin_f1();
+        gr = k2 * (1 + cs(R)) * (1 + cs(R));
+        bl = k3 * (1 + sn(cs(R))) * (1 + sin_f1());
         break;
     case 6:
-        t.re = k1 * (1 + sin_x()) * sin_f1() * cos_y();
-        t.gr = ring_gr();
-        t.bl = k3 * (1 + sin_cos_x()) * (1 + sin_f1()) * sin_y();
+        re = k1 * (1 + sin_x()) * sin_f1() * cos_y();
+        gr = ring_gr();
+        bl = k3 * (1 + sin_cos_x()) * (1 + sin_f1()) * sin_y();
         break;
     case 7:
-        t.re = k1 * (1 + sin_x()) * sin_f1() * sn(X + R);
-        t.gr = ring_gr();
-        t.bl = cos_xr();
+        re = k1 * (1 + sin_x()) * sin_f1() * sn(X + R);
+        gr = ring_gr();
+        bl = cos_xr();
         break;
     case 8:
-        t.re = Real(ba1) * (1 + sn(R)) * sin_f1() * (1 + sin_abs_x());
-        t.gr = wave_gr() * (1 + cos_abs_y());
-        t.bl = Real(ba3) * (1 + sin_cos_x()) * (1 + sin_f1()) * cs(X * R);
+        re = Real(ba1) * (1 + sn(R)) * sin_f1() * (1 + sin_abs_x());
+        gr = wave_gr() * (1 + cos_abs_y());
+        bl = Real(ba3) * (1 + sin_cos_x()) * (1 + sin_f1()) * cs(X * R);
         break;
     case 9:
-        t.re = fold_re();
-        t.gr = fold_gr();
-        t.bl = fold_bl();
+        re = fold_re();
+        gr = fold_gr();
+        bl = fold_bl();
         break;
     case 10:
-        t.re = mean_re();
-        t.gr = mean_gr();
-        t.bl = (k3 * ab(Y) * R * (1 + cos_sin_x()) + Real(ba3) * (1 + sin_cos_x()) * (1 + sin_f1()) + k3 * cs(X * R)) / 3;
+        re = mean_re();
+        gr = mean_gr();
+        bl = (k3 * ab(Y) * R * (1 + cos_sin_x()) + Real(ba3) * (1 + sin_cos_x()) * (1 + sin_f1()) + k3 * cs(X * R)) / 3;
         break;
     case 11:
-        t.re = X * X * R;
-        t.gr = fold_gr();
-        t.bl = fold_bl();
+        re = X * X * R;
+        gr = fold_gr();
+        bl = fold_bl();
         break;
     case 12:
-        t.re = Y * X * R;
-        t.gr = mean_gr();
-        t.bl = fold_bl();
+        re = Y * X * R;
+        gr = mean_gr();
+        bl = fold_bl();
         break;
     case 13:
-        t.re = (Y + R) * X * (2 + sn(FI));
-        t.gr = wave_gr() * (1 + cos_abs_y());
-        t.bl = cos_xr();
+        re = (Y + R) * X * (2 + sn(FI));
+        gr = wave_gr() * (1 + cos_abs_y());
+        bl = cos_xr();
         break;
     case 14:
-        t.re = mean_re();
-        t.gr = ring_gr();
-        t.bl = (Y + R) * X * (2 + sn(FI + R));
+        re = mean_re();
+        gr = ring_gr();
+        bl = (Y + R) * X * (2 + sn(FI + R));
         break;
     case 15:
-        t.re = cos_xr();
-        t.gr = (Y + R) * X * (2 + sn(X * R));
-        t.bl = fold_re();
+        re = cos_xr();
+        gr = (Y + R) * X * (2 + sn(X * R));
+        bl = fold_re();
         break;
     case 16:
-        t.re = k3 * (1 + sin_cos_x()) * (1 + sin_f1()) * sin_y() / (R + ab(X / Y));
-        t.gr = wave_gr() * (1 + cs(ab(Y * FI)));
-        t.bl = ring_gr() / ln(2 + R);
+        re = k3 * (1 + sin_cos_x()) * (1 + sin_f1()) * sin_y() / (R + ab(X / Y));
+        gr = wave_gr() * (1 + cs(ab(Y * FI)));
+        bl = ring_gr() / ln(2 + R);
         break;
     case 17:
-        t.re = k1 * (1 + sn(Real(n1) * R)) - k2 * (1 + cs(Real(n2) * R));
-        t.gr = fold_gr();
-        t.bl = cos_xr();
+        re = k1 * (1 + sn(Real(n1) * R)) - k2 * (1 + cs(Real(n2) * R));
+        gr = fold_gr();
+        bl = cos_xr();
         break;
     case 18:
-        t.re = fold_re();
-        t.gr = fold_bl();
-        t.bl = pw(X + Y + R, 1 + sin_f1());
+        re = fold_re();
+        gr = fold_bl();
+        bl = pw(X + Y + R, 1 + sin_f1());
         break;
     case 19:
-        t.re = fold_re();
-        t.gr = fold_bl();
-        t.bl = Real(ba4);
+        re = fold_re();
+        gr = fold_bl();
+        bl = Real(ba4);
         break;
     case 20:
-        t.re = cos_xr() + ring_gr();
-        t.gr = Real(ba4);
-        t.bl = Real(ba5);
+        re = cos_xr() + ring_gr();
+        gr = Real(ba4);
+        bl = Real(ba5);
         break;
     }
-    return t;
+    return {re.real(), gr.real(), bl.real()};
 }
 
 void Form1::mirror_colour_combiner() { store_level(combined_level(x, y, r, re, gr, bl, axis_at(x, y, i, j))); }
@@ -790,7 +832,10 @@ void Form1::store_level(Real level) {
     if (when(Real(ba) < 0)) ba = 0;
 }
 
-Real Form1::combined_level(Real X, Real Y, Real R, Real RE, Real GR, Real BL, axis_point axes) const {
+Real Form1::combined_level(Real x_, Real y_, Real r_, Real re_, Real gr_, Real bl_, axis_point axes) const {
+    using chain::Chain, chain::ab, chain::sn, chain::cs, chain::ln, chain::ex, chain::pw, chain::sqr;
+    const Chain X = x_, Y = y_, R = r_, RE = re_, GR = gr_, BL = bl_;
+    return [&]() -> Chain {
     switch (selector(barv)) {
     case 1: return RE + GR + BL;
     case 2: return RE + GR + BL * sn(BL / baf01);
@@ -816,6 +861,7 @@ Real Form1::combined_level(Real X, Real Y, Real R, Real RE, Real GR, Real BL, ax
     case 20: return RE + GR + BL + ab(X * Y) * 100;
     }
     return Real::fail();
+    }().real();
 }
 
 void Form1::mirror_strip_position() {
