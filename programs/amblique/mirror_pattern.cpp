@@ -142,8 +142,14 @@ inline constexpr struct {
 } pw;
 }  // namespace chain
 
-[[gnu::always_inline]] inline Real radius(double x, double y) { return sqr(Real(x) * x + Real(y) * y); }
-[[gnu::always_inline]] inline Real angle(double x, double y) { return rt::memo::atn(Real(y) / (Real(x) + 0.000001)); }
+[[gnu::always_inline]] inline Real radius(double x, double y) {
+    using chain::Chain;
+    return chain::sqr(Chain(x) * x + Chain(y) * y).real();
+}
+[[gnu::always_inline]] inline Real angle(double x, double y) {
+    using chain::Chain;
+    return rt::memo::atn((Chain(y) / (Chain(x) + 0.000001)).real());
+}
 }  // namespace
 
 // The formulas' terms of x alone and of y alone, kept on each thread per column and
@@ -187,7 +193,7 @@ struct axis_cache {
 }
 }  // namespace
 
-Form1::axis_point Form1::axis_at(Real X, Real Y, double column, double row) {
+[[gnu::always_inline]] inline Form1::axis_point Form1::axis_at(Real X, Real Y, double column, double row) {
     thread_local const std::unique_ptr<axis_cache> cache = std::make_unique<axis_cache>();
     return {cache->column[axis_slot(column)].of(X), cache->row[axis_slot(row)].of(Y)};
 }
@@ -332,19 +338,10 @@ void Form1::pattern_coordinates() {
     set(y, pattern_y(j, pattern_vis, poly));
 }
 
-void Form1::compute_mirror_pixel() {
-    rt::memo::count_position();
-    set(r, radius(x, y));
-    set(fi, angle(x, y));
-    mirror_pattern_formula();
-    mirror_colour_combiner();
-    mirror_strip_position();
-    plot_mirror_pixel();
-}
 
-void Form1::mirror_pattern_formula() { store_terms(pattern_terms(x, y, r, fi, axis_at(x, y, i, j))); }
+[[gnu::always_inline]] inline void Form1::mirror_pattern_formula() { store_terms(pattern_terms(x, y, r, fi, axis_at(x, y, i, j))); }
 
-void Form1::store_terms(const mirror_terms& t) {
+[[gnu::always_inline]] inline void Form1::store_terms(const mirror_terms& t) {
     // Three statements: each channel keeps the previous point's value when it fails.
     set(re, t.re);
     set(gr, t.gr);
@@ -825,9 +822,9 @@ Form1::mirror_terms Form1::pattern_terms(Real x_, Real y_, Real r_, Real fi_, ax
     return {re.real(), gr.real(), bl.real()};
 }
 
-void Form1::mirror_colour_combiner() { store_level(combined_level(x, y, r, re, gr, bl, axis_at(x, y, i, j))); }
+[[gnu::always_inline]] inline void Form1::mirror_colour_combiner() { store_level(combined_level(x, y, r, re, gr, bl, axis_at(x, y, i, j))); }
 
-void Form1::store_level(Real level) {
+[[gnu::always_inline]] inline void Form1::store_level(Real level) {
     set(ba, level);
     if (when(Real(ba) < 0)) ba = 0;
 }
@@ -864,13 +861,13 @@ Real Form1::combined_level(Real x_, Real y_, Real r_, Real re_, Real gr_, Real b
     }().real();
 }
 
-void Form1::mirror_strip_position() {
+[[gnu::always_inline]] inline void Form1::mirror_strip_position() {
     poz = 1;
     poz_set = true;
     set(pozic, Int(Real(ba) * p2));
 }
 
-void Form1::plot_mirror_pixel() {
+[[gnu::always_inline]] inline void Form1::plot_mirror_pixel() {
     pozic = clamped_row(pozic);
     // A strip pixel is always a colour value, so taking it apart into red, green
     // and blue and joining them again gives the same colour back.
@@ -879,12 +876,22 @@ void Form1::plot_mirror_pixel() {
     if (place_point(i, j, ix, jy, rr, placed)) canvas.put(canvas.px(ix), canvas.py(jy), colour);
 }
 
-bool Form1::place_point(double pi, double pj, double& pix, double& pjy, double& prr, bool& placed) const {
+[[gnu::always_inline]] inline bool Form1::place_point(double pi, double pj, double& pix, double& pjy, double& prr, bool& placed) const {
     placed = set(pix, Real(pi) + xx);
     placed &= set(pjy, Real(pj) + yy);
-    const Real dx = Real(pix) - cx, dy = Real(pjy) - cy;
-    placed &= set(prr, sqr(dx * dx + dy * dy));
+    const chain::Chain dx = chain::Chain(pix) - cx, dy = chain::Chain(pjy) - cy;
+    placed &= set(prr, chain::sqr(dx * dx + dy * dy).real());
     return when(Real(prr) <= Real(0.5) * pattern_sir);
+}
+
+void Form1::compute_mirror_pixel() {
+    rt::memo::count_position();
+    set(r, radius(x, y));
+    set(fi, angle(x, y));
+    mirror_pattern_formula();
+    mirror_colour_combiner();
+    mirror_strip_position();
+    plot_mirror_pixel();
 }
 
 }  // namespace amblique
