@@ -105,6 +105,21 @@ inline Real RGB(Real r, Real g, Real b) {
     return Real(sum);
 }
 
+// RGB as a colour number, -1 where it fails, for a pixel loop: the same number
+// without carrying a failure through each channel. Rounded halves to even, a
+// channel is within 0..32767 just where it lies in [-0.5, 32767.5), and rounding
+// keeps order, so the rounded channel capped at 255 is the channel capped at 255,
+// rounded.
+inline long rgb_colour(double r, double g, double b) {
+    const double c[3] = {r, g, b};
+    long colour = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (!(c[k] >= -0.5 && c[k] < 32767.5)) return -1;
+        colour |= static_cast<long>(nearest_whole(c[k] < 255 ? c[k] : 255)) << (8 * k);
+    }
+    return colour;
+}
+
 // Plain-integer form for code that cannot fail (fixed table values).
 constexpr int32_t rgb(int r, int g, int b) {
     auto c = [](int v) { return v > 255 ? 255 : (v < 0 ? 0 : v); };

@@ -24,17 +24,9 @@ constexpr const char* kTitle = "fractelo";
 
 // channel := x Mod m; a failing Mod keeps the channel's value.
 [[gnu::always_inline]] inline void mod(double& channel, double x, double m) { rt::set(channel, rt::Mod(x, m)); }
-// RGB of the channels as a colour number, or -1 (which draws nothing) where RGB
-// fails: a channel that is not a number, or below 0 or past 32767 once rounded.
-// The same number RGB gives, without carrying its failure through each channel.
+// RGB of the channels as a colour number, or -1 (which draws nothing) where it fails.
 [[gnu::always_inline]] inline long colour_of(const double* channel) {
-    long colour = 0;
-    for (int k = 0; k < 3; ++k) {
-        const double v = rt::round_even(channel[k]);
-        if (!(v >= 0 && v <= 32767)) return -1;
-        colour |= static_cast<long>(v < 255 ? v : 255) << (8 * k);
-    }
-    return colour;
+    return rt::rgb_colour(channel[0], channel[1], channel[2]);
 }
 }  // namespace
 

@@ -70,6 +70,22 @@ TEST(Numeric, RgbRoundsCapsAndRejectsNegative) {
     EXPECT_TRUE(RGB(0, 0, -0.4).ok());  // rounds to 0
 }
 
+// The pixel loops' form of RGB: the number RGB gives, -1 where it fails.
+TEST(Numeric, RgbColourIsRgbsNumber) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double values[] = {-inf, -32768.5, -1, -0.5000001, -0.5, -0.0, 0, 0.5, 1.5, 2.5, 127.49, 254.5, 254.50001,
+                             255, 255.5, 300, 32767, 32767.4999, 32767.5, 1e300, inf, nan};
+    for (double a : values)
+        for (double b : values)
+            for (int k = 0; k < 3; ++k) {
+                double c[3] = {b, b, b};
+                c[k] = a;
+                const Real want = RGB(c[0], c[1], c[2]);
+                EXPECT_EQ(rgb_colour(c[0], c[1], c[2]), want.failed() ? -1 : static_cast<long>(want.v))
+                    << a << " " << b << " " << k;
+            }
+}
+
 TEST(Numeric, FailingStatementsLeaveTheField) {
     const double one = 1, zero = 0;
     struct Case {
