@@ -111,13 +111,10 @@ inline Real RGB(Real r, Real g, Real b) {
 // keeps order, so the rounded channel capped at 255 is the channel capped at 255,
 // rounded.
 inline long rgb_colour(double r, double g, double b) {
-    const double c[3] = {r, g, b};
-    long colour = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (!(c[k] >= -0.5 && c[k] < 32767.5)) return -1;
-        colour |= static_cast<long>(nearest_whole(c[k] < 255 ? c[k] : 255)) << (8 * k);
-    }
-    return colour;
+    auto within = [](double c) { return c >= -0.5 && c < 32767.5; };
+    if (!(within(r) & within(g) & within(b))) return -1;
+    auto level = [](double c) { return static_cast<long>(nearest_whole(c < 255 ? c : 255)); };
+    return level(r) | level(g) << 8 | level(b) << 16;
 }
 
 // Plain-integer form for code that cannot fail (fixed table values).

@@ -87,6 +87,60 @@ void Colouring::apply(const Escape& e, double* channel) const { colour(e, channe
     }
 }
 
+// Channel C of one pixel, its kind fixed, as colour() sets it.
+template <int C, int Kind>
+[[gnu::always_inline]] inline void Colouring::colour_channel(const Escape& e, const Channel& s, double* ch) const {
+    const double n = e.n;
+    if constexpr (Kind == Channel::N) {
+        if (e.n >= 0 && e.n <= kMaxN) {
+            if (!std::isnan(by_n_[e.n][C])) ch[C] = by_n_[e.n][C];
+        } else {
+            mod(ch[C], n * s.f, s.m);
+        }
+    } else if constexpr (Kind == Channel::PlusAzi) {
+        mod(ch[C], (n + std::fabs(e.zi)) * s.f, s.m);
+    } else if constexpr (Kind == Channel::PlusChannel) {
+        // Read by fixed index, so that the channels stay in registers.
+        const double other = s.other == 0 ? ch[0] : (s.other == 1 ? ch[1] : ch[2]);
+        mod(ch[C], (n + other) * s.f, s.m);
+    }
+}
+
+template <int K0, int K1, int K2, class Put>
+void Colouring::colour_column_of_kinds(const Escape* e, int rows, double* channel, Put& put) const {
+    double ch[3] = {channel[0], channel[1], channel[2]};
+    const Channel s0 = spec_[0], s1 = spec_[1], s2 = spec_[2];
+    for (int r = 0; r < rows; ++r) {
+        colour_channel<0, K0>(e[r], s0, ch);
+        colour_channel<1, K1>(e[r], s1, ch);
+        colour_channel<2, K2>(e[r], s2, ch);
+        put(r, rt::rgb_colour(ch[0], ch[1], ch[2]));
+    }
+    for (int k = 0; k < 3; ++k) channel[k] = ch[k];
+}
+
+// The kinds as the nine modes and the rest set them, each a loop of its own.
+template <class Put>
+void Colouring::colour_column(const Escape* e, int rows, double* channel, Put&& put) const {
+    constexpr int O = Channel::None, N = Channel::N, Z = Channel::PlusAzi, P = Channel::PlusChannel;
+    const int kinds = spec_[0].kind * 16 + spec_[1].kind * 4 + spec_[2].kind;
+    switch (kinds) {
+        case N * 16 + N * 4 + N: return colour_column_of_kinds<N, N, N>(e, rows, channel, put);
+        case Z * 16 + N * 4 + N: return colour_column_of_kinds<Z, N, N>(e, rows, channel, put);
+        case N * 16 + Z * 4 + N: return colour_column_of_kinds<N, Z, N>(e, rows, channel, put);
+        case N * 16 + N * 4 + Z: return colour_column_of_kinds<N, N, Z>(e, rows, channel, put);
+        case P * 16 + N * 4 + N: return colour_column_of_kinds<P, N, N>(e, rows, channel, put);
+        case N * 16 + P * 4 + N: return colour_column_of_kinds<N, P, N>(e, rows, channel, put);
+        case N * 16 + N * 4 + P: return colour_column_of_kinds<N, N, P>(e, rows, channel, put);
+        case O * 16 + O * 4 + O: return colour_column_of_kinds<O, O, O>(e, rows, channel, put);
+        default:
+            for (int r = 0; r < rows; ++r) {
+                colour(e[r], channel);
+                put(r, rt::rgb_colour(channel[0], channel[1], channel[2]));
+            }
+    }
+}
+
 Form1::Form1() {
     // Back to front: the save copy has no view; the canvas, then the buttons.
     Picture1 = form.add_view(canvas, 48, 48);
@@ -302,22 +356,29 @@ void Form1::render_mandelbrot() {
         const bool thin = canvas.draw_width <= 1;
         const rt::Picture::PixelMap map = canvas.pixel_map();
         const int ix = map.px(px);
-        int row = 0;
-        double py = 0;
-        for (; py <= hei; ++py, ++row) {
-            const Columns::Colour& c = colour[row];
-            long pixel;
-            if (group.coloured && c.alone) {
-                for (int k = 0; k < 3; ++k) channel[k] = c.channel[k];
-                pixel = c.colour;
-            } else {
-                colouring.colour(escape[row], channel);
-                pixel = colour_of(channel);
-            }
+        auto put = [&](int py, long pixel) {
             if (!thin) canvas.pset(px, py, pixel);
             else if (rt::valid_colour(pixel)) canvas.put(ix, map.py(py), rt::to_argb(pixel));
+        };
+        // The rows py = 0, 1, ... up to hei, as the group laid them out.
+        const int rows = static_cast<int>(group.ci.size());
+        if (group.coloured) {
+            for (int row = 0; row < rows; ++row) {
+                const Columns::Colour& c = colour[row];
+                long pixel;
+                if (c.alone) {
+                    for (int k = 0; k < 3; ++k) channel[k] = c.channel[k];
+                    pixel = c.colour;
+                } else {
+                    colouring.colour(escape[row], channel);
+                    pixel = colour_of(channel);
+                }
+                put(row, pixel);
+            }
+        } else {
+            colouring.colour_column(escape, rows, channel, put);
         }
-        if (row > 0) canvas.current_x = px, canvas.current_y = py - 1;
+        if (rows > 0) canvas.current_x = px, canvas.current_y = rows - 1;
     }
     frame::sign_image(canvas, hei, imeslike);
     write_status_line();

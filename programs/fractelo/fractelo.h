@@ -38,6 +38,10 @@ public:
     void apply(const Escape& e, double* channel) const;
     // The same, inline in the render's loops (defined beside them).
     void colour(const Escape& e, double* channel) const;
+    // apply and RGB's colour number (-1 where it fails) down a column of escapes:
+    // put(row, colour) for each, the channels left as its last pixel leaves them.
+    template <class Put>
+    void colour_column(const Escape* e, int rows, double* channel, Put&& put) const;
 
 private:
     struct Channel {
@@ -45,6 +49,10 @@ private:
         double f = 0, m = 0;
         int other = 0;
     };
+    template <int C, int Kind>
+    void colour_channel(const Escape& e, const Channel& s, double* ch) const;
+    template <int K0, int K1, int K2, class Put>
+    void colour_column_of_kinds(const Escape* e, int rows, double* channel, Put& put) const;
     static constexpr int kMaxN = 200;
     Channel spec_[3];
     double by_n_[kMaxN + 1][3] = {};  // NaN where the Mod fails
