@@ -338,8 +338,9 @@ void Form1::pattern_coordinates() {
     set(y, pattern_y(j, pattern_vis, poly));
 }
 
-
-[[gnu::always_inline]] inline void Form1::mirror_pattern_formula() { store_terms(pattern_terms(x, y, r, fi, axis_at(x, y, i, j))); }
+[[gnu::always_inline]] inline void Form1::mirror_pattern_formula() {
+    store_terms(pattern_terms(x, y, r, fi, axis_at(x, y, i, j)));
+}
 
 [[gnu::always_inline]] inline void Form1::store_terms(const mirror_terms& t) {
     // Three statements: each channel keeps the previous point's value when it fails.
@@ -706,9 +707,13 @@ Form1::mirror_terms Form1::pattern_terms(Real x_, Real y_, Real r_, Real fi_, ax
     auto sin_f1 = [&]() __attribute__((always_inline)) { return sn(Real(f1) * FI); };
     auto log_term = [&]() __attribute__((always_inline)) { return ln(2 * sn(Real(n4) * R)); };
     auto wave_gr = [&]() __attribute__((always_inline)) { return Real(ba2) * (1 + cs(Real(n2) * R)) * log_term(); };
-    auto fold_re = [&]() __attribute__((always_inline)) { return Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sin_abs_x()); };
+    auto fold_re = [&]() __attribute__((always_inline)) {
+        return Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sin_abs_x());
+    };
     auto fold_gr = [&]() __attribute__((always_inline)) { return wave_gr() + k2 * (1 + cos_abs_y()); };
-    auto fold_bl = [&]() __attribute__((always_inline)) { return Real(ba3) * (1 + sin_cos_x()) * (1 + sin_f1()) + k3 * cs(X * R); };
+    auto fold_bl = [&]() __attribute__((always_inline)) {
+        return Real(ba3) * (1 + sin_cos_x()) * (1 + sin_f1()) + k3 * cs(X * R);
+    };
     auto mean_re = [&]() __attribute__((always_inline)) {
         return (k1 * R * ab(X) * (1 + sin_cos_y()) + Real(ba1) * (1 + sn(R)) * sin_f1() + k1 * (1 + sin_abs_x())) / 3;
     };
@@ -822,7 +827,9 @@ Form1::mirror_terms Form1::pattern_terms(Real x_, Real y_, Real r_, Real fi_, ax
     return {re.real(), gr.real(), bl.real()};
 }
 
-[[gnu::always_inline]] inline void Form1::mirror_colour_combiner() { store_level(combined_level(x, y, r, re, gr, bl, axis_at(x, y, i, j))); }
+[[gnu::always_inline]] inline void Form1::mirror_colour_combiner() {
+    store_level(combined_level(x, y, r, re, gr, bl, axis_at(x, y, i, j)));
+}
 
 [[gnu::always_inline]] inline void Form1::store_level(Real level) {
     set(ba, level);
@@ -876,7 +883,8 @@ Real Form1::combined_level(Real x_, Real y_, Real r_, Real re_, Real gr_, Real b
     if (place_point(i, j, ix, jy, rr, placed)) canvas.put(canvas.px(ix), canvas.py(jy), colour);
 }
 
-[[gnu::always_inline]] inline bool Form1::place_point(double pi, double pj, double& pix, double& pjy, double& prr, bool& placed) const {
+[[gnu::always_inline]] inline bool Form1::place_point(double pi, double pj, double& pix, double& pjy, double& prr,
+                                                      bool& placed) const {
     placed = set(pix, Real(pi) + xx);
     placed &= set(pjy, Real(pj) + yy);
     const chain::Chain dx = chain::Chain(pix) - cx, dy = chain::Chain(pjy) - cy;
