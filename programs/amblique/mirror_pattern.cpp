@@ -122,24 +122,20 @@ struct Chain {
 [[gnu::always_inline]] inline Chain operator/(Chain a, Chain b) { return Real(a.v) / b.real(); }
 [[gnu::always_inline]] inline Chain ab(Chain a) { return std::fabs(a.v); }
 [[gnu::always_inline]] inline Chain Int(Chain a) { return std::floor(a.v); }
-inline constexpr struct {
-    [[gnu::always_inline]] Chain operator()(Chain a) const { return rt::memo::sn(a.real()); }
-} sn;
-inline constexpr struct {
-    [[gnu::always_inline]] Chain operator()(Chain a) const { return rt::memo::cs(a.real()); }
-} cs;
-inline constexpr struct {
-    [[gnu::always_inline]] Chain operator()(Chain a) const { return rt::memo::ln(a.real()); }
-} ln;
-inline constexpr struct {
-    [[gnu::always_inline]] Chain operator()(Chain a) const { return rt::memo::ex(a.real()); }
-} ex;
-inline constexpr struct {
-    [[gnu::always_inline]] Chain operator()(Chain a) const { return rt::memo::sqr(a.real()); }
-} sqr;
-inline constexpr struct {
-    [[gnu::always_inline]] Chain operator()(Chain a, Chain b) const { return rt::memo::pw(a.real(), b.real()); }
-} pw;
+// rt::memo's calls, on arguments checked first.
+template <const auto& F>
+struct checked_call {
+    template <class... A>
+    [[gnu::always_inline]] Chain operator()(A... a) const {
+        return F(Chain(a).real()...);
+    }
+};
+inline constexpr checked_call<rt::memo::sn> sn;
+inline constexpr checked_call<rt::memo::cs> cs;
+inline constexpr checked_call<rt::memo::ln> ln;
+inline constexpr checked_call<rt::memo::ex> ex;
+inline constexpr checked_call<rt::memo::sqr> sqr;
+inline constexpr checked_call<rt::memo::pw> pw;
 }  // namespace chain
 
 [[gnu::always_inline]] inline Real radius(double x, double y) {

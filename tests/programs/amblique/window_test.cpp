@@ -56,6 +56,27 @@ void press(QPushButton* b, int times) {
     for (int k = 0; k < times; ++k) b->click();
 }
 
+// One pattern of an order, formula and combiner, of a side placed at a corner, its
+// disc about a centre; the canvas's hash after it.
+struct PatternAt {
+    int order, tip, barv;
+    double side, xx, yy, cx, cy;
+};
+uint64_t draw_pattern(Form1& v, const PatternAt& p) {
+    v.nac = p.order;
+    v.draw_pattern_parameters();
+    v.tip = p.tip;
+    v.barv = p.barv;
+    v.sir = v.vis = p.side;
+    v.xx = p.xx;
+    v.yy = p.yy;
+    v.cx = p.cx;
+    v.cy = p.cy;
+    v.ponovi = 1;
+    v.draw_mirror_pattern();
+    return frame_test::picture_hash(v.canvas);
+}
+
 // A do_events hook for the length of a test: the script gets the yield's number.
 struct YieldScript {
     explicit YieldScript(std::function<void(long)> script) {
@@ -534,18 +555,7 @@ TEST_P(AmbliqueAhead, OneThreadAndEightDrawTheSamePatterns) {
             rt::set_pool_threads(threads);
             rt::rng().reset();
             rt::randomize(seed);
-            v.nac = c.order;
-            v.draw_pattern_parameters();
-            v.tip = c.tip;
-            v.barv = c.barv;
-            v.sir = v.vis = 300;
-            v.xx = 50;
-            v.yy = 50;
-            v.cx = 200;
-            v.cy = 200;
-            v.ponovi = 1;
-            v.draw_mirror_pattern();
-            return frame_test::picture_hash(v.canvas);
+            return draw_pattern(v, {c.order, c.tip, c.barv, 300, 50, 50, 200, 200});
         };
         EXPECT_EQ(draw(one, 1), draw(eight, 8)) << "seed " << seed << ", order " << c.order << ", formula " << c.tip;
     }
@@ -689,20 +699,8 @@ TEST_F(Amblique, GoldenFormulasAndCombinersPerOrder) {
             Form1 v;
             v.Form_Load();
             uint64_t folded = 0;
-            for (const auto& [tip, barv] : pairs) {
-                v.nac = order;
-                v.draw_pattern_parameters();
-                v.tip = tip;
-                v.barv = barv;
-                v.sir = v.vis = 60;
-                v.xx = 70;
-                v.yy = 40;
-                v.cx = 100;
-                v.cy = 70;
-                v.ponovi = 1;
-                v.draw_mirror_pattern();
-                folded = folded * 1099511628211ULL ^ frame_test::picture_hash(v.canvas);
-            }
+            for (const auto& [tip, barv] : pairs)
+                folded = folded * 1099511628211ULL ^ draw_pattern(v, {order, tip, barv, 60, 70, 40, 100, 70});
             EXPECT_EQ(folded, golden[order - 1]) << "order " << order << ", " << threads << " threads";
         }
     }
