@@ -126,14 +126,17 @@ namespace {
 // warp_step but for the colour at the warped point (s.barva): inline in the lines'
 // loop, which reads those colours after the positions of many steps, so that the
 // reads wait on memory together rather than one after another.
+// Without `own_colour` the colour at (i, j) is not read, and the step's colour
+// fields (barvap, re1, gr1, bl1) are left as they were: for a formula that does not
+// read them, at a step whose fields the window does not keep.
 [[gnu::always_inline]] inline void warp_position(WarpStep& s, const WarpInputs& in, const rt::Picture& source,
                                                  double i, double j, double fi1, double fi2, double fi3,
-                                                 const double* draws) {
+                                                 const double* draws, bool own_colour = true) {
     const WarpRule& rule = in.rule;
     const double r1 = in.r1, r2 = in.r2, r3 = in.r3;
     const double bb1 = in.bb1, bb2 = in.bb2, bb3 = in.bb3, bb4 = in.bb4, bb5 = in.bb5, bb6 = in.bb6, bb7 = in.bb7;
     const double i1 = in.i1, j1 = in.j1, i2 = in.i2, j2 = in.j2, i3 = in.i3, j3 = in.j3;
-    Form1::split_whole_colour(read_pixel(source, i, j), s.barvap, s.re1, s.gr1, s.bl1);
+    if (own_colour) Form1::split_whole_colour(read_pixel(source, i, j), s.barvap, s.re1, s.gr1, s.bl1);
     const double re1 = s.re1, gr1 = s.gr1, bl1 = s.bl1;
     s.d1 = in.d1;
     s.d2 = in.d2;
@@ -321,7 +324,7 @@ void WarpLines::Group::lay_out(const Key& key, int most) {
 }
 
 void WarpLines::Group::compute(long lo, long hi) {
-    // Set whole by every step.
+    // Set whole by every line's last step.
     WarpStep s;
     double uv[6] = {};
     rt::Random g;
@@ -332,6 +335,9 @@ void WarpLines::Group::compute(long lo, long hi) {
          ++r) {
         const Key& k = keys[r];
         const bool draws = k.in.rule.formula == 3;
+        // The formulas whose amplitudes read the colour at (i, j).
+        const int formula = k.in.rule.formula;
+        const bool colour_read = formula == 5 || (formula >= 7 && formula <= 11);
         for (const long end = std::min(hi, first[r + 1]); lo < end;) {
             const long ahead = std::min(kAhead, end - lo);
             for (long a = 0; a < ahead; ++a) {
@@ -343,7 +349,9 @@ void WarpLines::Group::compute(long lo, long hi) {
                     g.set_state(rt::Random::state_after(k.rng, kDrawsAStep * static_cast<uint64_t>(at - first[r])));
                     draw_factors(g, uv);
                 }
-                warp_position(s, k.in, *k.source, i, j, fi1[at], fi2[at], fi3[at], uv);
+                // The line's last step leaves its fields in the window.
+                warp_position(s, k.in, *k.source, i, j, fi1[at], fi2[at], fi3[at], uv,
+                              colour_read || at == first[r + 1] - 1);
                 id[a] = s.id;
                 jd[a] = s.jd;
             }
