@@ -4,12 +4,14 @@
 #include <tuple>
 
 #include "platform/clock.h"
+#include "platform/numeric_chain.h"
 #include "platform/random.h"
 
 namespace orbit_pattern {
 
 using rt::Real;
 using rt::set;
+using rt::chain::Chain;
 
 double whole_draw(double scale, double offset) { return rt::Int(Real(rt::rnd()) * scale + offset).v; }
 
@@ -96,25 +98,21 @@ void orbit_state::pixel_geometry(position_trig& t) {
     set(fi1, Real(fi1) + korakfi1);
     set(fit, Real(fi0) + fi1);
     sincos(fit, &t.sin_fit, &t.cos_fit);
-    set(cx, Real(r0) * rt::checked(t.cos_fit));
-    set(cy, Real(r0) * rt::checked(t.sin_fit));
-    const Real ox = Real(cx) - x, oy = Real(cy) - y;
-    set(r, rt::sqr(ox * ox + oy * oy));
+    set(cx, (Chain(r0) * t.cos_fit).real());
+    set(cy, (Chain(r0) * t.sin_fit).real());
+    const Chain ox = Chain(cx) - x, oy = Chain(cy) - y;
+    set(r, rt::chain::sqr(ox * ox + oy * oy).real());
     sincos(r, &t.sin_r, &t.cos_r);
     // The plain arctangent: exactly above or below the centre the ratio is
     // infinite and fi keeps its value.
-    set(fi, rt::atn(oy / ox));
+    set(fi, rt::chain::atn(oy / ox).real());
 }
 
 void orbit_state::compute_pattern_value(const position_trig& t) {
-    using rt::cs;
-    using rt::pw;
-    using rt::sn;
-    using rt::sqr;
-    using rt::tn;
-    const Real R = r, X = x, Y = y, FI = fi, FIT = fit;
-    const Real SR = rt::checked(t.sin_r);  // sin R
-    Real v;
+    using rt::chain::ab, rt::chain::cs, rt::chain::pw, rt::chain::sn, rt::chain::sqr, rt::chain::tn;
+    const Chain R = r, X = x, Y = y, FI = fi, FIT = fit;
+    const Chain SR = t.sin_r;  // sin R
+    Chain v = 0;
     switch (static_cast<int>(tip1)) {
         case 1: v = R * R; break;
         case 2: v = FI * R; break;
@@ -130,30 +128,29 @@ void orbit_state::compute_pattern_value(const position_trig& t) {
         case 12: v = R * (1 + SR) * (1 + cs(R + FIT)) * FI; break;
         case 13: v = R / FI; break;
         case 14: v = pw(R, 1 + sn(X)) * sqr(R) / FI; break;
-        case 15: v = pw(R / rt::ab(X), 1 + SR + cs(FI)); break;
+        case 15: v = pw(R / ab(X), 1 + SR + cs(FI)); break;
         default: return;
     }
-    set(ba, v);
+    set(ba, v.real());
 }
 
 void orbit_state::value_to_rgb(const position_trig& t) {
-    const Real B = ba;
-    const Real SR = rt::checked(t.sin_r), CR = rt::checked(t.cos_r), SFIT = rt::checked(t.sin_fit);
+    const Chain B = ba, SR = t.sin_r, CR = t.cos_r, SFIT = t.sin_fit;
     switch (static_cast<int>(tip2)) {
         case 1:
-            set(re, Real(fak1) * B);
-            set(gr, Real(fak2) * B);
-            set(bl, Real(fak3) * B);
+            set(re, (Chain(fak1) * B).real());
+            set(gr, (Chain(fak2) * B).real());
+            set(bl, (Chain(fak3) * B).real());
             break;
         case 2:
-            set(re, (SR + 10) * B);
-            set(gr, (CR + 10) * B);
-            set(bl, (SFIT + 10) * B);
+            set(re, ((SR + 10) * B).real());
+            set(gr, ((CR + 10) * B).real());
+            set(bl, ((SFIT + 10) * B).real());
             break;
         case 3:
-            set(re, (SR + fak1) * B);
-            set(gr, (CR + fak2) * B);
-            set(bl, (SFIT + fak3) * B);
+            set(re, ((SR + fak1) * B).real());
+            set(gr, ((CR + fak2) * B).real());
+            set(bl, ((SFIT + fak3) * B).real());
             break;
         default: break;
     }
@@ -163,31 +160,30 @@ void orbit_state::value_to_rgb(const position_trig& t) {
 }
 
 void orbit_state::compute_colour_index(const position_trig& t) {
-    const Real RE = re, GR = gr, BL = bl, R = r;
-    const Real SR = rt::checked(t.sin_r), CR = rt::checked(t.cos_r), SFIT = rt::checked(t.sin_fit);
+    const Chain RE = re, GR = gr, BL = bl, R = r, SR = t.sin_r, CR = t.cos_r, SFIT = t.sin_fit;
     switch (static_cast<int>(tip3)) {
-        case 1: set(barva, RE + GR + BL); break;
-        case 2: set(barva, RE + GR + (1 + SR) * BL); break;
-        case 3: set(barva, RE / R + GR / rt::sqr(R)); break;
-        case 4: set(barva, SFIT * RE + SR * GR + CR * BL); break;
+        case 1: set(barva, (RE + GR + BL).real()); break;
+        case 2: set(barva, (RE + GR + (1 + SR) * BL).real()); break;
+        case 3: set(barva, (RE / R + GR / rt::chain::sqr(R)).real()); break;
+        case 4: set(barva, (SFIT * RE + SR * GR + CR * BL).real()); break;
         default: break;
     }
 }
 
 int orbit_state::lookup_entry() const {
-    // barva is clamped to 1..675 by the lookup, so Mod cannot fail here.
-    return static_cast<int>(rt::Mod(barva, 280).v) + static_cast<int>(pozic0);
+    // barva is clamped to 1..675 by the lookup, so Mod is the remainder of its
+    // nearest whole number.
+    return rt::nearest_whole(barva) % 280 + static_cast<int>(pozic0);
 }
 
 long orbit_state::palette_lookup(const palette_table& palette, const position_trig& t) {
     if (barva < 1) barva = 1;
     if (barva > 675) barva = 675;
     const double* e = palette[lookup_entry()];
-    set(ret, (rt::checked(t.sin_r) + 1) * e[1]);
-    set(grt, (rt::checked(t.sin_fit) + 1) * e[2]);
-    set(blt, (rt::checked(t.cos_r) + 1) * e[3]);
-    const Real c = rt::RGB(ret, grt, blt);
-    return c.ok() ? static_cast<long>(c.v) : -1;
+    set(ret, ((Chain(t.sin_r) + 1) * e[1]).real());
+    set(grt, ((Chain(t.sin_fit) + 1) * e[2]).real());
+    set(blt, ((Chain(t.cos_r) + 1) * e[3]).real());
+    return rt::rgb_colour(ret, grt, blt);
 }
 
 }  // namespace orbit_pattern

@@ -15,6 +15,7 @@
 #include "platform/form.h"
 #include "platform/call_memo.h"
 #include "platform/numeric.h"
+#include "platform/numeric_chain.h"
 #include "platform/parallel.h"
 #include "platform/random.h"
 #include "programs/amblique/amblique.h"
@@ -102,40 +103,12 @@ double clamped_row(double row) {
     return row;
 }
 
-// The formulas' arithmetic, with the failure rule's check made once a term rather
-// than at every step: a sum, difference or product with an operand that is not finite
-// is not finite either, so a chain of them fails exactly where one of its steps would
-// have, with the same value where none does. The check is made where a step is not of
-// that kind: at a divisor (a finite number over an infinite one is 0), at a function's
-// argument (which so has the bits it had, for rt::memo too) and at the term's end.
+// The formulas' arithmetic with the failure rule's check once a term
+// (platform/numeric_chain.h), its functions through rt::memo.
 namespace chain {
-struct Chain {
-    double v;
-    Chain(Real r) : v(r.v) {}  // NOLINT: implicit on purpose, as Real is
-    Chain(double d) : v(d) {}  // NOLINT
-    Chain(int d) : v(d) {}     // NOLINT
-    Real real() const { return rt::checked(v); }
-};
-[[gnu::always_inline]] inline Chain operator+(Chain a, Chain b) { return a.v + b.v; }
-[[gnu::always_inline]] inline Chain operator-(Chain a, Chain b) { return a.v - b.v; }
-[[gnu::always_inline]] inline Chain operator*(Chain a, Chain b) { return a.v * b.v; }
-[[gnu::always_inline]] inline Chain operator/(Chain a, Chain b) { return Real(a.v) / b.real(); }
-[[gnu::always_inline]] inline Chain ab(Chain a) { return std::fabs(a.v); }
-[[gnu::always_inline]] inline Chain Int(Chain a) { return std::floor(a.v); }
-// rt::memo's calls, on arguments checked first.
-template <const auto& F>
-struct checked_call {
-    template <class... A>
-    [[gnu::always_inline]] Chain operator()(A... a) const {
-        return F(Chain(a).real()...);
-    }
-};
-inline constexpr checked_call<rt::memo::sn> sn;
-inline constexpr checked_call<rt::memo::cs> cs;
-inline constexpr checked_call<rt::memo::ln> ln;
-inline constexpr checked_call<rt::memo::ex> ex;
-inline constexpr checked_call<rt::memo::sqr> sqr;
-inline constexpr checked_call<rt::memo::pw> pw;
+using rt::chain::ab, rt::chain::Chain, rt::chain::Int;
+using rt::chain::memo::cs, rt::chain::memo::ex, rt::chain::memo::ln, rt::chain::memo::pw, rt::chain::memo::sn,
+    rt::chain::memo::sqr;
 }  // namespace chain
 
 [[gnu::always_inline]] inline Real radius(double x, double y) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/numeric.h"
+#include "platform/numeric_chain.h"
 
 using namespace rt;
 
@@ -170,4 +171,70 @@ TEST(Numeric, RealLoopsAddTheStepRepeatedly) {
     // Exit For keeps the counter
     for_loop(c, 0, 10, [&] { return c < 4; });
     EXPECT_EQ(c, 4);
+}
+
+namespace {
+// The checked functions in each form, for formulas written once for both.
+struct plain_fns {
+    static Real sqr(Real a) { return rt::sqr(a); }
+    static Real atn(Real a) { return rt::atn(a); }
+    static Real sn(Real a) { return rt::sn(a); }
+    static Real cs(Real a) { return rt::cs(a); }
+    static Real tn(Real a) { return rt::tn(a); }
+    static Real ab(Real a) { return rt::ab(a); }
+    static Real pw(Real a, Real b) { return rt::pw(a, b); }
+    static Real end(Real a) { return a; }
+};
+struct chain_fns {
+    using C = chain::Chain;
+    static C sqr(C a) { return chain::sqr(a); }
+    static C atn(C a) { return chain::atn(a); }
+    static C sn(C a) { return chain::sn(a); }
+    static C cs(C a) { return chain::cs(a); }
+    static C tn(C a) { return chain::tn(a); }
+    static C ab(C a) { return chain::ab(a); }
+    static C pw(C a, C b) { return chain::pw(a, b); }
+    static Real end(C a) { return a.real(); }
+};
+}  // namespace
+
+// A chain checked at its end, its divisors and its functions' arguments fails
+// exactly where the statement checked at every step does, with the same bits
+// where it does not: on overflow inside the chain, division by 0, NaN operands.
+TEST(Numeric, ChainFailsWhereEveryStepCheckedDoes) {
+    auto formulas = [](auto fn, auto X, auto Y, auto Z) {
+        using F = decltype(fn);
+        return std::vector<Real>{
+            F::end(F::sqr((X - Y) * (X - Y) + (Z - Y) * (Z - Y))),
+            F::end(F::atn(Y / X)),
+            F::end((X + 10) * Y),
+            F::end(X / Z + Y / F::sqr(Z)),
+            F::end(X * Y + Z * X + Y * Z),
+            F::end(X + Y + (1 + Z) * X),
+            F::end(((2 + F::sn(X * Y)) * (X * X)) / F::pw(X, X + Z)),
+            F::end(F::pw(X / F::ab(Y), 1 + Z + F::cs(Y))),
+            F::end(X * F::tn(Y) * Z * F::sn(Z)),
+            F::end((X + Y + Z) / Y),
+            F::end(X / (Y * Z) + Z),
+            F::end(F::atn((X + Y) / (Z * Z - Y))),
+            F::end(F::pw(X, 1 + F::sn(Y)) * F::sqr(X) / Z),
+        };
+    };
+    // What a field or a checked value can hold: finite numbers and the failure.
+    const double values[] = {1.5, -2, 0, -0.0, 0.75, 1e300, -1e300, 1e-310, 1e154, -3e200, Real::fail().v};
+    int failures = 0;
+    for (double x : values)
+        for (double y : values)
+            for (double z : values) {
+                const auto plain = formulas(plain_fns{}, Real(x), Real(y), Real(z));
+                const auto chained = formulas(chain_fns{}, chain::Chain(x), chain::Chain(y), chain::Chain(z));
+                for (size_t k = 0; k < plain.size(); ++k) {
+                    failures += plain[k].failed();
+                    EXPECT_EQ(std::bit_cast<uint64_t>(plain[k].v), std::bit_cast<uint64_t>(chained[k].v))
+                        << "formula " << k << " at " << x << ", " << y << ", " << z;
+                }
+            }
+    // The table reaches both outcomes of every formula many times.
+    EXPECT_GT(failures, 2000);
+    EXPECT_LT(failures, 11 * 11 * 11 * 13 - 2000);
 }
