@@ -65,28 +65,6 @@ void Colouring::prepare(const Key& key) {
         }
 }
 
-void Colouring::apply(const Escape& e, double* channel) const { colour(e, channel); }
-
-[[gnu::always_inline]] inline void Colouring::colour(const Escape& e, double* channel) const {
-    const double n = e.n;
-    const bool tabulated = e.n >= 0 && e.n <= kMaxN;
-    for (int c = 0; c < 3; ++c) {
-        const Channel& s = spec_[c];
-        switch (s.kind) {
-        case Channel::None: break;
-        case Channel::N:
-            if (tabulated) {
-                if (!std::isnan(by_n_[e.n][c])) channel[c] = by_n_[e.n][c];
-            } else {
-                mod(channel[c], n * s.f, s.m);
-            }
-            break;
-        case Channel::PlusAzi: mod(channel[c], (n + std::fabs(e.zi)) * s.f, s.m); break;
-        case Channel::PlusChannel: mod(channel[c], (n + channel[s.other]) * s.f, s.m); break;
-        }
-    }
-}
-
 // Channel C of one pixel, its kind fixed, as colour() sets it.
 template <int C, int Kind>
 [[gnu::always_inline]] inline void Colouring::colour_channel(const Escape& e, const Channel& s, double* ch) const {
@@ -105,6 +83,26 @@ template <int C, int Kind>
         mod(ch[C], (n + other) * s.f, s.m);
     }
 }
+
+// Channel C of one pixel, its kind read from the spec.
+template <int C>
+[[gnu::always_inline]] inline void Colouring::colour_channel(const Escape& e, double* ch) const {
+    const Channel& s = spec_[C];
+    switch (s.kind) {
+    case Channel::None: break;
+    case Channel::N: colour_channel<C, Channel::N>(e, s, ch); break;
+    case Channel::PlusAzi: colour_channel<C, Channel::PlusAzi>(e, s, ch); break;
+    case Channel::PlusChannel: colour_channel<C, Channel::PlusChannel>(e, s, ch); break;
+    }
+}
+
+[[gnu::always_inline]] inline void Colouring::colour(const Escape& e, double* channel) const {
+    colour_channel<0>(e, channel);
+    colour_channel<1>(e, channel);
+    colour_channel<2>(e, channel);
+}
+
+void Colouring::apply(const Escape& e, double* channel) const { colour(e, channel); }
 
 template <int K0, int K1, int K2, class Put>
 void Colouring::colour_column_of_kinds(const Escape* e, int rows, double* channel, Put& put) const {

@@ -51,6 +51,8 @@ private:
     };
     template <int C, int Kind>
     void colour_channel(const Escape& e, const Channel& s, double* ch) const;
+    template <int C>
+    void colour_channel(const Escape& e, double* ch) const;
     template <int K0, int K1, int K2, class Put>
     void colour_column_of_kinds(const Escape* e, int rows, double* channel, Put& put) const;
     static constexpr int kMaxN = 200;
