@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +64,8 @@ struct FigureTables {
     struct Pattern {
         int count;
         Cell cells[kSide * kSide];
+        // The same cells by rows: bit dx + kPatternReach of row dy + kPatternReach.
+        uint8_t outline_row[kSide], fill_row[kSide];
     };
     bool valid, patterns_made;
     double rx, ry;
@@ -106,14 +108,20 @@ struct FigureTables {
             if (rows[k] >= 0) mark(rows[k], k), mark(-rows[k], k), mark(rows[k], -k), mark(-rows[k], -k);
         for (int k = 0; k <= nx; ++k)
             if (cols[k] >= 0) mark(k, cols[k]), mark(-k, cols[k]), mark(k, -cols[k]), mark(-k, -cols[k]);
-        with_fill.count = outline_only.count = 0;
-        for (int y = 0; y < kSide; ++y)
+        with_fill = outline_only = Pattern{};
+        for (int y = 0; y < kSide; ++y) {
             for (int x = 0; x < kSide; ++x) {
                 if (!grid[y][x]) continue;
                 const Cell cell{static_cast<int8_t>(x - r), static_cast<int8_t>(y - r), grid[y][x] == 2};
+                const auto bit = static_cast<uint8_t>(1u << x);
                 with_fill.cells[with_fill.count++] = cell;
-                if (cell.outline) outline_only.cells[outline_only.count++] = cell;
+                (cell.outline ? with_fill.outline_row : with_fill.fill_row)[y] |= bit;
+                if (cell.outline) {
+                    outline_only.cells[outline_only.count++] = cell;
+                    outline_only.outline_row[y] |= bit;
+                }
             }
+        }
         patterns_made = true;
     }
     // The pattern at c, in a picture of row stride s.
@@ -130,6 +138,52 @@ struct FigureTables {
 // Zero-initialised, so no guard on each use.
 thread_local FigureTables kept_figure;
 FigureTables& kept_tables() { return kept_figure; }
+
+// What circles_where_black has done so far: the last point it drew at, and
+// whether it drew.
+struct StampedPoints {
+    int last;
+    bool drew;
+};
+
+// Its stamping from point k on: a row of the pattern (at most eight pixels) is a
+// masked store, which writes nothing where the centre is not black. Stops at the
+// first point whose pattern is not wholly inside and gives its index.
+__attribute__((target("avx512f,avx512vl"))) int stamp_rows_where_black(uint32_t* bits, ptrdiff_t stride, int w, int h,
+                                                                      int ex, int ey, const uint8_t* outline_row,
+                                                                      const uint8_t* fill_row, uint32_t argb,
+                                                                      uint32_t fill_argb, const int16_t* x,
+                                                                      const int16_t* y, int k, int count,
+                                                                      StampedPoints& done) {
+    constexpr int kLanes = 8;
+    static_assert(FigureTables::kSide <= kLanes);
+    const int rows = 2 * ey + 1;
+    // Row r's lanes from ex pixels left of the centre.
+    __m256i ink[kLanes];
+    __mmask8 covers[kLanes];
+    for (int r = 0; r < rows; ++r) {
+        const auto outline = static_cast<__mmask8>(outline_row[r] >> (FigureTables::kPatternReach - ex));
+        covers[r] = static_cast<__mmask8>(outline | (fill_row[r] >> (FigureTables::kPatternReach - ex)));
+        ink[r] = _mm256_mask_blend_epi32(outline, _mm256_set1_epi32(static_cast<int>(fill_argb)),
+                                         _mm256_set1_epi32(static_cast<int>(argb)));
+    }
+    int last = done.last;
+    bool drew = false;
+    for (; k < count; ++k) {
+        const int cx = x[k], cy = y[k];
+        if (!(cx - ex >= 0 && cx + ex < w && cy - ey >= 0 && cy + ey < h)) break;
+        uint32_t* at = bits + static_cast<ptrdiff_t>(cy) * stride + cx;
+        const bool black = (*at & 0xffffffu) == 0;
+        const __mmask8 on = black ? 0xff : 0;
+        at -= ey * stride + ex;
+        for (int r = 0; r < rows; ++r, at += stride) _mm256_mask_storeu_epi32(at, covers[r] & on, ink[r]);
+        drew |= black;
+        last = black ? k : last;
+    }
+    done.last = last;
+    done.drew |= drew;
+    return k;
+}
 
 // Whole-number division rounding down and up (d > 0).
 inline long long floor_div(long long n, long long d) { return n / d - (n % d < 0); }
@@ -693,30 +747,39 @@ int Picture::circles_where_black(const int16_t* x, const int16_t* y, int count, 
     const bool fill = fill_style == FillStyle::Solid && valid_colour(fill_color);
     const FigureTables::Pattern& pat = kept.pattern(fill);
     const uint32_t argb = to_argb(colour), fill_argb = fill ? to_argb(fill_color) : 0;
-    const int cells = pat.count;
-    ptrdiff_t at[FigureTables::kSide * FigureTables::kSide];
-    uint32_t ink[FigureTables::kSide * FigureTables::kSide];
-    for (int n = 0; n < cells; ++n) {
-        at[n] = pat.cells[n].dy * static_cast<ptrdiff_t>(stride_) + pat.cells[n].dx;
-        ink[n] = pat.cells[n].outline ? argb : fill_argb;
-    }
     const int ex = kept.ex, ey = kept.ey;
-    bool drew = false;
-    for (; k < count; ++k) {
-        const int cx = x[k], cy = y[k];
-        if (cx - ex >= 0 && cx + ex < w_ && cy - ey >= 0 && cy + ey < h_) {
-            uint32_t* const c = bits_ + static_cast<ptrdiff_t>(cy) * stride_ + cx;
-            const uint32_t keep = (*c & 0xffffffu) == 0 ? 0 : ~0u;  // all ones: not black
-            for (int n = 0; n < cells; ++n) c[at[n]] = (c[at[n]] & keep) | (ink[n] & ~keep);
-            drew |= keep == 0;
-            last = keep == 0 ? k : last;
-        } else if (black(k)) {
-            circle_on_pixel(cx, cy, r, colour);  // clipped
-            last = k;
+    StampedPoints done{last, false};
+    auto clipped = [&](int k) {
+        if (black(k)) circle_on_pixel(x[k], y[k], r, colour), done.last = k;
+    };
+    if (wide_lanes()) {
+        const int top = FigureTables::kPatternReach - ey;
+        while ((k = stamp_rows_where_black(bits_, stride_, w_, h_, ex, ey, pat.outline_row + top, pat.fill_row + top,
+                                           argb, fill_argb, x, y, k, count, done)) < count)
+            clipped(k++);
+    } else {
+        const int cells = pat.count;
+        ptrdiff_t at[FigureTables::kSide * FigureTables::kSide];
+        uint32_t ink[FigureTables::kSide * FigureTables::kSide];
+        for (int n = 0; n < cells; ++n) {
+            at[n] = pat.cells[n].dy * static_cast<ptrdiff_t>(stride_) + pat.cells[n].dx;
+            ink[n] = pat.cells[n].outline ? argb : fill_argb;
+        }
+        for (; k < count; ++k) {
+            const int cx = x[k], cy = y[k];
+            if (cx - ex >= 0 && cx + ex < w_ && cy - ey >= 0 && cy + ey < h_) {
+                uint32_t* const c = bits_ + static_cast<ptrdiff_t>(cy) * stride_ + cx;
+                const uint32_t keep = (*c & 0xffffffu) == 0 ? 0 : ~0u;  // all ones: not black
+                for (int n = 0; n < cells; ++n) c[at[n]] = (c[at[n]] & keep) | (ink[n] & ~keep);
+                done.drew |= keep == 0;
+                done.last = keep == 0 ? k : done.last;
+            } else {
+                clipped(k);
+            }
         }
     }
-    if (drew) dirty_ = true;
-    return last;
+    if (done.drew) dirty_ = true;
+    return done.last;
 }
 
 void Picture::circle_px(double x, double y, double r, long colour, double aspect) {

@@ -28,12 +28,19 @@ public:
     // and come back to them with set_state.
     static uint64_t state_after(uint64_t state, uint64_t draws) { return state + draws * kStep; }
     void set_state(uint64_t state) { s_ = state; }
+    // out[k] = below(span) of the k-th of `count` draws taken from `state`, as a
+    // generator set to it would give them; several draws at once where the
+    // machine has the lanes for it.
+    static void below_draws(uint64_t state, int span, int* out, int count);
 
 private:
+    static void below_draws_scalar(uint64_t state, int span, int* out, int count);
+    static void below_draws_avx512(uint64_t state, int span, int* out, int count);
     static constexpr uint64_t kStep = 0x9e3779b97f4a7c15ULL;
+    static constexpr uint64_t kMix1 = 0xbf58476d1ce4e5b9ULL, kMix2 = 0x94d049bb133111ebULL;
     static uint64_t mix64(uint64_t z) {
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        z = (z ^ (z >> 30)) * kMix1;
+        z = (z ^ (z >> 27)) * kMix2;
         return z ^ (z >> 31);
     }
     uint64_t next24() {

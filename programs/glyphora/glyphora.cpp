@@ -1,6 +1,8 @@
 #include "programs/glyphora/glyphora.h"
 
 #include <QPushButton>
+#include <immintrin.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -9,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/settings.h"
 #include "platform/text_codes.h"
+#include "platform/vector_state.h"
 #include "programs/glyphora/name_seed.h"
 
 namespace glyphora {
@@ -231,6 +234,34 @@ void Form1::place(const orbit_pattern::orbit_state& s, const ahead_in& in, figur
     }
 }
 
+namespace {
+// A walk's point's pixel on one axis, kept in 16 bits: -1 for any off 0..INT16_MAX.
+int16_t walk_pixel(int p) { return static_cast<int16_t>(p >= 0 && p <= INT16_MAX ? p : -1); }
+
+// walk_pixel of the pixels of n coordinates, (c - origin) * scale, eight at a
+// time: the picture rounds to the nearest whole number, halves to even, and
+// takes anything past a billion either way (or NaN) as off it.
+__attribute__((target("avx512f,avx512dq,avx512vl"))) void walk_pixels_avx512(const double* c, double origin,
+                                                                              double scale, int16_t* out, int n) {
+    const __m512d o = _mm512_set1_pd(origin), s = _mm512_set1_pd(scale);
+    const __m512d lo = _mm512_setzero_pd(), hi = _mm512_set1_pd(INT16_MAX);
+    for (int k = 0; k < n; k += 8) {
+        const __mmask8 here = n - k >= 8 ? 0xff : static_cast<__mmask8>((1u << (n - k)) - 1);
+        const __m512d t = _mm512_mul_pd(_mm512_sub_pd(_mm512_maskz_loadu_pd(here, c + k), o), s);
+        const __m512d r = _mm512_roundscale_pd(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __mmask8 on = _mm512_cmp_pd_mask(r, lo, _CMP_GE_OQ) & _mm512_cmp_pd_mask(r, hi, _CMP_LE_OQ);
+        const __m128i p = _mm256_cvtepi32_epi16(_mm512_mask_cvttpd_epi32(_mm256_set1_epi32(-1), on, r));
+        if (here == 0xff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), p);
+        } else {
+            alignas(16) int16_t part[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(part), p);
+            std::copy(part, part + (n - k), out + k);
+        }
+    }
+}
+}  // namespace
+
 void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Picture::PixelMap& map, walk_ahead& a) {
     a.reach = reach;
     a.from = from;
@@ -238,20 +269,30 @@ void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Pic
     if (!a.drawn) return;
     a.u0 = px.v;
     a.v0 = py.v;
-    auto pixel = [](int p) { return static_cast<int16_t>(p >= 0 && p <= INT16_MAX ? p : -1); };
-    rt::Random generator;
-    generator.set_state(from);
     // A step is Int(Rnd * (2 reach + 1) - reach), a whole number from -reach to
-    // reach, so u and v stay finite once P is.
+    // reach, so u and v stay finite once P is. The draws take turns: u's step,
+    // then v's.
+    int draws[2 * kWalkSteps];
+    rt::Random::below_draws(from, 2 * reach + 1, draws, 2 * kWalkSteps);
+    double us[kWalkSteps], vs[kWalkSteps];
     double u = a.u0, v = a.v0;
     for (int k = 0; k < kWalkSteps; ++k) {
-        const int du = generator.below(2 * reach + 1) - reach, dv = generator.below(2 * reach + 1) - reach;
+        const int du = draws[2 * k] - reach, dv = draws[2 * k + 1] - reach;
         u = u + du;
         v = v + dv;
         a.du[k] = static_cast<int8_t>(du);
         a.dv[k] = static_cast<int8_t>(dv);
-        a.x[k] = pixel(map.px(u));
-        a.y[k] = pixel(map.py(v));
+        us[k] = u;
+        vs[k] = v;
+    }
+    if (rt::wide_lanes()) {
+        walk_pixels_avx512(us, map.left, map.sx, a.x, kWalkSteps);
+        walk_pixels_avx512(vs, map.top, map.sy, a.y, kWalkSteps);
+        return;
+    }
+    for (int k = 0; k < kWalkSteps; ++k) {
+        a.x[k] = walk_pixel(map.px(us[k]));
+        a.y[k] = walk_pixel(map.py(vs[k]));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "platform/vector_state.h"
 
 using namespace rt;
 
@@ -213,35 +214,40 @@ TEST(PictureFigures, CirclesWhereBlackMatchThePointByPointDrawing) {
     uint32_t seed = 12345;
     auto next = [&](int span) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % span; };
     for (int k = 0; k < 400; ++k) xs.push_back(static_cast<int16_t>(next(w + 6) - 3)), ys.push_back(static_cast<int16_t>(next(h + 6) - 3));
-    for (const int width : {1, 3})
-        for (const double r : {0.0, 1.0, 2.0, 2.5, 6.0})
-            for (const long colour : {kInk, -1L})
-                for (const long fill : {kPaint, 0L, -1L}) {
-                    Picture p(blank);
-                    p.draw_width = width;
-                    p.fill_style = fill >= 0 ? FillStyle::Solid : FillStyle::Transparent;
-                    p.fill_color = std::max(fill, 0L);
-                    Reference ref(w, h, 0);
-                    for (int y = 0; y < h; ++y)
-                        for (int x = 0; x < w; ++x) ref.px[static_cast<size_t>(y) * w + x] = blank.get(x, y);
-                    ref.draw_width = width;
-                    int last = -1, expected_last = -1;
-                    for (size_t k = 0; k < xs.size(); k += 20) {
-                        const int got = p.circles_where_black(&xs[k], &ys[k], 20, r, colour);
-                        last = got < 0 ? last : static_cast<int>(k) + got;
-                        for (size_t n = k; n < k + 20; ++n) {
-                            const int x = xs[n], y = ys[n];
-                            if (x < 0 || x >= w || y < 0 || y >= h) continue;
-                            if ((ref.px[static_cast<size_t>(y) * w + x] & 0xffffffu) != 0) continue;
-                            expected_last = static_cast<int>(n);
-                            if (colour >= 0 || fill >= 0) ref.circle(x, y, r, colour, 1, fill >= 0, std::max(fill, 0L));
+    for (const bool lanes : {true, false})
+        for (const int width : {1, 3})
+            for (const double r : {0.0, 1.0, 2.0, 2.5, 6.0})
+                for (const long colour : {kInk, -1L})
+                    for (const long fill : {kPaint, 0L, -1L}) {
+                        use_wide_lanes(lanes);
+                        Picture p(blank);
+                        p.draw_width = width;
+                        p.fill_style = fill >= 0 ? FillStyle::Solid : FillStyle::Transparent;
+                        p.fill_color = std::max(fill, 0L);
+                        Reference ref(w, h, 0);
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x) ref.px[static_cast<size_t>(y) * w + x] = blank.get(x, y);
+                        ref.draw_width = width;
+                        int last = -1, expected_last = -1;
+                        for (size_t k = 0; k < xs.size(); k += 20) {
+                            const int got = p.circles_where_black(&xs[k], &ys[k], 20, r, colour);
+                            last = got < 0 ? last : static_cast<int>(k) + got;
+                            for (size_t n = k; n < k + 20; ++n) {
+                                const int x = xs[n], y = ys[n];
+                                if (x < 0 || x >= w || y < 0 || y >= h) continue;
+                                if ((ref.px[static_cast<size_t>(y) * w + x] & 0xffffffu) != 0) continue;
+                                expected_last = static_cast<int>(n);
+                                if (colour >= 0 || fill >= 0)
+                                    ref.circle(x, y, r, colour, 1, fill >= 0, std::max(fill, 0L));
+                            }
                         }
+                        const Mismatch m = compare(p, ref);
+                        EXPECT_EQ(m.count, 0) << "lanes " << lanes << " pen " << width << " r " << r << " colour "
+                                              << colour << " fill " << fill << ", first at (" << m.x << "," << m.y
+                                              << ")";
+                        EXPECT_EQ(last, expected_last) << "r " << r;
                     }
-                    const Mismatch m = compare(p, ref);
-                    EXPECT_EQ(m.count, 0) << "pen " << width << " r " << r << " colour " << colour << " fill " << fill
-                                          << ", first at (" << m.x << "," << m.y << ")";
-                    EXPECT_EQ(last, expected_last) << "r " << r;
-                }
+    use_wide_lanes(true);
 }
 
 // A lone wide-pen point is the pen's round dot.

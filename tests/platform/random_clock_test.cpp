@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/vector_state.h"
 
 using namespace rt;
 
@@ -71,6 +72,31 @@ TEST(Random, TheStateSomeDrawsOnIsKnownWithoutDrawing) {
         c.set_state(Random::state_after(a.state(), n));
         EXPECT_EQ(c.rnd(), b.rnd()) << n;  // and goes on with the same values
     }
+}
+
+// The draws a walk takes ahead, in lanes or one at a time, are the ones the
+// generator gives: every span a step can have and the widest, runs that fill
+// the lanes and runs that end part way, states that wrap round.
+TEST(Random, DrawsTakenAheadAreTheGeneratorsDraws) {
+    Random seeds;
+    seeds.randomize(31);
+    std::vector<uint64_t> states{0, ~0ull, ~0ull - 3 * 0x9e3779b97f4a7c15ULL};
+    for (int k = 0; k < 300; ++k) states.push_back(seeds.state()), seeds.rnd();
+    for (const bool lanes : {true, false}) {
+        use_wide_lanes(lanes);
+        for (const uint64_t state : states)
+            for (const int span : {1, 2, 5, 9, 1000003, 1 << 29})
+                for (const int count : {0, 1, 7, 8, 13, 40, 41}) {
+                    std::vector<int> ahead(static_cast<size_t>(count) + 1, -7);
+                    Random::below_draws(state, span, ahead.data(), count);
+                    Random one;
+                    one.set_state(state);
+                    for (int k = 0; k < count; ++k)
+                        ASSERT_EQ(ahead[k], one.below(span)) << lanes << " " << state << " " << span << " " << k;
+                    EXPECT_EQ(ahead[count], -7);  // nothing past the run
+                }
+    }
+    use_wide_lanes(true);
 }
 
 TEST(Clock, InjectedClockGivesStampsAndSeconds) {

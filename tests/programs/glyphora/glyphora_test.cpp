@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
+#include "platform/vector_state.h"
 #include "programs/glyphora/glyphora.h"
 
 using glyphora::Form1;
@@ -216,6 +218,49 @@ TEST_F(Glyphora, WalksDrawCirclesOnlyWhereTheCanvasIsBlack) {
         w->plot_pixel_by_mode();
         EXPECT_EQ(orbit_test::count_colour(w->canvas, kGrey), 0) << mode;
     }
+}
+
+// A walk worked out at once, in lanes or not, takes the generator's draws one
+// step after another, sums them in order from P and lands on the pixels the
+// canvas maps each point to: across scaled and shifted maps, points on pixel
+// halves, off the canvas, past 16 bits and past a billion, and P that failed.
+TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
+    const rt::Picture::PixelMap maps[] = {{0, 0, 1, 1}, {-50.5, 20.25, 0.75, 1.5}, {3, -7, 1e-3, 250}};
+    const double starts[] = {300.5,   -0.5,  0.49999999999999994, 2.5,    -3.5,          699.25, 32767.5,
+                             32760.4, 1e9 - 40, -1e9 + 30,           2e9,    1.0 / 3 + 400, 1e300, -7.75};
+    rt::Random seeds;
+    seeds.randomize(99);
+    auto expected_pixel = [](int p) { return p >= 0 && p <= INT16_MAX ? p : -1; };
+    for (const bool lanes : {true, false}) {
+        rt::use_wide_lanes(lanes);
+        for (const rt::Picture::PixelMap& map : maps)
+            for (const int reach : {2, 4})
+                for (int n = 0; n < 400; ++n) {
+                    const uint64_t from = seeds.state();
+                    seeds.rnd();
+                    const double u0 = n < 14 ? starts[n] : (seeds.rnd() - 0.2) * 900;
+                    const double v0 = n < 14 ? starts[13 - n] : (seeds.rnd() - 0.2) * 700;
+                    Form1::walk_ahead a;
+                    Form1::walk_steps(from, rt::Real(u0), rt::Real(v0), reach, map, a);
+                    ASSERT_TRUE(a.drawn);
+                    rt::Random one;
+                    one.set_state(from);
+                    double u = u0, v = v0;
+                    for (int k = 0; k < Form1::kWalkSteps; ++k) {
+                        const int du = one.below(2 * reach + 1) - reach, dv = one.below(2 * reach + 1) - reach;
+                        u = u + du;
+                        v = v + dv;
+                        ASSERT_EQ(a.du[k], du);
+                        ASSERT_EQ(a.dv[k], dv);
+                        ASSERT_EQ(a.x[k], expected_pixel(map.px(u))) << lanes << " " << u << " " << k;
+                        ASSERT_EQ(a.y[k], expected_pixel(map.py(v))) << lanes << " " << v << " " << k;
+                    }
+                }
+        Form1::walk_ahead failed;
+        Form1::walk_steps(1, rt::Real::fail(), rt::Real(5), 4, maps[0], failed);
+        EXPECT_FALSE(failed.drawn);
+    }
+    rt::use_wide_lanes(true);
 }
 
 TEST_F(Glyphora, TheRadiusSwingsBetweenThreeAndTwentyFive) {
