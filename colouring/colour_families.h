@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "colouring/colouring_state.h"
 #include "colouring/qb_color.h"
@@ -49,8 +50,8 @@ struct canvas_sink {
     noted_colours* noted = nullptr;
     void colour(const colouring_state& s, int32_t c);
     void channels(const colouring_state& s, rt::Real red, rt::Real green, rt::Real blue) {
-        const rt::Real c = rt::RGB(red, green, blue);
-        if (c.ok()) colour(s, static_cast<int32_t>(c.v));
+        const long c = rt::rgb_colour(red.v, green.v, blue.v);
+        if (c >= 0) colour(s, static_cast<int32_t>(c));
     }
     void complements(const colouring_state& s, rt::Real red, rt::Real green, rt::Real blue) {
         channels(s, red, green, blue);
@@ -164,6 +165,63 @@ inline void soft_peak_and_offsets(colouring_state& s) {
     set(s.re, ab(R(s.re) + R(s.dre) * sn(R(s.rmax))));
     set(s.gr, ab(R(s.gr) + R(s.dgr) * sn(R(s.rmin))));
     set(s.bl, ab(R(s.bl) + R(s.dbl) * sn(R(s.rmax) + s.rmin)));
+}
+
+// Channel variant 18 up to its paint, as the failure rule runs it.
+inline void log_peak_checked(colouring_state& s) {
+    const Real r3 = s.r3, r4 = s.r4, r5 = s.r5, r6 = s.r6, r7 = s.r7, r8 = s.r8;
+    set(s.re, ab(R(s.ba) * r3 * r4) + ln(R(s.gr) * s.bl));
+    set(s.gr, ab(R(s.ba) * r5 * r6) + ln(R(s.re) * s.bl));
+    set(s.bl, ab(R(s.ba) * r7 * r8) + ln(R(s.re) * s.gr));
+    peak_scale(s, 255);
+    set(s.re, ab(R(s.re) * r3 * r4));
+    set(s.gr, ab(R(s.gr) * r5 * r6));
+    set(s.bl, ab(R(s.bl) * r7 * r8));
+    peak_scale(s, s.baza);
+}
+// The same where none of its statements fails; false, having changed nothing but
+// rt::memo's tables, where one would. Its channels feed the next pixel's logs, a
+// chain of dependent steps, so the checks are kept off the chain: the steps run
+// unchecked in registers, each log only on an argument the checked form takes
+// too, and one test over every value the checked form tests says whether a
+// statement would have failed (a non-finite value stays non-finite through a
+// product and makes x - x a NaN; a zero divisor gives one too).
+inline bool log_peak_unchecked(colouring_state& s) {
+    const double r3 = s.r3, r4 = s.r4, r5 = s.r5, r6 = s.r6, r7 = s.r7, r8 = s.r8, ba = s.ba;
+    auto logged = [](double lead, double arg, double& to) {
+        if (!(arg > 0 && arg <= std::numeric_limits<double>::max())) return false;
+        to = lead + rt::memo::ln(arg).v;
+        return true;
+    };
+    double re1, gr1, bl1;
+    if (!logged(std::fabs(ba * r3 * r4), s.gr * s.bl, re1)) return false;
+    if (!logged(std::fabs(ba * r5 * r6), re1 * s.bl, gr1)) return false;
+    if (!logged(std::fabs(ba * r7 * r8), re1 * gr1, bl1)) return false;
+    auto peak = [](double re, double gr, double bl) {
+        const double m = re > gr ? re : gr;
+        return bl > m ? bl : m;
+    };
+    const double f1 = peak(re1, gr1, bl1) / 255;
+    const double re2 = re1 / f1, gr2 = gr1 / f1, bl2 = bl1 / f1;
+    const double re3 = std::fabs(re2 * r3 * r4), gr3 = std::fabs(gr2 * r5 * r6), bl3 = std::fabs(bl2 * r7 * r8);
+    const double max = peak(re3, gr3, bl3);
+    const double f = max / s.baza;
+    const double re = re3 / f, gr = gr3 / f, bl = bl3 / f;
+    const double spread = (re1 - re1) + (gr1 - gr1) + (bl1 - bl1) + (re2 - re2) + (gr2 - gr2) + (bl2 - bl2) +
+                          (re3 - re3) + (gr3 - gr3) + (bl3 - bl3) + (f - f) + (re - re) + (gr - gr) + (bl - bl);
+    if (spread != 0) return false;
+    s.max = max;
+    s.f = f;
+    double c[3] = {re, gr, bl};
+    // clamp_and_invert, in registers
+    for (double& v : c) {
+        v = v > 255 ? 255 : v;
+        if (s.negativ == 2) v = std::fabs(255 - v);
+    }
+    s.re = c[0];
+    s.gr = c[1];
+    s.bl = c[2];
+    return true;
 }
 }  // namespace detail
 
@@ -468,14 +526,11 @@ void channel_variant(colouring_state& s, int variant, Sink& sink) {
             return;
         }
         case 18:
-            set(s.re, ab(R(s.ba) * r3 * r4) + ln(R(s.gr) * s.bl));
-            set(s.gr, ab(R(s.ba) * r5 * r6) + ln(R(s.re) * s.bl));
-            set(s.bl, ab(R(s.ba) * r7 * r8) + ln(R(s.re) * s.gr));
-            peak_scale(s, 255);
-            set(s.re, ab(R(s.re) * r3 * r4));
-            set(s.gr, ab(R(s.gr) * r5 * r6));
-            set(s.bl, ab(R(s.bl) * r7 * r8));
-            peak_scale(s, s.baza);
+            if (log_peak_unchecked(s)) {
+                paint();
+                return;
+            }
+            log_peak_checked(s);
             finish();
             return;
         case 19:

@@ -83,7 +83,11 @@ template <int K, class F>
     entry& e = slot_of(K, bits);
     if (e.arg != bits) {
         ++state.tally[K];
-        e = {bits, checked(f(a.v)).v};
+        // checked() as a branch that is seldom taken: a select would put the test on
+        // the path of every result a routine waits for.
+        double v = f(a.v);
+        if (__builtin_expect(!std::isfinite(v), 0)) v = Real::fail().v;
+        e = {bits, v};
     }
     if (state.record) [[unlikely]]
         note(K, bits, e.value);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "colouring/colour_families.h"
@@ -713,6 +715,51 @@ TEST_F(Channels, Variant18ReadsThePreviousChannels) {
                              std::min(255L, std::lround(bl))))
             << c.re << " " << c.gr << " " << c.bl;
     }
+}
+
+// Variant 18 runs unchecked where no statement fails: over values that make each
+// of its statements fail (a log's argument 0, negative or overflowing, a level or
+// a distance that overflows a product, a peak of 0, baza 0, divisions that
+// overflow), it leaves the same fields to the bit and paints the same colour as
+// the checked statements, and it takes the unchecked way often enough to matter.
+TEST_F(Channels, Variant18UncheckedIsTheCheckedFormWhereverItRuns) {
+    std::mt19937_64 gen(18);
+    const double picks[] = {0, -0.0, 1e-310, -1e-310, 1e-300, 1e-160, 1e160, 1e300, -1e300,
+                            std::numeric_limits<double>::max(), 0.5, 1, 2.5, -3, 255, 300};
+    auto value = [&] {
+        const uint64_t kind = gen() % 4;
+        if (kind == 0) return picks[gen() % std::size(picks)];
+        const double u = std::ldexp(static_cast<double>(gen() >> 11), -53);
+        if (kind == 1) return 20 * u - 10;
+        return (gen() % 2 ? 1 : -1) * std::exp(1400 * u - 700);  // over the whole range
+    };
+    int unchecked = 0, checked = 0;
+    for (int n = 0; n < 200000; ++n) {
+        SetUp();
+        s.tip = 18;
+        s.ba = value();
+        s.re = value(), s.gr = value(), s.bl = value(), s.max = value(), s.f = value();
+        double* const r[] = {&s.r3, &s.r4, &s.r5, &s.r6, &s.r7, &s.r8};
+        for (double* d : r) *d = gen() % 3 ? std::fabs(value()) : value();
+        s.baza = static_cast<int32_t>(gen() % 5 == 0 ? 0 : gen() % 600) - 100;
+        s.negativ = gen() % 2 ? 2 : 1;
+
+        colouring_state want = s;
+        colouring::detail::log_peak_checked(want);
+        colouring::clamp_and_invert(want);
+        colouring_state got = s;
+        if (colouring::detail::log_peak_unchecked(got)) {
+            ++unchecked;
+        } else {
+            ++checked;
+            ASSERT_TRUE(colouring::same_carried(got, colouring::carried(s))) << "case " << n;
+        }
+        const long painted = run();
+        ASSERT_TRUE(colouring::same_carried(s, colouring::carried(want))) << "case " << n;
+        ASSERT_EQ(painted, rt::rgb_colour(want.re, want.gr, want.bl)) << "case " << n;
+    }
+    EXPECT_GT(unchecked, 10000);
+    EXPECT_GT(checked, 10000);
 }
 
 TEST_F(Channels, Variants19And20ScaleOnlyChannelsAboveRange) {

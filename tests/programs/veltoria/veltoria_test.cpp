@@ -267,6 +267,32 @@ TEST_F(Veltoria, GoldenPictures) {
     EXPECT_EQ(picture_hash(w->canvas), 552475434990729517ULL);
 }
 
+// One picture of each of these presets after the start-up picture: among them every
+// colouring family and channel variants 2, 3, 4, 6, 7, 8, 9, 10, 11, 13, 15, 16, 18,
+// 19, 20 and 21.
+TEST_F(Veltoria, GoldenPresetPictures) {
+    const std::pair<int, uint64_t> cases[] = {
+        {4, 5544595780162893923ULL}, {8, 17144628877341618618ULL}, {9, 5220174639450399069ULL},
+        {10, 1081427820151842417ULL}, {11, 7794028576095310152ULL}, {13, 14560944281336155105ULL},
+        {15, 10114911823539820132ULL}, {16, 14056451027290304878ULL}, {18, 17032520562953171039ULL},
+        {20, 17213049142974947939ULL}, {22, 15746620849120479314ULL}, {23, 17000459104743654603ULL},
+        {25, 4931855081824977336ULL}, {28, 17811048420801343074ULL}, {29, 17720193870844964851ULL},
+        {30, 9583717351125806382ULL}, {32, 1297171784093005692ULL}, {34, 7423387508294893150ULL},
+        {41, 14300822360350160374ULL}, {42, 8556707197311219704ULL}, {50, 2177420776209229259ULL},
+        {61, 8719047245065187018ULL}, {66, 2227684574865121960ULL},
+    };
+    auto w = std::make_unique<Form1>();
+    w->Form_Load();
+    for (const auto& [preset, hash] : cases) {
+        w->options.choose = [preset](field_pattern::field_state& s) {
+            s.izbor = preset;
+            field_pattern::apply_preset(s, field_pattern::preset_table[preset]);
+        };
+        w->draw_field_pattern();
+        EXPECT_EQ(picture_hash(w->canvas), hash) << "preset " << preset;
+    }
+}
+
 // The pool computes the pixels' geometry and field formulas ahead; one thread and
 // eight draw the same pictures and leave the same state, failures and per-pixel
 // draws included. Two windows
