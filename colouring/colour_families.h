@@ -167,6 +167,18 @@ inline void soft_peak_and_offsets(colouring_state& s) {
     set(s.bl, ab(R(s.bl) + R(s.dbl) * sn(R(s.rmax) + s.rmin)));
 }
 
+// clamp_and_invert on channels that are finite, in registers, into the state.
+inline void put_clamped(colouring_state& s, double re, double gr, double bl) {
+    double c[3] = {re, gr, bl};
+    for (double& v : c) {
+        v = v > 255 ? 255 : v;
+        if (s.negativ == 2) v = std::fabs(255 - v);
+    }
+    s.re = c[0];
+    s.gr = c[1];
+    s.bl = c[2];
+}
+
 // Channel variant 18 up to its paint, as the failure rule runs it.
 inline void log_peak_checked(colouring_state& s) {
     const Real r3 = s.r3, r4 = s.r4, r5 = s.r5, r6 = s.r6, r7 = s.r7, r8 = s.r8;
@@ -212,15 +224,17 @@ inline bool log_peak_unchecked(colouring_state& s) {
     if (spread != 0) return false;
     s.max = max;
     s.f = f;
-    double c[3] = {re, gr, bl};
-    // clamp_and_invert, in registers
-    for (double& v : c) {
-        v = v > 255 ? 255 : v;
-        if (s.negativ == 2) v = std::fabs(255 - v);
-    }
-    s.re = c[0];
-    s.gr = c[1];
-    s.bl = c[2];
+    put_clamped(s, re, gr, bl);
+    return true;
+}
+// Channel variant 4 up to clamp_and_invert, where none of its statements fails;
+// false, having changed nothing, where one would (as log_peak_unchecked).
+inline bool half_level_unchecked(colouring_state& s) {
+    const double k = std::fabs(s.ba * s.ba1) * 0.5;
+    const double re = k * s.r3 / s.f1, gr = k * s.r4 / s.f2, bl = k * s.r5 / s.f3;
+    if ((k - k) + (re - re) + (gr - gr) + (bl - bl) != 0) return false;
+    s.k = k;
+    put_clamped(s, re, gr, bl);
     return true;
 }
 }  // namespace detail
@@ -337,10 +351,10 @@ void number_family(colouring_state& s, Sink& sink) {
     paint_number(s, rt::to_i32(c), sink);
 }
 
-// Family 3, one variant: red, green and blue from the level and the distances.
-// Variants outside 1..21 run variant 1.
+namespace detail {
+// Family 3, one variant, every statement checked.
 template <class Sink>
-void channel_variant(colouring_state& s, int variant, Sink& sink) {
+void channel_variant_checked(colouring_state& s, int variant, Sink& sink) {
     using namespace detail;
     const Real r3 = s.r3, r4 = s.r4, r5 = s.r5, r6 = s.r6, r7 = s.r7, r8 = s.r8;
     const Real f1 = s.f1, f2 = s.f2, f3 = s.f3;
@@ -526,10 +540,6 @@ void channel_variant(colouring_state& s, int variant, Sink& sink) {
             return;
         }
         case 18:
-            if (log_peak_unchecked(s)) {
-                paint();
-                return;
-            }
             log_peak_checked(s);
             finish();
             return;
@@ -564,6 +574,19 @@ void channel_variant(colouring_state& s, int variant, Sink& sink) {
             return;
         }
     }
+}
+}  // namespace detail
+
+// Family 3, one variant: red, green and blue from the level and the distances.
+// Variants outside 1..21 run variant 1. Two run unchecked wherever none of their
+// statements fails, which is the same to the bit.
+template <class Sink>
+void channel_variant(colouring_state& s, int variant, Sink& sink) {
+    if ((variant == 4 && detail::half_level_unchecked(s)) || (variant == 18 && detail::log_peak_unchecked(s))) {
+        sink.channels(s, s.re, s.gr, s.bl);
+        return;
+    }
+    detail::channel_variant_checked(s, variant, sink);
 }
 
 // Family 4: the level chooses between the two variants of the pair.

@@ -717,12 +717,13 @@ TEST_F(Channels, Variant18ReadsThePreviousChannels) {
     }
 }
 
-// Variant 18 runs unchecked where no statement fails: over values that make each
-// of its statements fail (a log's argument 0, negative or overflowing, a level or
-// a distance that overflows a product, a peak of 0, baza 0, divisions that
-// overflow), it leaves the same fields to the bit and paints the same colour as
-// the checked statements, and it takes the unchecked way often enough to matter.
-TEST_F(Channels, Variant18UncheckedIsTheCheckedFormWhereverItRuns) {
+// Variants 4 and 18 run unchecked where none of their statements fails: over
+// values that make each statement fail (a log's argument 0, negative or
+// overflowing, a level, factor or distance that overflows a product, a divisor or
+// peak of 0, baza 0, quotients that overflow), they leave the same fields to the
+// bit and paint the same as every statement checked, and they take the unchecked
+// way often enough to matter.
+TEST_F(Channels, UncheckedVariantsAreTheCheckedOnesWhereverTheyRun) {
     std::mt19937_64 gen(18);
     const double picks[] = {0, -0.0, 1e-310, -1e-310, 1e-300, 1e-160, 1e160, 1e300, -1e300,
                             std::numeric_limits<double>::max(), 0.5, 1, 2.5, -3, 255, 300};
@@ -733,33 +734,40 @@ TEST_F(Channels, Variant18UncheckedIsTheCheckedFormWhereverItRuns) {
         if (kind == 1) return 20 * u - 10;
         return (gen() % 2 ? 1 : -1) * std::exp(1400 * u - 700);  // over the whole range
     };
-    int unchecked = 0, checked = 0;
-    for (int n = 0; n < 200000; ++n) {
-        SetUp();
-        s.tip = 18;
-        s.ba = value();
-        s.re = value(), s.gr = value(), s.bl = value(), s.max = value(), s.f = value();
-        double* const r[] = {&s.r3, &s.r4, &s.r5, &s.r6, &s.r7, &s.r8};
-        for (double* d : r) *d = gen() % 3 ? std::fabs(value()) : value();
-        s.baza = static_cast<int32_t>(gen() % 5 == 0 ? 0 : gen() % 600) - 100;
-        s.negativ = gen() % 2 ? 2 : 1;
+    const struct {
+        int variant;
+        bool (*unchecked)(colouring_state&);
+    } variants[] = {{4, colouring::detail::half_level_unchecked}, {18, colouring::detail::log_peak_unchecked}};
+    for (const auto& v : variants) {
+        int unchecked = 0, checked = 0;
+        for (int n = 0; n < 100000; ++n) {
+            SetUp();
+            s.tip = v.variant;
+            double* const fields[] = {&s.ba, &s.ba1, &s.k,  &s.re, &s.gr, &s.bl,
+                                      &s.max, &s.f, &s.f1, &s.f2, &s.f3};
+            for (double* d : fields) *d = value();
+            double* const r[] = {&s.r3, &s.r4, &s.r5, &s.r6, &s.r7, &s.r8};
+            for (double* d : r) *d = gen() % 3 ? std::fabs(value()) : value();
+            s.baza = static_cast<int32_t>(gen() % 5 == 0 ? 0 : gen() % 600) - 100;
+            s.negativ = gen() % 2 ? 2 : 1;
 
-        colouring_state want = s;
-        colouring::detail::log_peak_checked(want);
-        colouring::clamp_and_invert(want);
-        colouring_state got = s;
-        if (colouring::detail::log_peak_unchecked(got)) {
-            ++unchecked;
-        } else {
-            ++checked;
-            ASSERT_TRUE(colouring::same_carried(got, colouring::carried(s))) << "case " << n;
+            colouring_state want = s;
+            recording_sink want_sink;
+            colouring::detail::channel_variant_checked(want, v.variant, want_sink);
+            colouring_state tried = s;
+            if (v.unchecked(tried)) {
+                ++unchecked;
+            } else {
+                ++checked;
+                ASSERT_TRUE(colouring::same_carried(tried, colouring::carried(s))) << v.variant << " case " << n;
+            }
+            const long painted = run();
+            ASSERT_TRUE(colouring::same_carried(s, colouring::carried(want))) << v.variant << " case " << n;
+            ASSERT_EQ(painted, want_sink.paints ? want_sink.last : -1) << v.variant << " case " << n;
         }
-        const long painted = run();
-        ASSERT_TRUE(colouring::same_carried(s, colouring::carried(want))) << "case " << n;
-        ASSERT_EQ(painted, rt::rgb_colour(want.re, want.gr, want.bl)) << "case " << n;
+        EXPECT_GT(unchecked, 5000) << v.variant;
+        EXPECT_GT(checked, 5000) << v.variant;
     }
-    EXPECT_GT(unchecked, 10000);
-    EXPECT_GT(checked, 10000);
 }
 
 TEST_F(Channels, Variants19And20ScaleOnlyChannelsAboveRange) {
