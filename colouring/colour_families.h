@@ -169,14 +169,17 @@ inline void soft_peak_and_offsets(colouring_state& s) {
 
 // clamp_and_invert on channels that are finite, in registers, into the state.
 inline void put_clamped(colouring_state& s, double re, double gr, double bl) {
-    double c[3] = {re, gr, bl};
-    for (double& v : c) {
-        v = v > 255 ? 255 : v;
-        if (s.negativ == 2) v = std::fabs(255 - v);
+    re = re > 255 ? 255 : re;
+    gr = gr > 255 ? 255 : gr;
+    bl = bl > 255 ? 255 : bl;
+    if (s.negativ == 2) {
+        re = std::fabs(255 - re);
+        gr = std::fabs(255 - gr);
+        bl = std::fabs(255 - bl);
     }
-    s.re = c[0];
-    s.gr = c[1];
-    s.bl = c[2];
+    s.re = re;
+    s.gr = gr;
+    s.bl = bl;
 }
 
 // Channel variant 18 up to its paint, as the failure rule runs it.
@@ -191,23 +194,25 @@ inline void log_peak_checked(colouring_state& s) {
     set(s.bl, ab(R(s.bl) * r7 * r8));
     peak_scale(s, s.baza);
 }
-// The same where none of its statements fails; false, having changed nothing but
-// rt::memo's tables, where one would. Its channels feed the next pixel's logs, a
-// chain of dependent steps, so the checks are kept off the chain: the steps run
-// unchecked in registers, each log only on an argument the checked form takes
-// too, and one test over every value the checked form tests says whether a
-// statement would have failed (a non-finite value stays non-finite through a
-// product and makes x - x a NaN; a zero divisor gives one too).
+// The same where no statement fails but a log's on an argument of 0 or below (as
+// where the previous pixel left a channel at 0, which a negative picture does with
+// its peak), which keeps its channel here too; false, having changed nothing but
+// rt::memo's tables, where another would. Its channels feed the next pixel's logs,
+// a chain of dependent steps, so the checks are kept off the chain: the steps run
+// unchecked in registers, each log only on an argument the checked form takes too,
+// and one test over every value the checked form tests says whether a statement
+// would have failed (a non-finite value stays non-finite through a sum or product
+// and makes x - x a NaN; a zero divisor gives one too).
 inline bool log_peak_unchecked(colouring_state& s) {
     const double r3 = s.r3, r4 = s.r4, r5 = s.r5, r6 = s.r6, r7 = s.r7, r8 = s.r8, ba = s.ba;
     auto logged = [](double lead, double arg, double& to) {
-        if (!(arg > 0 && arg <= std::numeric_limits<double>::max())) return false;
-        to = lead + rt::memo::ln(arg).v;
+        if (!(arg <= std::numeric_limits<double>::max())) return false;
+        if (arg > 0) to = lead + rt::memo::ln(arg).v;
         return true;
     };
-    double re1, gr1, bl1;
-    if (!logged(std::fabs(ba * r3 * r4), s.gr * s.bl, re1)) return false;
-    if (!logged(std::fabs(ba * r5 * r6), re1 * s.bl, gr1)) return false;
+    double re1 = s.re, gr1 = s.gr, bl1 = s.bl;
+    if (!logged(std::fabs(ba * r3 * r4), gr1 * bl1, re1)) return false;
+    if (!logged(std::fabs(ba * r5 * r6), re1 * bl1, gr1)) return false;
     if (!logged(std::fabs(ba * r7 * r8), re1 * gr1, bl1)) return false;
     auto peak = [](double re, double gr, double bl) {
         const double m = re > gr ? re : gr;
