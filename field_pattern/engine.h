@@ -279,13 +279,15 @@ inline bool field_engine::centre_geometry(colouring::pixel_state& p) const {
         for (int k = 0; k < 5; ++k)
             ok &= engine_detail::centre_geometry(centres[k + 4], p.x, p.y, offset, *dx[k], *dy[k], *r[k], *fi[k]);
     }
+    // In registers, each step a select rather than a branch on which centre is nearest.
     const double* const r = &p.r3;
-    p.rmin = r[0];
-    p.rmax = r[0];
+    double rmin = r[0], rmax = r[0];
     for (int k = 1; k < 6; ++k) {
-        if (r[k] < p.rmin) p.rmin = r[k];
-        if (r[k] > p.rmax) p.rmax = r[k];
+        rmin = r[k] < rmin ? r[k] : rmin;
+        rmax = r[k] > rmax ? r[k] : rmax;
     }
+    p.rmin = rmin;
+    p.rmax = rmax;
     ok &= rt::set(p.ob67, rt::Real(p.r6) + p.r7 + d67);
     return ok;
 }

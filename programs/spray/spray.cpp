@@ -20,18 +20,6 @@ constexpr long kBlack = colouring::qb_color_table[0];
 constexpr long kWhite = colouring::qb_color_table[15];
 constexpr int kSprayPoints = 30000;
 
-void store(int16_t& cell, rt::Real value) { rt::set(cell, value); }
-}  // namespace
-
-void table_sink::channels(const colouring::colouring_state& s, rt::Real red, rt::Real green, rt::Real blue) {
-    if (s.i < 0 || s.i >= kTableColumns || s.j < 0 || s.j >= kTableRows) return;
-    int16_t* cell = table[s.i][s.j];
-    store(cell[1], red);
-    store(cell[2], green);
-    store(cell[3], blue);
-}
-
-namespace {
 template <class Sink>
 void colour_pixel(colouring::colouring_state& s, Sink& sink) {
     if (s.barve >= 4 && s.barve <= 6) return;

@@ -27,7 +27,13 @@ using image_table_t = int16_t[kTableRows][4];
 struct table_sink {
     image_table_t* table;
     void colour(const colouring::colouring_state&, int32_t) {}  // channel family only
-    void channels(const colouring::colouring_state& s, rt::Real red, rt::Real green, rt::Real blue);
+    void channels(const colouring::colouring_state& s, rt::Real red, rt::Real green, rt::Real blue) {
+        if (s.i < 0 || s.i >= kTableColumns || s.j < 0 || s.j >= kTableRows) return;
+        int16_t* cell = table[s.i][s.j];
+        rt::set(cell[1], red);
+        rt::set(cell[2], green);
+        rt::set(cell[3], blue);
+    }
     // The table keeps the channels themselves, not the canvas's complements.
     void complements(const colouring::colouring_state& s, rt::Real, rt::Real, rt::Real) {
         channels(s, s.re, s.gr, s.bl);
