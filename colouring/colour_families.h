@@ -181,6 +181,11 @@ inline void put_clamped(colouring_state& s, double re, double gr, double bl) {
     s.gr = gr;
     s.bl = bl;
 }
+// peak_max of channels in registers.
+inline double peak_of(double re, double gr, double bl) {
+    const double m = re > gr ? re : gr;
+    return bl > m ? bl : m;
+}
 
 // Channel variant 18 up to its paint, as the failure rule runs it.
 inline void log_peak_checked(colouring_state& s) {
@@ -214,14 +219,10 @@ inline bool log_peak_unchecked(colouring_state& s) {
     if (!logged(std::fabs(ba * r3 * r4), gr1 * bl1, re1)) return false;
     if (!logged(std::fabs(ba * r5 * r6), re1 * bl1, gr1)) return false;
     if (!logged(std::fabs(ba * r7 * r8), re1 * gr1, bl1)) return false;
-    auto peak = [](double re, double gr, double bl) {
-        const double m = re > gr ? re : gr;
-        return bl > m ? bl : m;
-    };
-    const double f1 = peak(re1, gr1, bl1) / 255;
+    const double f1 = peak_of(re1, gr1, bl1) / 255;
     const double re2 = re1 / f1, gr2 = gr1 / f1, bl2 = bl1 / f1;
     const double re3 = std::fabs(re2 * r3 * r4), gr3 = std::fabs(gr2 * r5 * r6), bl3 = std::fabs(bl2 * r7 * r8);
-    const double max = peak(re3, gr3, bl3);
+    const double max = peak_of(re3, gr3, bl3);
     const double f = max / s.baza;
     const double re = re3 / f, gr = gr3 / f, bl = bl3 / f;
     const double spread = (re1 - re1) + (gr1 - gr1) + (bl1 - bl1) + (re2 - re2) + (gr2 - gr2) + (bl2 - bl2) +
@@ -239,6 +240,32 @@ inline bool half_level_unchecked(colouring_state& s) {
     const double re = k * s.r3 / s.f1, gr = k * s.r4 / s.f2, bl = k * s.r5 / s.f3;
     if ((k - k) + (re - re) + (gr - gr) + (bl - bl) != 0) return false;
     s.k = k;
+    put_clamped(s, re, gr, bl);
+    return true;
+}
+// Channel variants 6 and 7 up to clamp_and_invert (sines or tangents of the
+// angles), where none of their statements fails; false, having changed nothing but
+// rt::memo's tables, where one would (as log_peak_unchecked).
+template <bool Tangent>
+inline bool trig_level_unchecked(colouring_state& s) {
+    auto trig = [](double a) { return (Tangent ? rt::memo::tn(a) : rt::memo::sn(a)).v; };
+    const double k = std::fabs(s.ba * s.ba1);
+    double re = std::fabs(trig(s.fi3) * k * s.r3 / s.f1);
+    double gr = std::fabs(trig(s.fi4) * k * s.r4 / s.f2);
+    double bl = std::fabs(trig(s.fi5) * k * s.r5 / s.f3);
+    // peak_scale_from(s, s.f06, s.f06)
+    const double max = peak_of(re, gr, bl);
+    double f = s.f;
+    if (max >= s.f06) {
+        f = max / s.f06;
+        re /= f;
+        gr /= f;
+        bl /= f;
+    }
+    if ((k - k) + (re - re) + (gr - gr) + (bl - bl) + (f - f) != 0) return false;
+    s.k = k;
+    s.max = max;
+    s.f = f;
     put_clamped(s, re, gr, bl);
     return true;
 }
@@ -583,11 +610,12 @@ void channel_variant_checked(colouring_state& s, int variant, Sink& sink) {
 }  // namespace detail
 
 // Family 3, one variant: red, green and blue from the level and the distances.
-// Variants outside 1..21 run variant 1. Two run unchecked wherever none of their
+// Variants outside 1..21 run variant 1. Some run unchecked wherever none of their
 // statements fails, which is the same to the bit.
 template <class Sink>
 void channel_variant(colouring_state& s, int variant, Sink& sink) {
-    if ((variant == 4 && detail::half_level_unchecked(s)) || (variant == 18 && detail::log_peak_unchecked(s))) {
+    if ((variant == 4 && detail::half_level_unchecked(s)) || (variant == 6 && detail::trig_level_unchecked<false>(s)) ||
+        (variant == 7 && detail::trig_level_unchecked<true>(s)) || (variant == 18 && detail::log_peak_unchecked(s))) {
         sink.channels(s, s.re, s.gr, s.bl);
         return;
     }

@@ -717,12 +717,12 @@ TEST_F(Channels, Variant18ReadsThePreviousChannels) {
     }
 }
 
-// Variants 4 and 18 run unchecked where none of their statements fails: over
+// Variants 4, 6, 7 and 18 run unchecked where none of their statements fails: over
 // values that make each statement fail (a log's argument 0, negative or
-// overflowing, a level, factor or distance that overflows a product, a divisor or
-// peak of 0, baza 0, quotients that overflow), they leave the same fields to the
-// bit and paint the same as every statement checked, and they take the unchecked
-// way often enough to matter.
+// overflowing, a level, factor, angle or distance that overflows a product, a
+// divisor, peak or threshold of 0, baza 0, quotients that overflow), they leave the
+// same fields to the bit and paint the same as every statement checked, and they
+// take the unchecked way often enough to matter.
 TEST_F(Channels, UncheckedVariantsAreTheCheckedOnesWhereverTheyRun) {
     std::mt19937_64 gen(18);
     const double picks[] = {0, -0.0, 1e-310, -1e-310, 1e-300, 1e-160, 1e160, 1e300, -1e300,
@@ -737,14 +737,17 @@ TEST_F(Channels, UncheckedVariantsAreTheCheckedOnesWhereverTheyRun) {
     const struct {
         int variant;
         bool (*unchecked)(colouring_state&);
-    } variants[] = {{4, colouring::detail::half_level_unchecked}, {18, colouring::detail::log_peak_unchecked}};
+    } variants[] = {{4, colouring::detail::half_level_unchecked},
+                    {6, colouring::detail::trig_level_unchecked<false>},
+                    {7, colouring::detail::trig_level_unchecked<true>},
+                    {18, colouring::detail::log_peak_unchecked}};
     for (const auto& v : variants) {
         int unchecked = 0, checked = 0;
         for (int n = 0; n < 100000; ++n) {
             SetUp();
             s.tip = v.variant;
-            double* const fields[] = {&s.ba, &s.ba1, &s.k,  &s.re, &s.gr, &s.bl,
-                                      &s.max, &s.f, &s.f1, &s.f2, &s.f3};
+            double* const fields[] = {&s.ba, &s.ba1, &s.k,  &s.re,  &s.gr,  &s.bl,  &s.max,
+                                      &s.f,  &s.f1,  &s.f2, &s.f3, &s.fi3, &s.fi4, &s.fi5, &s.f06};
             for (double* d : fields) *d = value();
             double* const r[] = {&s.r3, &s.r4, &s.r5, &s.r6, &s.r7, &s.r8};
             for (double* d : r) *d = gen() % 3 ? std::fabs(value()) : value();
