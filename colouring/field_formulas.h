@@ -30,6 +30,8 @@ void barvanivo1(colouring_state& s);
 // as they are on entry), without the head of families 11/12 and without storing it.
 // A failed evaluation, or a selector out of range, gives the failure marker.
 rt::Real field_formula(const colouring_state& s, int v1, int v2);
+// The same with every step of the formula checked: what field_formula is held to.
+rt::Real field_formula_checked(const colouring_state& s, int v1, int v2);
 
 // The head statement of family 11 or 12 (the value it would store into `izraz`);
 // the failure marker for any other family.

@@ -24,6 +24,7 @@ struct Chain {
 [[gnu::always_inline]] inline Chain operator+(Chain a, Chain b) { return a.v + b.v; }
 [[gnu::always_inline]] inline Chain operator-(Chain a, Chain b) { return a.v - b.v; }
 [[gnu::always_inline]] inline Chain operator*(Chain a, Chain b) { return a.v * b.v; }
+[[gnu::always_inline]] inline Chain operator-(Chain a) { return -a.v; }
 [[gnu::always_inline]] inline Chain operator/(Chain a, Chain b) { return Real(a.v) / b.real(); }
 [[gnu::always_inline]] inline Chain ab(Chain a) { return std::fabs(a.v); }
 [[gnu::always_inline]] inline Chain Int(Chain a) { return std::floor(a.v); }
@@ -48,6 +49,7 @@ inline constexpr at pw{[](Real a, Real b) { return rt::pw(a, b); }};
 namespace memo {
 inline constexpr at sn{rt::memo::sn};
 inline constexpr at cs{rt::memo::cs};
+inline constexpr at tn{rt::memo::tn};
 inline constexpr at ln{rt::memo::ln};
 inline constexpr at ex{rt::memo::ex};
 inline constexpr at sqr{rt::memo::sqr};

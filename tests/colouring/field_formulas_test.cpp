@@ -5,9 +5,13 @@
 // of families 11 and 12; and the `ba` feedback of families 14 to 16.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -719,3 +723,43 @@ TEST(FieldFormulas, AllEntriesDistinct) {
     }
     EXPECT_GT(seen.size(), 230u);
 }
+
+// The pictures take each formula with its checks made once a chain of sums,
+// differences and products: over values that make every kind of step fail (a
+// product or sum that overflows, a divisor of 0, ln of 0 or less, the square root of
+// a negative number, a negative base with a non-whole exponent, a function of a
+// value that is not finite), each of the 240 gives the very bits of its form with
+// every step checked, and fails just where that does.
+TEST(FieldFormulas, EachFormulaIsItsEveryStepCheckedFormToTheBit) {
+    std::mt19937_64 gen(240);
+    const double picks[] = {0,     -0.0,  1e-310, -1e-310, 1e-300, 1e-160, -1e-160, 1e160, 1e300,
+                            -1e300, 1.7e308, 0.5,  1,      -1,      2,      -2.5,    3,     710};
+    auto value = [&] {
+        const uint64_t kind = gen() % 3;
+        if (kind == 0) return picks[gen() % std::size(picks)];
+        const double u = std::ldexp(static_cast<double>(gen() >> 11), -53);
+        if (kind == 1) return 20 * u - 10;
+        return (gen() % 2 ? 1 : -1) * std::exp(1400 * u - 700);  // over the whole range
+    };
+    colouring_state s;
+    colouring::pixel_state& p = s;
+    double* const fields[] = {&p.x,   &p.y,   &p.r3,  &p.r4,  &p.r5,  &p.r6,   &p.r7,   &p.r8, &p.fi3,
+                              &p.fi4, &p.fi5, &p.fi6, &p.fi7, &p.fi8, &p.rmin, &p.rmax, &p.ob67, &s.ba,
+                              &s.izraz};
+    long failed = 0, passed = 0;
+    for (int n = 0; n < 2000; ++n) {
+        for (double* d : fields) *d = value();
+        for (int v1 = 1; v1 <= colouring::field_families; ++v1) {
+            for (int v2 = 1; v2 <= colouring::field_variants; ++v2) {
+                const rt::Real want = colouring::field_formula_checked(s, v1, v2);
+                const rt::Real got = colouring::field_formula(s, v1, v2);
+                ASSERT_EQ(std::bit_cast<uint64_t>(got.v), std::bit_cast<uint64_t>(want.v))
+                    << v1 << "." << v2 << " case " << n << ": " << got.v << " " << want.v;
+                ++(want.failed() ? failed : passed);
+            }
+        }
+    }
+    EXPECT_GT(failed, 100000);
+    EXPECT_GT(passed, 100000);
+}
+
