@@ -262,7 +262,8 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) void walk_pixels_avx512(con
 }
 }  // namespace
 
-void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Picture::PixelMap& map, walk_ahead& a) {
+void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Picture::PixelMap& map, walk_ahead& a,
+                       walk_points* points) {
     a.reach = reach;
     a.from = from;
     a.drawn = px.ok() && py.ok();
@@ -274,7 +275,9 @@ void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Pic
     // then v's.
     int draws[2 * kWalkSteps];
     rt::Random::below_draws(from, 2 * reach + 1, draws, 2 * kWalkSteps);
-    double us[kWalkSteps], vs[kWalkSteps];
+    walk_points own;
+    double* const us = points ? points->u : own.u;
+    double* const vs = points ? points->v : own.v;
     double u = a.u0, v = a.v0;
     for (int k = 0; k < kWalkSteps; ++k) {
         const int du = draws[2 * k] - reach, dv = draws[2 * k + 1] - reach;
@@ -373,15 +376,21 @@ void Form1::draw_figure(long c, const figure_terms& t) {
             return;
         }
         walk_ahead here;
-        if (!walk_taken) walk_steps(from, px, py, reach, canvas.pixel_map(), here);
+        walk_points points;
+        if (!walk_taken) walk_steps(from, px, py, reach, canvas.pixel_map(), here, &points);
         const walk_ahead& a = walk_taken ? *walk_there : here;
         const int last = a.drawn ? at_pixels(a) : -1;
-        if (last >= 0) {
-            double u = a.u0, v = a.v0;
-            for (int k = 0; k <= last; ++k) u = u + a.du[k], v = v + a.dv[k];
-            canvas.current_x = u;
-            canvas.current_y = v;
+        if (last < 0) return;
+        if (!walk_taken) {
+            canvas.current_x = points.u[last];
+            canvas.current_y = points.v[last];
+            return;
         }
+        // A walk kept ahead keeps its steps, not its points: summed again.
+        double u = a.u0, v = a.v0;
+        for (int k = 0; k <= last; ++k) u = u + a.du[k], v = v + a.dv[k];
+        canvas.current_x = u;
+        canvas.current_y = v;
     };
     // Where it was not worked out ahead (one thread, a wide pen), the triangle is
     // drawn straight from its corners.

@@ -110,9 +110,14 @@ public:
     };
     // The figure worked out ahead into t.ahead, from its terms.
     static void place(const orbit_pattern::orbit_state& s, const ahead_in& in, figure_terms& t);
-    // The walk of the given reach from P, from the generator's state `from`.
+    // The points of a walk worked out where it is drawn, which are not kept ahead.
+    struct walk_points {
+        double u[kWalkSteps], v[kWalkSteps];
+    };
+    // The walk of the given reach from P, from the generator's state `from`; its
+    // points into `points` where given.
     static void walk_steps(uint64_t from, rt::Real px, rt::Real py, int reach, const rt::Picture::PixelMap& map,
-                           walk_ahead& a);
+                           walk_ahead& a, walk_points* points = nullptr);
     // The drawing step as the scan runs it.
     struct figure {
         Form1& w;

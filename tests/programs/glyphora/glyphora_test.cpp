@@ -221,9 +221,11 @@ TEST_F(Glyphora, WalksDrawCirclesOnlyWhereTheCanvasIsBlack) {
 }
 
 // A walk worked out at once, in lanes or not, takes the generator's draws one
-// step after another, sums them in order from P and lands on the pixels the
-// canvas maps each point to: across scaled and shifted maps, points on pixel
-// halves, off the canvas, past 16 bits and past a billion, and P that failed.
+// step after another, sums them in order from P (the points it gives) and lands
+// on the pixels the canvas maps each point to: across scaled and shifted maps,
+// points on pixel halves, off the canvas, past 16 bits and past a billion, walks
+// that pass a power of two (where a step's sum rounds) and come back, and P that
+// failed.
 TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
     const rt::Picture::PixelMap maps[] = {{0, 0, 1, 1}, {-50.5, 20.25, 0.75, 1.5}, {3, -7, 1e-3, 250}};
     const double starts[] = {300.5,   -0.5,  0.49999999999999994, 2.5,    -3.5,          699.25, 32767.5,
@@ -238,10 +240,16 @@ TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
                 for (int n = 0; n < 400; ++n) {
                     const uint64_t from = seeds.state();
                     seeds.rnd();
-                    const double u0 = n < 14 ? starts[n] : (seeds.rnd() - 0.2) * 900;
-                    const double v0 = n < 14 ? starts[13 - n] : (seeds.rnd() - 0.2) * 700;
+                    // Every other walk from just past a pixel's half below a power of two: a
+                    // sum past the power rounds onto the half, and a pixel changes if the walk
+                    // comes back.
+                    const int m = 5 + n % 6;
+                    const double near_two = std::ldexp(1.0, m) - 2.5 + std::ldexp(1.0, m - 53);
+                    const double u0 = n < 14 ? starts[n] : n % 2 ? near_two : (seeds.rnd() - 0.2) * 900;
+                    const double v0 = n < 14 ? starts[13 - n] : n % 2 ? -near_two : (seeds.rnd() - 0.2) * 700;
                     Form1::walk_ahead a;
-                    Form1::walk_steps(from, rt::Real(u0), rt::Real(v0), reach, map, a);
+                    Form1::walk_points points;
+                    Form1::walk_steps(from, rt::Real(u0), rt::Real(v0), reach, map, a, &points);
                     ASSERT_TRUE(a.drawn);
                     rt::Random one;
                     one.set_state(from);
@@ -254,6 +262,8 @@ TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
                         ASSERT_EQ(a.dv[k], dv);
                         ASSERT_EQ(a.x[k], expected_pixel(map.px(u))) << lanes << " " << u << " " << k;
                         ASSERT_EQ(a.y[k], expected_pixel(map.py(v))) << lanes << " " << v << " " << k;
+                        ASSERT_EQ(points.u[k], u);
+                        ASSERT_EQ(points.v[k], v);
                     }
                 }
         Form1::walk_ahead failed;
