@@ -22,6 +22,13 @@ class QPushButton;
 
 namespace amblique {
 
+// The coordinates of a pattern's columns (rows), for the size and scale they were made
+// for: a point reads its own instead of dividing.
+struct axis_coordinates {
+    double size = -1, scale = 0;
+    std::vector<rt::Real> at;
+};
+
 class Form1 {
 public:
     static constexpr const char* kTitle = "amblique";  // of its message boxes
@@ -63,6 +70,10 @@ public:
     void plot_mirror_pixel();
     // x and y of the point (i, j) of the pattern in progress.
     void pattern_coordinates();
+    // The same from the coordinates kept per column and row (axis_coordinates). Only
+    // the orders that go down columns and round rings gain by them: the shuffled ones
+    // measured a little slower.
+    void kept_pattern_coordinates();
 
     // What a point's formula gives for red, green and blue (each may fail).
     struct mirror_terms {
@@ -314,6 +325,7 @@ private:
     double refused_size_ = -1;
     std::vector<uint32_t> cells_;
     ShuffleAhead shuffle_ahead_;
+    axis_coordinates column_x_, row_y_;
     // Last: a run on the pool reads the fields above.
     rt::RowsAhead<shuffled_key, shuffled_run> shuffled_runs_{1, 600};
     rt::RowsAhead<column_key, column_group> column_groups_{8, 600};

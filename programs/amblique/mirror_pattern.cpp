@@ -59,6 +59,12 @@ float draw_at(uint64_t state) {
     return draws.rnd();
 }
 
+// Asks for the canvas pixel (x, y) ahead of its write (for one outside, the first).
+void pixel_soon(const rt::Picture& canvas, int x, int y) {
+    const bool inside = canvas.inside(x, y);
+    __builtin_prefetch(canvas.row(inside ? y : 0) + (inside ? x : 0), 1);
+}
+
 // A selector 1..20; anything else picks 1.
 int selector(double v) { return (v >= 1 && v <= 20 && v == std::floor(v)) ? static_cast<int>(v) : 1; }
 
@@ -90,6 +96,28 @@ constexpr double kLongestColumnAhead = 16384;
 [[gnu::always_inline]] inline Real pattern_y(double j, double size, double poly) {
     return (Real(size) / 2 - Real(j)) / (Real(size) / (2 * Real(poly)));
 }
+// The longest side whose coordinates are kept.
+constexpr double kLongestAxisKept = 65536;
+
+// pattern_x or pattern_y at `at`, from the coordinates kept for this size and scale
+// (made again where they were made for others).
+template <Real (*Direct)(double, double, double)>
+[[gnu::always_inline]] inline Real kept_coordinate(axis_coordinates& kept, double at, double size, double scale) {
+    if (std::bit_cast<uint64_t>(size) != std::bit_cast<uint64_t>(kept.size) ||
+        std::bit_cast<uint64_t>(scale) != std::bit_cast<uint64_t>(kept.scale)) [[unlikely]] {
+        kept.size = size;
+        kept.scale = scale;
+        kept.at.clear();
+        if (size >= 0 && size <= kLongestAxisKept)
+            for (double k = 0; k <= size; k += 1) kept.at.push_back(Direct(k, size, scale));
+    }
+    if (at >= 0 && at < static_cast<double>(kept.at.size())) {
+        const auto k = static_cast<size_t>(at);
+        if (static_cast<double>(k) == at) return kept.at[k];
+    }
+    return Direct(at, size, scale);
+}
+
 // ba as store_level leaves it from a level that did not fail: no lower than 0.
 double level_value(Real level) {
     double v = level.v;
@@ -202,7 +230,8 @@ void Form1::draw_mirror_pattern() {
         }
         i = ci;
         j = cj;
-        pattern_coordinates();
+        if (order <= 2) kept_pattern_coordinates();
+        else pattern_coordinates();
         compute_mirror_pixel();
     };
     auto yield = [&] {
@@ -227,13 +256,23 @@ void Form1::draw_mirror_pattern() {
                              : visit_shuffled(cells_, w, yield, point);
         } else {
             // Noise at the raw positions, then the pattern with no yields.
-            finished = ahead ? visit_noise_ahead(yield) : visit_shuffled(cells_, w, yield, [&](double ci, double cj) {
-                i = ci;
-                j = cj;
-                rt::memo::count_position();
-                uint32_t argb = 0;
-                if (noise_colour(rt::rnd(), argb)) canvas.put(static_cast<int>(ci), static_cast<int>(cj), argb);
-            });
+            finished = ahead ? visit_noise_ahead(yield)
+                             : visit_shuffled(
+                                   cells_, w, yield,
+                                   [&](double ci, double cj) {
+                                       i = ci;
+                                       j = cj;
+                                       rt::memo::count_position();
+                                       uint32_t argb = 0;
+                                       if (!noise_colour(rt::rnd(), argb)) return;
+                                       // Half the positions are off the canvas, at random: a
+                                       // store to a spare word keeps a branch from guessing.
+                                       const int x = static_cast<int>(ci), y = static_cast<int>(cj);
+                                       const bool inside = canvas.inside(x, y);
+                                       uint32_t spare;
+                                       *(inside ? canvas.row(y) + x : &spare) = argb;
+                                   },
+                                   [&](uint32_t column, uint32_t row) { pixel_soon(canvas, column, row); }, 2);
             if (finished) {
                 prepare_cells(cells_, w, h);
                 uint32_t count = 0;
@@ -305,6 +344,11 @@ void Form1::draw_pattern_parameters() {
 void Form1::pattern_coordinates() {
     set(x, pattern_x(i, pattern_sir, polx));
     set(y, pattern_y(j, pattern_vis, poly));
+}
+
+void Form1::kept_pattern_coordinates() {
+    set(x, kept_coordinate<pattern_x>(column_x_, i, pattern_sir, polx));
+    set(y, kept_coordinate<pattern_y>(row_y_, j, pattern_vis, poly));
 }
 
 [[gnu::always_inline]] inline void Form1::mirror_pattern_formula() {

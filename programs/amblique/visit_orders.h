@@ -8,8 +8,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <numeric>
 #include <new>
+#include <numeric>
+#include <type_traits>
 #include <vector>
 
 #include "platform/random.h"
@@ -78,28 +79,72 @@ inline bool prepare_cells(std::vector<uint32_t>& cells, double w, double h) {
 // The cell that the shuffle of n cells swaps into place t, from that place's draw.
 inline size_t shuffle_pick(size_t t, size_t n, float draw) {
     const auto rest = static_cast<double>(n - t);
-    return std::min(n - 1, t + static_cast<size_t>(static_cast<double>(draw) * rest));
+    // Through a signed conversion, which is one instruction: the product is below 2^63.
+    return std::min(n - 1, t + static_cast<size_t>(static_cast<int64_t>(static_cast<double>(draw) * rest)));
 }
+
+// What visit_shuffled is given where nothing is to be asked for ahead.
+struct nothing_soon {
+    void operator()(uint32_t, uint32_t) const {}
+};
 
 // Every cell of a w-wide grid once, in an order shuffled as it goes (one rnd()
 // draw a cell): the same uniform order as drawing positions until an unvisited
 // one comes up, in bounded time. A yield before each cell. Each cell's draw is
 // made one step early, so the far read of the list is under way meanwhile.
-template <class Yield, class Point>
-bool visit_shuffled(std::vector<uint32_t>& cells, double w, Yield&& yield, Point&& point) {
+//
+// Where a place's point is short work, one step is too little: with `soon`, each
+// place's draw is foreseen from the generator's state (a place takes
+// `draws_per_place` draws: its cell's, and the point's own), its cell in the list
+// asked for kListAhead places early, and soon(column, row) told of the cell it will
+// most likely visit kPointAhead places early. Foreseen only: the draws are made in
+// their places, and a handler that draws at a yield makes the hints miss, no more.
+template <class Yield, class Point, class Soon = nothing_soon>
+bool visit_shuffled(std::vector<uint32_t>& cells, double w, Yield&& yield, Point&& point, Soon&& soon = {},
+                    uint64_t draws_per_place = 1) {
+    constexpr bool kForesee = !std::is_same_v<std::decay_t<Soon>, nothing_soon>;
+    constexpr size_t kListAhead = 16, kPointAhead = 8, kRing = 32;
+    static_assert(kPointAhead < kListAhead && kListAhead < kRing);
     const size_t n = cells.size();
+    if (n == 0) return true;
     const auto width = static_cast<uint32_t>(w);
-    auto draw = [&](size_t t) {
-        const size_t k = shuffle_pick(t, n, rt::rnd());
-        __builtin_prefetch(&cells[k], 1);
-        return k;
+    rt::Random& generator = rt::rng();
+    // The draw of place u + m, from the state before the draw of place u.
+    [[maybe_unused]] auto foresee = [&](uint64_t state, size_t u, size_t m) {
+        rt::Random draws;
+        draws.set_state(rt::Random::state_after(state, m * draws_per_place));
+        return shuffle_pick(u + m, n, draws.rnd());
     };
-    size_t k = n > 0 ? draw(0) : 0;
+    size_t foreseen[kForesee ? kRing : 1];  // the cell foreseen for place u, at u % kRing
+    size_t k = shuffle_pick(0, n, generator.rnd());
+    if constexpr (kForesee) {
+        for (size_t u = 1; u <= kListAhead && u < n; ++u) {
+            foreseen[u] = foresee(generator.state(), 1, u - 1);
+            __builtin_prefetch(&cells[foreseen[u]], 1);
+        }
+    }
+    __builtin_prefetch(&cells[k], 1);
     for (size_t t = 0; t < n; ++t) {
         if (!yield()) return false;
         std::swap(cells[t], cells[k]);
         const uint32_t c = cells[t];
-        if (t + 1 < n) k = draw(t + 1);
+        if (t + 1 < n) {
+            [[maybe_unused]] const uint64_t state = generator.state();
+            k = shuffle_pick(t + 1, n, generator.rnd());
+            if constexpr (kForesee) {
+                if (t + 1 + kListAhead < n) {
+                    const size_t u = t + 1 + kListAhead;
+                    foreseen[u % kRing] = foresee(state, t + 1, kListAhead);
+                    __builtin_prefetch(&cells[foreseen[u % kRing]], 1);
+                }
+                if (t + kPointAhead < n) {
+                    const uint32_t later = cells[foreseen[(t + kPointAhead) % kRing]];
+                    soon(later % width, later / width);
+                }
+            } else {
+                __builtin_prefetch(&cells[k], 1);
+            }
+        }
         point(static_cast<double>(c % width), static_cast<double>(c / width));
     }
     return true;
