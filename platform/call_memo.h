@@ -22,7 +22,19 @@
 
 namespace rt::memo {
 
-enum kind : int { sin_call, cos_call, tan_call, log_call, exp_call, atan_call, sqrt_call, pow_call, position, kinds };
+enum kind : int {
+    sin_call,
+    cos_call,
+    tan_call,
+    log_call,
+    exp_call,
+    atan_call,
+    sqrt_call,
+    pow_call,
+    sincos_call,
+    position,
+    kinds
+};
 
 namespace detail {
 constexpr int kTableKinds = 5;  // sin, cos, tan, log, exp
@@ -144,6 +156,21 @@ inline constexpr struct {
         return checked(std::pow(a.v, b.v));
     }
 } pw;
+// Puts the sine and the cosine of `a` into the tables with one sincos call (which
+// gives bit for bit libm's sin and cos), where neither is there: for a routine that
+// takes both, so that sn and cs of it are answered from the tables.
+inline void sin_cos_ahead(Real a) {
+    if (a.failed()) return;
+    const uint64_t bits = std::bit_cast<uint64_t>(a.v);
+    detail::entry& s = detail::slot_of(sin_call, bits);
+    detail::entry& c = detail::slot_of(cos_call, bits);
+    if (s.arg == bits || c.arg == bits) return;
+    double sv = 0, cv = 0;
+    ::sincos(a.v, &sv, &cv);
+    ++detail::state.tally[sincos_call];
+    s = {bits, checked(sv).v};
+    c = {bits, checked(cv).v};
+}
 inline void count_position() { ++detail::state.tally[position]; }
 // Calls of a kind made outside these functions (several at once, in vector lanes).
 inline void count(kind k, int n) { detail::state.tally[k] += static_cast<uint64_t>(n); }

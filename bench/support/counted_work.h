@@ -23,7 +23,8 @@ inline Work tallied_work(double runs) {
     const std::pair<kind, Step> steps[] = {
         {kind::sin_call, Step::Sin},   {kind::cos_call, Step::Cos}, {kind::tan_call, Step::Tan},
         {kind::log_call, Step::Log},   {kind::exp_call, Step::Exp}, {kind::atan_call, Step::Atan},
-        {kind::sqrt_call, Step::Sqrt}, {kind::pow_call, Step::Pow}, {kind::position, Step::Pixel},
+        {kind::sqrt_call, Step::Sqrt}, {kind::pow_call, Step::Pow}, {kind::sincos_call, Step::Sincos},
+        {kind::position, Step::Pixel},
     };
     Work work;
     for (const auto& [k, s] : steps) work.add(s, static_cast<double>(rt::memo::tally(k)) / runs);

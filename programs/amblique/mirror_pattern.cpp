@@ -757,6 +757,7 @@ Form1::mirror_terms Form1::pattern_terms(Real x_, Real y_, Real r_, Real fi_, ax
         bl = Int(k3 * (1 + sin_f1()) * (1 + cs(Real(f2) * R)));
         break;
     case 5:
+        rt::memo::sin_cos_ahead(r_);
         re = k1 * (1 + sn(R)) * sin_f1();
         gr = k2 * (1 + cs(R)) * (1 + cs(R));
         bl = k3 * (1 + sn(cs(R))) * (1 + sin_f1());
@@ -782,6 +783,7 @@ Form1::mirror_terms Form1::pattern_terms(Real x_, Real y_, Real r_, Real fi_, ax
         bl = fold_bl();
         break;
     case 10:
+        rt::memo::sin_cos_ahead(r_);
         re = mean_re();
         gr = mean_gr();
         bl = (k3 * ab(Y) * R * (1 + cos_sin_x()) + Real(ba3) * (1 + sin_cos_x()) * (1 + sin_f1()) + k3 * cs(X * R)) / 3;
@@ -802,6 +804,7 @@ Form1::mirror_terms Form1::pattern_terms(Real x_, Real y_, Real r_, Real fi_, ax
         bl = cos_xr();
         break;
     case 14:
+        rt::memo::sin_cos_ahead(r_);
         re = mean_re();
         gr = ring_gr();
         bl = (Y + R) * X * (2 + sn(FI + R));

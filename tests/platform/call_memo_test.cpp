@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <thread>
@@ -84,6 +85,22 @@ TEST(CallMemo, TallyCountsTheCallsLibmMakes) {
     EXPECT_EQ(rt::memo::tally(rt::memo::cos_call), 1u);
     EXPECT_EQ(rt::memo::tally(rt::memo::log_call), 0u);
     EXPECT_EQ(rt::memo::tally(rt::memo::position), 10u);
+}
+
+TEST(CallMemo, SineAndCosineAheadComeFromOneSincosWithLibmsBits) {
+    const double args[] = {0.3, 2.0, 4.1, -7.5, 1e6, 123.456};
+    rt::memo::reset_tally();
+    for (double a : args) {
+        rt::memo::sin_cos_ahead(rt::Real(a));
+        EXPECT_EQ(bits(rt::memo::sn(rt::Real(a))), bits(rt::sn(rt::Real(a)))) << a;
+        EXPECT_EQ(bits(rt::memo::cs(rt::Real(a))), bits(rt::cs(rt::Real(a)))) << a;
+        rt::memo::sin_cos_ahead(rt::Real(a));  // both there: no call
+    }
+    rt::memo::sin_cos_ahead(rt::Real::fail());
+    constexpr auto kArgs = static_cast<uint64_t>(std::size(args));
+    EXPECT_EQ(rt::memo::tally(rt::memo::sincos_call), kArgs);
+    EXPECT_EQ(rt::memo::tally(rt::memo::sin_call), 0u);
+    EXPECT_EQ(rt::memo::tally(rt::memo::cos_call), 0u);
 }
 
 }  // namespace
