@@ -81,6 +81,56 @@ inline Real Mod(Real a, Real b) {
     return Real(static_cast<double>(xi % yi));
 }
 
+// Mod by one divisor, many times: what Mod(a, b) gives, bit for bit, the remainder
+// found without a division. A 32-bit remainder by direct computation (a 64-bit
+// reciprocal taken once, then two multiplies) is exact for every dividend and
+// divisor below 2^32, and the magnitudes of Mod's operands are at most 2^31.
+class ModBy {
+public:
+    ModBy() = default;  // fails, like a divisor that fails
+    explicit ModBy(Real b) {
+        const double y = round_even(b.v);
+        ok_ = b.ok() && y >= kLo && y <= kHi && y != 0;
+        if (!ok_) return;
+        const auto yi = static_cast<int64_t>(y);
+        d_ = static_cast<uint32_t>(yi < 0 ? -yi : yi);
+        m_ = ~uint64_t{0} / d_ + 1;  // 0 for a divisor of 1, which leaves 0 as it should
+    }
+    Real operator()(Real a) const {
+        int64_t r;
+        return whole(a, r) ? Real(static_cast<double>(r)) : Real::fail();
+    }
+    // The same as a whole number in r, or false where it fails.
+    bool whole(Real a, int64_t& r) const {
+        if (!ok_) return false;
+        // Below 2^31 - 1 the magnitude rounds within the range, whatever the sign
+        // (and NaN fails the test): the rounding of round_even on the magnitude.
+        const double m = std::fabs(a.v);
+        uint32_t u;
+        if (m < kHi) {
+            u = static_cast<uint32_t>((m + 0x1p52) - 0x1p52);
+        } else {
+            if (a.failed()) return false;
+            const double x = std::fabs(round_even(a.v));
+            if (a.v < 0 ? x > -kLo : x > kHi) return false;
+            u = static_cast<uint32_t>(x);
+        }
+#if defined(__SIZEOF_INT128__)
+        const auto rem = static_cast<int64_t>((static_cast<unsigned __int128>(m_ * u) * d_) >> 64);
+#else
+        const auto rem = static_cast<int64_t>(u % d_);
+#endif
+        r = a.v < 0 ? -rem : rem;  // the sign of the dividend; a remainder of 0 has none
+        return true;
+    }
+
+private:
+    static constexpr double kLo = -2147483648.0, kHi = 2147483647.0;
+    bool ok_ = false;
+    uint32_t d_ = 1;
+    uint64_t m_ = 0;
+};
+
 // Whole-number conversions: rounded halves to even, failing out of range.
 inline Real to_i16(Real a) {
     if (a.failed()) return a;
@@ -115,6 +165,20 @@ inline long rgb_colour(double r, double g, double b) {
     if (!(within(r) & within(g) & within(b))) return -1;
     auto level = [](double c) { return static_cast<long>(nearest_whole(c < 255 ? c : 255)); };
     return level(r) | level(g) << 8 | level(b) << 16;
+}
+// rgb_colour one channel at a time, for loops that keep a channel's level beside
+// it: the channel's level, or rgb_failed where RGB fails; rgb_of_levels gives
+// rgb_colour's number.
+constexpr int32_t rgb_failed = -0x1000000;
+inline int32_t rgb_level(double c) {
+    return c >= -0.5 && c < 32767.5 ? nearest_whole(c < 255 ? c : 255) : rgb_failed;
+}
+// The level of a whole-number channel.
+inline int32_t rgb_level_of_whole(int64_t c) {
+    return c >= 0 && c <= 32767 ? static_cast<int32_t>(c < 255 ? c : 255) : rgb_failed;
+}
+inline long rgb_of_levels(int32_t r, int32_t g, int32_t b) {
+    return (r | g | b) < 0 ? -1 : static_cast<long>(r | g << 8 | b << 16);
 }
 
 // Plain-integer form for code that cannot fail (fixed table values).

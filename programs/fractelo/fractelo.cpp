@@ -22,8 +22,6 @@ namespace fractelo {
 namespace {
 constexpr const char* kTitle = "fractelo";
 
-// channel := x Mod m; a failing Mod keeps the channel's value.
-[[gnu::always_inline]] inline void mod(double& channel, double x, double m) { rt::set(channel, rt::Mod(x, m)); }
 // RGB of the channels as a colour number, or -1 (which draws nothing) where it fails.
 [[gnu::always_inline]] inline long colour_of(const double* channel) {
     return rt::rgb_colour(channel[0], channel[1], channel[2]);
@@ -56,63 +54,81 @@ void Colouring::prepare(const Key& key) {
         for (Channel& c : spec_) c.kind = Channel::None;
         break;
     }
+    for (Channel& c : spec_) c.by = rt::ModBy(c.m);
     // The channels of n alone, as Mod leaves them: done once, not at every pixel.
     for (int n = 0; n <= kMaxN; ++n)
         for (int c = 0; c < 3; ++c) {
             double v = std::nan("");
-            if (spec_[c].kind == Channel::N) mod(v, n * spec_[c].f, spec_[c].m);
+            if (spec_[c].kind == Channel::N) rt::set(v, spec_[c].by(n * spec_[c].f));
             by_n_[n][c] = v;
+            level_by_n_[n][c] = rt::rgb_level(v);
         }
 }
 
 // Channel C of one pixel, its kind fixed, as colour() sets it.
 template <int C, int Kind>
-[[gnu::always_inline]] inline void Colouring::colour_channel(const Escape& e, const Channel& s, double* ch) const {
+[[gnu::always_inline]] inline void Colouring::colour_channel(const Escape& e, const Channel& s, double* ch,
+                                                             int32_t* level) const {
     const double n = e.n;
+    int64_t r;
     if constexpr (Kind == Channel::N) {
         if (e.n >= 0 && e.n <= kMaxN) {
-            if (!std::isnan(by_n_[e.n][C])) ch[C] = by_n_[e.n][C];
-        } else {
-            mod(ch[C], n * s.f, s.m);
+            if (!std::isnan(by_n_[e.n][C])) ch[C] = by_n_[e.n][C], level[C] = level_by_n_[e.n][C];
+            return;
         }
+        if (!s.by.whole(n * s.f, r)) return;
     } else if constexpr (Kind == Channel::PlusAzi) {
-        mod(ch[C], (n + std::fabs(e.zi)) * s.f, s.m);
+        if (!s.by.whole((n + std::fabs(e.zi)) * s.f, r)) return;
     } else if constexpr (Kind == Channel::PlusChannel) {
         // Read by fixed index, so that the channels stay in registers.
         const double other = s.other == 0 ? ch[0] : (s.other == 1 ? ch[1] : ch[2]);
-        mod(ch[C], (n + other) * s.f, s.m);
+        if (!s.by.whole((n + other) * s.f, r)) return;
+    } else {
+        return;
     }
+    ch[C] = static_cast<double>(r);
+    level[C] = rt::rgb_level_of_whole(r);
 }
 
 // Channel C of one pixel, its kind read from the spec.
 template <int C>
-[[gnu::always_inline]] inline void Colouring::colour_channel(const Escape& e, double* ch) const {
+[[gnu::always_inline]] inline void Colouring::colour_channel(const Escape& e, double* ch, int32_t* level) const {
     const Channel& s = spec_[C];
     switch (s.kind) {
     case Channel::None: break;
-    case Channel::N: colour_channel<C, Channel::N>(e, s, ch); break;
-    case Channel::PlusAzi: colour_channel<C, Channel::PlusAzi>(e, s, ch); break;
-    case Channel::PlusChannel: colour_channel<C, Channel::PlusChannel>(e, s, ch); break;
+    case Channel::N: colour_channel<C, Channel::N>(e, s, ch, level); break;
+    case Channel::PlusAzi: colour_channel<C, Channel::PlusAzi>(e, s, ch, level); break;
+    case Channel::PlusChannel: colour_channel<C, Channel::PlusChannel>(e, s, ch, level); break;
     }
 }
 
 [[gnu::always_inline]] inline void Colouring::colour(const Escape& e, double* channel) const {
-    colour_channel<0>(e, channel);
-    colour_channel<1>(e, channel);
-    colour_channel<2>(e, channel);
+    int32_t level[3];  // not read
+    colour_channel<0>(e, channel, level);
+    colour_channel<1>(e, channel, level);
+    colour_channel<2>(e, channel, level);
 }
 
 void Colouring::apply(const Escape& e, double* channel) const { colour(e, channel); }
 
+// The colour number from the channels' levels, each set with its channel: no
+// rounding of the channels at every pixel.
 template <int K0, int K1, int K2, class Put>
 void Colouring::colour_column_of_kinds(const Escape* e, int rows, double* channel, Put& put) const {
     double ch[3] = {channel[0], channel[1], channel[2]};
+    int32_t level[3] = {rt::rgb_level(ch[0]), rt::rgb_level(ch[1]), rt::rgb_level(ch[2])};
     const Channel s0 = spec_[0], s1 = spec_[1], s2 = spec_[2];
     for (int r = 0; r < rows; ++r) {
-        colour_channel<0, K0>(e[r], s0, ch);
-        colour_channel<1, K1>(e[r], s1, ch);
-        colour_channel<2, K2>(e[r], s2, ch);
-        put(r, rt::rgb_colour(ch[0], ch[1], ch[2]));
+        if constexpr (K0 < 0) {
+            colour_channel<0>(e[r], ch, level);
+            colour_channel<1>(e[r], ch, level);
+            colour_channel<2>(e[r], ch, level);
+        } else {
+            colour_channel<0, K0>(e[r], s0, ch, level);
+            colour_channel<1, K1>(e[r], s1, ch, level);
+            colour_channel<2, K2>(e[r], s2, ch, level);
+        }
+        put(r, rt::rgb_of_levels(level[0], level[1], level[2]));
     }
     for (int k = 0; k < 3; ++k) channel[k] = ch[k];
 }
@@ -131,11 +147,7 @@ void Colouring::colour_column(const Escape* e, int rows, double* channel, Put&& 
         case N * 16 + P * 4 + N: return colour_column_of_kinds<N, P, N>(e, rows, channel, put);
         case N * 16 + N * 4 + P: return colour_column_of_kinds<N, N, P>(e, rows, channel, put);
         case O * 16 + O * 4 + O: return colour_column_of_kinds<O, O, O>(e, rows, channel, put);
-        default:
-            for (int r = 0; r < rows; ++r) {
-                colour(e[r], channel);
-                put(r, rt::rgb_colour(channel[0], channel[1], channel[2]));
-            }
+        default: return colour_column_of_kinds<-1, -1, -1>(e, rows, channel, put);  // the kinds read at each pixel
     }
 }
 
@@ -326,6 +338,25 @@ std::optional<Columns::Key> Columns::Group::after() const {
     return next;
 }
 
+// Where the rows 0..last land in a picture: the offset of each from row 0, -1
+// where it is outside; made again only when the picture's mapping changed.
+struct RowOffsets {
+    std::vector<ptrdiff_t> offset;
+    rt::Picture::Raster of;
+    void take(const rt::Picture::Raster& raster, int last) {
+        const auto same = [](const rt::Picture::Raster& a, const rt::Picture::Raster& b) {
+            return a.map.top == b.map.top && a.map.sy == b.map.sy && a.h == b.h && a.stride == b.stride;
+        };
+        if (offset.size() == static_cast<size_t>(last + 1) && same(raster, of)) return;
+        of = raster;
+        offset.resize(static_cast<size_t>(last + 1));
+        for (int y = 0; y <= last; ++y) {
+            const int py = raster.map.py(y);
+            offset[y] = py >= 0 && py < raster.h ? py * raster.stride : -1;
+        }
+    }
+};
+
 }  // namespace
 
 // Shared by nested renders too: a column is taken only where its key holds.
@@ -337,6 +368,7 @@ Form1::~Form1() = default;
 
 void Form1::render_mandelbrot() {
     saved.forget();
+    RowOffsets row_offsets;
     double channel[3] = {0, 0, 0};  // red, green, blue
     if (!columns) columns = std::make_unique<RenderColumns>();
     RenderColumns& ahead = *columns;
@@ -349,17 +381,21 @@ void Form1::render_mandelbrot() {
         const size_t at = static_cast<size_t>(column) * group.ci.size();
         const Escape* const escape = group.escape.data() + at;
         const Columns::Colour* const colour = group.colour.data() + at;
-        // What pset does at each pixel of the column, its x found once: a pen of one
-        // pixel puts the colour there, and the last pixel is the current point.
+        // What pset does at each pixel of the column, its x found once and its rows
+        // once a render: a pen of one pixel puts the colour there, and the last pixel
+        // is the current point.
         const bool thin = canvas.draw_width <= 1;
-        const rt::Picture::PixelMap map = canvas.pixel_map();
-        const int ix = map.px(px);
+        const rt::Picture::Raster raster = canvas.raster();
+        const int ix = raster.map.px(px);
+        const bool column_inside = ix >= 0 && ix < raster.w;
+        const int rows = static_cast<int>(group.ci.size());  // py = 0, 1, ... up to hei, as laid out
+        if (thin && column_inside) row_offsets.take(raster, rows - 1);
+        uint32_t* const at_ix = column_inside ? canvas.row(0) + ix : nullptr;
+        const ptrdiff_t* const offset = row_offsets.offset.data();
         auto put = [&](int py, long pixel) {
             if (!thin) canvas.pset(px, py, pixel);
-            else if (rt::valid_colour(pixel)) canvas.put(ix, map.py(py), rt::to_argb(pixel));
+            else if (rt::valid_colour(pixel) && at_ix && offset[py] >= 0) at_ix[offset[py]] = rt::to_argb(pixel);
         };
-        // The rows py = 0, 1, ... up to hei, as the group laid them out.
-        const int rows = static_cast<int>(group.ci.size());
         if (group.coloured) {
             for (int row = 0; row < rows; ++row) {
                 const Columns::Colour& c = colour[row];

@@ -8,6 +8,7 @@
 
 #include "frame/commands.h"
 #include "platform/form.h"
+#include "platform/numeric.h"
 #include "platform/picture.h"
 #include "programs/fractelo/escape.h"
 
@@ -48,16 +49,19 @@ private:
         enum Kind { None, N, PlusAzi, PlusChannel } kind = None;
         double f = 0, m = 0;
         int other = 0;
+        rt::ModBy by{};  // Mod by m, set with it
     };
+    // A channel and its level for RGB (rt::rgb_level), set together.
     template <int C, int Kind>
-    void colour_channel(const Escape& e, const Channel& s, double* ch) const;
+    void colour_channel(const Escape& e, const Channel& s, double* ch, int32_t* level) const;
     template <int C>
-    void colour_channel(const Escape& e, double* ch) const;
+    void colour_channel(const Escape& e, double* ch, int32_t* level) const;
     template <int K0, int K1, int K2, class Put>
     void colour_column_of_kinds(const Escape* e, int rows, double* channel, Put& put) const;
     static constexpr int kMaxN = 200;
     Channel spec_[3];
     double by_n_[kMaxN + 1][3] = {};  // NaN where the Mod fails
+    int32_t level_by_n_[kMaxN + 1][3] = {};
     Key key_ = {-1, -1, -1, -1, -1, -1, -1};
 };
 

@@ -40,6 +40,36 @@ TEST(Numeric, IntFixModAndRounding) {
     }
 }
 
+// ModBy stands in for Mod with a fixed divisor: the same bits, or the same failure,
+// at the edges of the 32-bit range, for halves, signs and zeros, and a random spread.
+TEST(Numeric, ModByIsModToTheBit) {
+    std::vector<double> edges = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 1, -1, 2, 3, 7, 150, 255, 304, 65535,
+                                 2147483647.0, 2147483647.4, 2147483647.5, 2147483648.0, -2147483648.0,
+                                 -2147483648.5, -2147483649.0, 4294967295.0, 1e300,
+                                 std::numeric_limits<double>::infinity(), std::nan("")};
+    for (size_t k = 0, n = edges.size(); k < n; ++k)
+        if (edges[k] != 0) edges.push_back(-edges[k]);
+    std::mt19937_64 gen(28);
+    std::uniform_int_distribution<int64_t> whole(-2147483648LL, 2147483647LL);
+    std::uniform_real_distribution<double> small(-3000.0, 3000.0);
+    std::vector<double> dividends = edges, divisors = edges;
+    for (int k = 0; k < 400; ++k) {
+        dividends.push_back(static_cast<double>(whole(gen)));
+        dividends.push_back(small(gen));
+        divisors.push_back(static_cast<double>(whole(gen) >> (k % 31)));
+    }
+    for (double b : divisors) {
+        const ModBy by(b);
+        for (double a : dividends) {
+            const Real want = Mod(a, b), got = by(a);
+            ASSERT_EQ(got.failed(), want.failed()) << a << " Mod " << b;
+            if (want.ok()) {
+                ASSERT_EQ(std::bit_cast<uint64_t>(got.v), std::bit_cast<uint64_t>(want.v)) << a << " Mod " << b;
+            }
+        }
+    }
+}
+
 // round_even stands in for nearbyint: the same bits for halves, signed zeros, the
 // edges of 2^52 and 2^53, the largest values, infinities and a spread of others.
 TEST(Numeric, RoundEvenIsNearbyintToTheBit) {
