@@ -11,7 +11,7 @@ class Random {
 public:
     Random() { reset(); }
     // Inline: figures that walk take dozens of draws a position.
-    float rnd() { return static_cast<float>(next24()) * (1.0f / 16777216.0f); }
+    float rnd() { return to_unit(next24()); }
     // floor(double(rnd()) * span) for a whole span in 1..2^29, taking one draw:
     // the draw's 24 bits times span fit a double, so the product is exact and its
     // floor is a shift.
@@ -32,6 +32,9 @@ public:
     // generator set to it would give them; several draws at once where the
     // machine has the lanes for it.
     static void below_draws(uint64_t state, int span, int* out, int count);
+    // The draw rnd() gives `n` draws on from `state` (n >= 1), without drawing the
+    // ones between: a loop of them has no chain from one to the next.
+    static float rnd_after(uint64_t state, uint64_t n) { return to_unit(mix64(state_after(state, n)) >> 40); }
 
 private:
     static void below_draws_scalar(uint64_t state, int span, int* out, int count);
@@ -43,6 +46,7 @@ private:
         z = (z ^ (z >> 27)) * kMix2;
         return z ^ (z >> 31);
     }
+    static float to_unit(uint64_t bits24) { return static_cast<float>(bits24) * (1.0f / 16777216.0f); }
     uint64_t next24() {
         s_ += kStep;  // splitmix64 step
         return mix64(s_) >> 40;

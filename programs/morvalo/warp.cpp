@@ -2,6 +2,7 @@
 // displaced by up to three turning offset vectors.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/numeric.h"
@@ -37,6 +38,45 @@ inline SinCos sin_cos(double x) {
 
 // A quotient whose divisor is 0 fails, and the amplitude it feeds stays 0.
 double ratio(double a, double b) { return b == 0 ? 0.0 : a / b; }
+
+// Formula 3's amplitude factor from two draws, three a step.
+inline double amplitude_factor(double u, double v) { return u / (50 * v + 5) + 1; }
+
+// The sine an amplitude of formulas 7 to 12 takes of a whole number c that
+// repeats from step to step: a colour channel (7 to 10), the sum of the three (11),
+// a distance (12).
+template <int F>
+inline double amplitude_sine(const WarpInputs& in, double c) {
+    if constexpr (F == 7) return std::sin(ratio(c, in.bb4));
+    else if constexpr (F >= 8 && F <= 10) return in.bb5 == 0 ? 0.0 : std::sin(c / in.bb5);
+    else if constexpr (F == 11) return in.bb6 == 0 ? 0.0 : std::sin(c / in.bb6);
+    else return std::sin(c / 100);
+}
+// Those sines by the number, for the numbers below `count`; others (and all, with
+// no table) worked out at the step.
+struct WholeSines {
+    const double* at = nullptr;
+    int count = 0;
+    template <int F>
+    double of(const WarpInputs& in, double c) const {
+        if (c >= 0 && c < count) {
+            const int k = static_cast<int>(c);
+            if (k == c) return at[k];
+        }
+        return amplitude_sine<F>(in, c);
+    }
+};
+// Formula f's whole numbers: the channels, their sum, the distances in and near the picture.
+int whole_sines_count(int f) { return f >= 7 && f <= 10 ? 256 : f == 11 ? 766 : f == 12 ? 2048 : 0; }
+double whole_sines_divisor(const WarpInputs& in) {
+    const int f = in.rule.formula;
+    return f == 7 ? in.bb4 : f >= 8 && f <= 10 ? in.bb5 : f == 11 ? in.bb6 : 100;
+}
+template <int F>
+void fill_whole_sines(const WarpInputs& in, std::vector<double>& sines) {
+    sines.resize(whole_sines_count(F));
+    for (size_t c = 0; c < sines.size(); ++c) sines[c] = amplitude_sine<F>(in, static_cast<double>(c));
+}
 }  // namespace
 
 void Form1::deform_composition() {
@@ -129,12 +169,15 @@ namespace {
 // Without `own_colour` the colour at (i, j) is not read, and the step's colour
 // fields (barvap, re1, gr1, bl1) are left as they were: for a formula that does not
 // read them, at a step whose fields the window does not keep.
+// The phases' sines and cosines come in `p`, formula 3's amplitude factors in
+// `factor`, both worked out beforehand, and formulas 7 to 12's sines from `sines`.
 [[gnu::always_inline]] inline void warp_position(WarpStep& s, const WarpInputs& in, const rt::Picture& source,
                                                  double i, double j, double fi1, double fi2, double fi3,
-                                                 const double* draws, bool own_colour = true) {
+                                                 const SinCos* p, const double* factor, const WholeSines& sines,
+                                                 bool own_colour = true) {
     const WarpRule& rule = in.rule;
     const double r1 = in.r1, r2 = in.r2, r3 = in.r3;
-    const double bb1 = in.bb1, bb2 = in.bb2, bb3 = in.bb3, bb4 = in.bb4, bb5 = in.bb5, bb6 = in.bb6, bb7 = in.bb7;
+    const double bb1 = in.bb1, bb2 = in.bb2, bb3 = in.bb3, bb7 = in.bb7;
     const double i1 = in.i1, j1 = in.j1, i2 = in.i2, j2 = in.j2, i3 = in.i3, j3 = in.j3;
     if (own_colour) Form1::split_whole_colour(read_pixel(source, i, j), s.barvap, s.re1, s.gr1, s.bl1);
     const double re1 = s.re1, gr1 = s.gr1, bl1 = s.bl1;
@@ -142,7 +185,7 @@ namespace {
     s.d2 = in.d2;
     s.d3 = in.d3;
 
-    const SinCos p1 = sin_cos(fi1), p2 = sin_cos(fi2), p3 = sin_cos(fi3);
+    const SinCos p1 = p[0], p2 = p[1], p3 = p[2];
     double a1 = 0, a2 = 0, a3 = 0;
     const int formula = rule.formula;
     switch (formula) {
@@ -151,13 +194,11 @@ namespace {
             a2 = r2;
             a3 = r3;
             break;
-        case 3: {
-            auto factor = [](const double* uv) { return uv[0] / (50 * uv[1] + 5) + 1; };
-            a1 = r1 * factor(draws);
-            a2 = r2 * factor(draws + 2);
-            a3 = r3 * factor(draws + 4);
+        case 3:
+            a1 = r1 * factor[0];
+            a2 = r2 * factor[1];
+            a3 = r3 * factor[2];
             break;
-        }
         case 4:
             a1 = r1 * (0.04 * fi3 + 1);
             a2 = r2 * (0.04 * fi2 + 1);
@@ -174,22 +215,22 @@ namespace {
             a3 = r3 * std::sin(1.5 * fi3);
             break;
         case 7:
-            a1 = r1 * std::sin(ratio(re1, bb4));
-            a2 = r2 * std::sin(ratio(gr1, bb4));
-            a3 = r3 * std::sin(ratio(bl1, bb4));
+            a1 = r1 * sines.of<7>(in, re1);
+            a2 = r2 * sines.of<7>(in, gr1);
+            a3 = r3 * sines.of<7>(in, bl1);
             break;
         case 8:
         case 9:
         case 10: {
             const double c = formula == 8 ? re1 : (formula == 9 ? gr1 : bl1);
-            const double sn = bb5 == 0 ? 0.0 : std::sin(c / bb5);
+            const double sn = sines.of<8>(in, c);
             a1 = r1 * sn;
             a2 = r2 * sn;
             a3 = r3 * sn;
             break;
         }
         case 11: {
-            const double sn = bb6 == 0 ? 0.0 : std::sin((re1 + gr1 + bl1) / bb6);
+            const double sn = sines.of<11>(in, re1 + gr1 + bl1);
             a1 = r1 * sn;
             a2 = r2 * sn;
             a3 = r3 * sn;
@@ -199,9 +240,9 @@ namespace {
             s.d1 = centre_distance(i, j, i1, j1);
             s.d2 = centre_distance(i, j, i2, j2);
             s.d3 = centre_distance(i, j, i3, j3);
-            a1 = r1 * std::sin(s.d1 / 100);
-            a2 = r2 * std::sin(s.d2 / 100);
-            a3 = r3 * std::sin(s.d3 / 100);
+            a1 = r1 * sines.of<12>(in, s.d1);
+            a2 = r2 * sines.of<12>(in, s.d2);
+            a3 = r3 * sines.of<12>(in, s.d3);
             break;
         case 13:
             s.d1 = centre_distance(i, j, i1, j1);
@@ -243,7 +284,10 @@ namespace {
 
 void warp_step(WarpStep& s, const WarpInputs& in, const rt::Picture& source, double i, double j, double fi1,
                double fi2, double fi3, const double* draws) {
-    warp_position(s, in, source, i, j, fi1, fi2, fi3, draws);
+    const SinCos p[3] = {sin_cos(fi1), sin_cos(fi2), sin_cos(fi3)};
+    double factor[3];
+    for (int k = 0; k < 3; ++k) factor[k] = amplitude_factor(draws[2 * k], draws[2 * k + 1]);
+    warp_position(s, in, source, i, j, fi1, fi2, fi3, p, factor, WholeSines{});
     s.barva = static_cast<double>(read_pixel(source, s.id, s.jd));
 }
 
@@ -321,16 +365,34 @@ void WarpLines::Group::lay_out(const Key& key, int most) {
     first.push_back(steps * lines);
     colour.resize(fi1.size());
     last.resize(keys.size());
+    // A group's lines share their inputs.
+    const int f = key.in.rule.formula;
+    const double divisor = whole_sines_divisor(key.in);
+    if (f != sines_formula || !(divisor == sines_divisor)) {
+        sines_formula = f;
+        sines_divisor = divisor;
+        switch (f) {
+            case 7: fill_whole_sines<7>(key.in, sines); break;
+            case 8: case 9: case 10: fill_whole_sines<8>(key.in, sines); break;
+            case 11: fill_whole_sines<11>(key.in, sines); break;
+            case 12: fill_whole_sines<12>(key.in, sines); break;
+            default: sines.clear();
+        }
+    }
 }
 
 void WarpLines::Group::compute(long lo, long hi) {
     // Set whole by every line's last step.
     WarpStep s;
-    double uv[6] = {};
-    rt::Random g;
-    // The warped points of up to kAhead steps, then their colours.
+    // Up to kAhead steps at a time: their phases' sines and cosines and formula 3's
+    // draws, one call after another with nothing else to keep across them; then
+    // their warped points; then the colours there, so that the reads wait on
+    // memory together rather than one after another.
     constexpr long kAhead = 64;
     double id[kAhead], jd[kAhead];
+    SinCos p[kAhead][3];
+    double u[kAhead * 3], v[kAhead * 3], factor[kAhead * 3] = {};
+    const WholeSines sines{this->sines.data(), static_cast<int>(this->sines.size())};
     for (long r = static_cast<long>(std::upper_bound(first.begin(), first.end(), lo) - first.begin()) - 1; lo < hi;
          ++r) {
         const Key& k = keys[r];
@@ -341,16 +403,28 @@ void WarpLines::Group::compute(long lo, long hi) {
         for (const long end = std::min(hi, first[r + 1]); lo < end;) {
             const long ahead = std::min(kAhead, end - lo);
             for (long a = 0; a < ahead; ++a) {
+                p[a][0] = sin_cos(fi1[lo + a]);
+                p[a][1] = sin_cos(fi2[lo + a]);
+                p[a][2] = sin_cos(fi3[lo + a]);
+            }
+            if (draws) {
+                // A line's draws follow one another, six a step: u before v for each
+                // factor in turn. Each found from the block's first state, in two
+                // rows, so that the factors are one run of quotients.
+                const uint64_t from = rt::Random::state_after(k.rng, kDrawsAStep * static_cast<uint64_t>(lo - first[r]));
+                for (long m = 0; m < 3 * ahead; ++m) {
+                    u[m] = static_cast<double>(rt::Random::rnd_after(from, 2 * m + 1));
+                    v[m] = static_cast<double>(rt::Random::rnd_after(from, 2 * m + 2));
+                }
+                for (long m = 0; m < 3 * ahead; ++m) factor[m] = amplitude_factor(u[m], v[m]);
+            }
+            for (long a = 0; a < ahead; ++a) {
                 const long at = lo + a;
                 // The counter runs 0, 1, 2...: the step's index in its line, exactly.
                 const double c = static_cast<double>(at - first[r]);
                 const double i = k.along == WarpAlong::i ? c : k.other, j = k.along == WarpAlong::j ? c : k.other;
-                if (draws) {
-                    g.set_state(rt::Random::state_after(k.rng, kDrawsAStep * static_cast<uint64_t>(at - first[r])));
-                    draw_factors(g, uv);
-                }
                 // The line's last step leaves its fields in the window.
-                warp_position(s, k.in, *k.source, i, j, fi1[at], fi2[at], fi3[at], uv,
+                warp_position(s, k.in, *k.source, i, j, fi1[at], fi2[at], fi3[at], p[a], factor + 3 * a, sines,
                               colour_read || at == first[r + 1] - 1);
                 id[a] = s.id;
                 jd[a] = s.jd;

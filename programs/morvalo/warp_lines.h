@@ -70,6 +70,11 @@ public:
         std::vector<double> fi1, fi2, fi3;     // a step's phases
         std::vector<int32_t> colour;           // a step's colour, -1 for none
         std::vector<WarpStep> last;            // a line's last step: the fields it leaves
+        // The sines formulas 7 to 12 take of whole numbers, by the number, for the
+        // formula and divisor they were worked out for.
+        std::vector<double> sines;
+        int sines_formula = 0;
+        double sines_divisor = 0;
         // Up to `most` lines from `key` on, their phases and draws taken in order.
         void lay_out(const Key& key, int most);
         long rows() const { return static_cast<long>(keys.size()); }
