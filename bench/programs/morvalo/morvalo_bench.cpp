@@ -38,7 +38,9 @@ morvalo::Form1& window_with_composition(const Composition** start = nullptr) {
 
 // Arguments: formula, combiner, threads. Every iteration warps the same picture
 // with the same parameters. Floor: each step's three sincos, the formula's own
-// sines and square roots, and one plotted pixel, on one core.
+// sines and square roots, and one plotted pixel, on one core. Formulas 7 to 12
+// take their sines of whole numbers (channels, their sum, distances) from a table
+// of a few hundred made once a group: no sine a step.
 void BM_Warp(benchmark::State& state) {
     const Composition* start = nullptr;
     morvalo::Form1& w = window_with_composition(&start);
@@ -48,7 +50,7 @@ void BM_Warp(benchmark::State& state) {
     w.d = static_cast<double>(state.range(1));
     rt::set_pool_threads(static_cast<int>(state.range(2)));
     const double steps = 2.0 * (w.sir + 1) * (w.vis + 1);
-    const double sines = (f == 1 || f == 6 || f == 7 || f == 12) ? 3 : (f >= 8 && f <= 11) ? 1 : 0;
+    const double sines = (f == 1 || f == 6) ? 3 : 0;
     const double roots = (f == 12 || f == 13) ? 3 : 0;
     ridor_bench::Work work;
     work.add(ridor_bench::Step::Sincos, 3 * steps)
