@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <limits>
 #include <numbers>
-#include <random>
 #include <vector>
 
 #include "colouring/colour_families.h"
+#include "failing_values.h"
 #include "platform/picture.h"
 #include "platform/random.h"
 
@@ -724,16 +723,8 @@ TEST_F(Channels, Variant18ReadsThePreviousChannels) {
 // same fields to the bit and paint the same as every statement checked, and they
 // take the unchecked way often enough to matter.
 TEST_F(Channels, UncheckedVariantsAreTheCheckedOnesWhereverTheyRun) {
-    std::mt19937_64 gen(18);
-    const double picks[] = {0, -0.0, 1e-310, -1e-310, 1e-300, 1e-160, 1e160, 1e300, -1e300,
-                            std::numeric_limits<double>::max(), 0.5, 1, 2.5, -3, 255, 300};
-    auto value = [&] {
-        const uint64_t kind = gen() % 4;
-        if (kind == 0) return picks[gen() % std::size(picks)];
-        const double u = std::ldexp(static_cast<double>(gen() >> 11), -53);
-        if (kind == 1) return 20 * u - 10;
-        return (gen() % 2 ? 1 : -1) * std::exp(1400 * u - 700);  // over the whole range
-    };
+    test_values::failing_values value(18);
+    auto gen = [&] { return value.draw(); };
     const struct {
         int variant;
         bool (*unchecked)(colouring_state&);

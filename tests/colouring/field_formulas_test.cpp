@@ -9,9 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <memory>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "colouring/field_formulas.h"
+#include "failing_values.h"
 
 namespace {
 
@@ -731,16 +730,7 @@ TEST(FieldFormulas, AllEntriesDistinct) {
 // value that is not finite), each of the 240 gives the very bits of its form with
 // every step checked, and fails just where that does.
 TEST(FieldFormulas, EachFormulaIsItsEveryStepCheckedFormToTheBit) {
-    std::mt19937_64 gen(240);
-    const double picks[] = {0,     -0.0,  1e-310, -1e-310, 1e-300, 1e-160, -1e-160, 1e160, 1e300,
-                            -1e300, 1.7e308, 0.5,  1,      -1,      2,      -2.5,    3,     710};
-    auto value = [&] {
-        const uint64_t kind = gen() % 3;
-        if (kind == 0) return picks[gen() % std::size(picks)];
-        const double u = std::ldexp(static_cast<double>(gen() >> 11), -53);
-        if (kind == 1) return 20 * u - 10;
-        return (gen() % 2 ? 1 : -1) * std::exp(1400 * u - 700);  // over the whole range
-    };
+    test_values::failing_values value(240);
     colouring_state s;
     colouring::pixel_state& p = s;
     double* const fields[] = {&p.x,   &p.y,   &p.r3,  &p.r4,  &p.r5,  &p.r6,   &p.r7,   &p.r8, &p.fi3,
