@@ -89,6 +89,8 @@ inline entry& slot_of(int kind, uint64_t bits) {
     if (r.count < r.capacity) r.calls[r.count++] = {arg, value, kind};
 }
 
+[[gnu::cold, gnu::noinline]] inline double not_finite() { return Real::fail().v; }
+
 template <int K, class F>
 [[gnu::always_inline]] inline Real kept(Real a, F f) {
     const uint64_t bits = std::bit_cast<uint64_t>(a.v);
@@ -96,9 +98,10 @@ template <int K, class F>
     if (e.arg != bits) {
         ++state.tally[K];
         // checked() as a branch that is seldom taken: a select would put the test on
-        // the path of every result a routine waits for.
+        // the path of every result a routine waits for (a call is never made a select).
         double v = f(a.v);
-        if (__builtin_expect(!std::isfinite(v), 0)) v = Real::fail().v;
+        if (!std::isfinite(v)) [[unlikely]]
+            v = not_finite();
         e = {bits, v};
     }
     if (state.record) [[unlikely]]
