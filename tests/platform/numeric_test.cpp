@@ -112,9 +112,15 @@ TEST(Numeric, RgbColourIsRgbsNumber) {
                 double c[3] = {b, b, b};
                 c[k] = a;
                 const Real want = RGB(c[0], c[1], c[2]);
-                EXPECT_EQ(rgb_colour(c[0], c[1], c[2]), want.failed() ? -1 : static_cast<long>(want.v))
+                const long number = want.failed() ? -1 : static_cast<long>(want.v);
+                EXPECT_EQ(rgb_colour(c[0], c[1], c[2]), number) << a << " " << b << " " << k;
+                // The same number from levels kept channel by channel.
+                EXPECT_EQ(rgb_of_levels(rgb_level(c[0]), rgb_level(c[1]), rgb_level(c[2])), number)
                     << a << " " << b << " " << k;
             }
+    // A whole channel's level is that of the same channel as a double.
+    for (int64_t w : {-2147483648LL, -32768LL, -1LL, 0LL, 1LL, 254LL, 255LL, 256LL, 32767LL, 32768LL, 2147483647LL})
+        EXPECT_EQ(rgb_level_of_whole(w), rgb_level(static_cast<double>(w))) << w;
 }
 
 TEST(Numeric, FailingStatementsLeaveTheField) {
