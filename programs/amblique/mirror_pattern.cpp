@@ -264,13 +264,8 @@ void Form1::draw_mirror_pattern() {
                                        j = cj;
                                        rt::memo::count_position();
                                        uint32_t argb = 0;
-                                       if (!noise_colour(rt::rnd(), argb)) return;
-                                       // Half the positions are off the canvas, at random: a
-                                       // store to a spare word keeps a branch from guessing.
-                                       const int x = static_cast<int>(ci), y = static_cast<int>(cj);
-                                       const bool inside = canvas.inside(x, y);
-                                       uint32_t spare;
-                                       *(inside ? canvas.row(y) + x : &spare) = argb;
+                                       if (noise_colour(rt::rnd(), argb))
+                                           canvas.put(static_cast<int>(ci), static_cast<int>(cj), argb);
                                    },
                                    [&](uint32_t column, uint32_t row) { pixel_soon(canvas, column, row); }, 2);
             if (finished) {
