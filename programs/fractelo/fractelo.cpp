@@ -36,30 +36,30 @@ void Colouring::prepare(const Key& key) {
     const double b = key[0], fn1 = key[1], fn2 = key[2], fn3 = key[3];
     // Per mode, channel by channel in the order they are set: red, green, blue.
     const Channel plain[3] = {{Channel::N, fn1, 255}, {Channel::N, fn2, 255}, {Channel::N, fn3, 255}};
-    std::copy(plain, plain + 3, spec_);
+    std::copy(plain, plain + 3, channels_);
     switch (static_cast<int>(b)) {
     case 1: break;
     case 2:
-        for (Channel& c : spec_) c.f = fn1;
-        spec_[0].m = key[4], spec_[1].m = key[5], spec_[2].m = key[6];
+        for (Channel& c : channels_) c.f = fn1;
+        channels_[0].m = key[4], channels_[1].m = key[5], channels_[2].m = key[6];
         break;
-    case 3: spec_[0].m = key[4]; spec_[1].m = key[5]; spec_[2].m = key[6]; break;
-    case 4: spec_[0].kind = Channel::PlusAzi; break;
-    case 5: spec_[1].kind = Channel::PlusAzi; break;
-    case 6: spec_[2].kind = Channel::PlusAzi; break;
-    case 7: spec_[0] = {Channel::PlusChannel, fn1, 255, 1}; break;  // the green of the pixel before
-    case 8: spec_[1] = {Channel::PlusChannel, fn2, 255, 2}; break;  // the blue of the pixel before
-    case 9: spec_[2] = {Channel::PlusChannel, fn3, 255, 0}; break;  // this pixel's red
+    case 3: channels_[0].m = key[4]; channels_[1].m = key[5]; channels_[2].m = key[6]; break;
+    case 4: channels_[0].kind = Channel::PlusAzi; break;
+    case 5: channels_[1].kind = Channel::PlusAzi; break;
+    case 6: channels_[2].kind = Channel::PlusAzi; break;
+    case 7: channels_[0] = {Channel::PlusChannel, fn1, 255, 1}; break;  // the green of the pixel before
+    case 8: channels_[1] = {Channel::PlusChannel, fn2, 255, 2}; break;  // the blue of the pixel before
+    case 9: channels_[2] = {Channel::PlusChannel, fn3, 255, 0}; break;  // this pixel's red
     default:
-        for (Channel& c : spec_) c.kind = Channel::None;
+        for (Channel& c : channels_) c.kind = Channel::None;
         break;
     }
-    for (Channel& c : spec_) c.by = rt::ModBy(c.m);
+    for (Channel& c : channels_) c.by = rt::ModBy(c.m);
     // The channels of n alone, as Mod leaves them: done once, not at every pixel.
     for (int n = 0; n <= kMaxN; ++n)
         for (int c = 0; c < 3; ++c) {
             double v = std::nan("");
-            if (spec_[c].kind == Channel::N) rt::set(v, spec_[c].by(n * spec_[c].f));
+            if (channels_[c].kind == Channel::N) rt::set(v, channels_[c].by(n * channels_[c].f));
             by_n_[n][c] = v;
             level_by_n_[n][c] = rt::rgb_level(v);
         }
@@ -90,10 +90,10 @@ template <int C, int Kind>
     level[C] = rt::rgb_level_of_whole(r);
 }
 
-// Channel C of one pixel, its kind read from the spec.
+// Channel C of one pixel, its kind read from the colouring's channel table.
 template <int C>
 [[gnu::always_inline]] inline void Colouring::colour_channel(const Escape& e, double* ch, int32_t* level) const {
-    const Channel& s = spec_[C];
+    const Channel& s = channels_[C];
     switch (s.kind) {
     case Channel::None: break;
     case Channel::N: colour_channel<C, Channel::N>(e, s, ch, level); break;
@@ -117,7 +117,7 @@ template <int K0, int K1, int K2, class Put>
 void Colouring::colour_column_of_kinds(const Escape* e, int rows, double* channel, Put& put) const {
     double ch[3] = {channel[0], channel[1], channel[2]};
     int32_t level[3] = {rt::rgb_level(ch[0]), rt::rgb_level(ch[1]), rt::rgb_level(ch[2])};
-    const Channel s0 = spec_[0], s1 = spec_[1], s2 = spec_[2];
+    const Channel s0 = channels_[0], s1 = channels_[1], s2 = channels_[2];
     for (int r = 0; r < rows; ++r) {
         if constexpr (K0 < 0) {
             colour_channel<0>(e[r], ch, level);
@@ -137,7 +137,7 @@ void Colouring::colour_column_of_kinds(const Escape* e, int rows, double* channe
 template <class Put>
 void Colouring::colour_column(const Escape* e, int rows, double* channel, Put&& put) const {
     constexpr int O = Channel::None, N = Channel::N, Z = Channel::PlusAzi, P = Channel::PlusChannel;
-    const int kinds = spec_[0].kind * 16 + spec_[1].kind * 4 + spec_[2].kind;
+    const int kinds = channels_[0].kind * 16 + channels_[1].kind * 4 + channels_[2].kind;
     switch (kinds) {
         case N * 16 + N * 4 + N: return colour_column_of_kinds<N, N, N>(e, rows, channel, put);
         case Z * 16 + N * 4 + N: return colour_column_of_kinds<Z, N, N>(e, rows, channel, put);

@@ -59,7 +59,7 @@ private:
     template <int K0, int K1, int K2, class Put>
     void colour_column_of_kinds(const Escape* e, int rows, double* channel, Put& put) const;
     static constexpr int kMaxN = 200;
-    Channel spec_[3];
+    Channel channels_[3];
     double by_n_[kMaxN + 1][3] = {};  // NaN where the Mod fails
     int32_t level_by_n_[kMaxN + 1][3] = {};
     Key key_ = {-1, -1, -1, -1, -1, -1, -1};
