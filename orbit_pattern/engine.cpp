@@ -186,4 +186,11 @@ long orbit_state::palette_lookup(const palette_table& palette, const position_tr
     return rt::rgb_colour(ret, grt, blt);
 }
 
+// The steps inlined, so that a position's values go from one to the next in registers.
+[[gnu::flatten]] long orbit_state::position_in_order(const palette_table& palette, position_trig& t) {
+    set_model_point();
+    evaluate_position(t);
+    return palette_lookup(palette, t);
+}
+
 }  // namespace orbit_pattern

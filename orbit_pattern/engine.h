@@ -93,6 +93,9 @@ struct orbit_state {
     long palette_lookup(const palette_table& palette, const position_trig& t);
     // The entry the lookup reads for the current barva and pozic0 (5..583).
     int lookup_entry() const;
+    // A position straight in order, in one call: its model point, the four
+    // steps and the lookup, whose colour value it returns.
+    long position_in_order(const palette_table& palette, position_trig& t);
 
     // The values a position overwrites, and taking them from a position worked out ahead.
     position_values position() const;
@@ -365,10 +368,8 @@ void orbit_rows<Figure>::Group::compute(long lo, long hi) {
 template <class Figure>
 void orbit_engine::scan_row(Figure& figure, orbit_rows<Figure>& rows) {
     auto in_order = [&] {
-        set_model_point();
         position_trig t;
-        evaluate_position(t);
-        figure.draw(palette_lookup(orbit_palette, t), nullptr);
+        figure.draw(position_in_order(orbit_palette, t), nullptr);
     };
     if (rt::pool_threads() == 1 ||
         row_length() * orbit_rows<Figure>::kRowsPerGroup < 2 * rt::chunk_for_cost(kPositionAheadNs)) {

@@ -3,8 +3,10 @@
 #include <QPushButton>
 #include <immintrin.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/files.h"
 #include "platform/numeric.h"
@@ -128,10 +130,10 @@ void Form1::set_up_modes() {
 
 void Form1::plot_pixel_by_mode() {
     const long c = palette_lookup();
-    draw_figure(c, figure_terms_of(*this, nac));
+    draw_figure(c, sines_of(*this, nac), nullptr);
 }
 
-Form1::figure_terms Form1::figure_terms_of(const orbit_pattern::orbit_state& s, double mode_value) {
+Form1::figure_sines Form1::sines_of(const orbit_pattern::orbit_state& s, double mode_value) {
     // sincos gives exactly sin and cos with this libm.
     auto sin_cos = [](Real a, Real& sn, Real& cs) {
         if (a.failed()) {
@@ -143,7 +145,7 @@ Form1::figure_terms Form1::figure_terms_of(const orbit_pattern::orbit_state& s, 
         sn = rt::checked(sv);
         cs = rt::checked(cv);
     };
-    figure_terms t;
+    figure_sines t;
     const int mode = static_cast<int>(mode_value);
     if (mode == 1) return t;
     const double channel[3] = {s.ret, s.grt, s.blt};
@@ -156,7 +158,9 @@ Form1::figure_terms Form1::figure_terms_of(const orbit_pattern::orbit_state& s, 
     return t;
 }
 
-Form1::figure_offsets Form1::figure_offsets_of(double i, double j, const figure_terms& t) {
+// Inline: where the drawing takes them, its offsets stay in registers.
+[[gnu::always_inline]] inline Form1::figure_offsets Form1::figure_offsets_of(double i, double j,
+                                                                              const figure_sines& t) {
     figure_offsets o;
     for (int k = 0; k < 3; ++k) {
         o.s[k] = 150 * t.sn[k];
@@ -238,19 +242,29 @@ namespace {
 // A walk's point's pixel on one axis, kept in 16 bits: -1 for any off 0..INT16_MAX.
 int16_t walk_pixel(int p) { return static_cast<int16_t>(p >= 0 && p <= INT16_MAX ? p : -1); }
 
-// walk_pixel of the pixels of n coordinates, (c - origin) * scale, eight at a
-// time: the picture rounds to the nearest whole number, halves to even, and
-// takes anything past a billion either way (or NaN) as off it.
+// GCC 12 takes the intrinsics' own undefined operands for uninitialised ones below.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// walk_pixel of eight coordinates' pixels, (c - origin) * scale: the picture
+// rounds to the nearest whole number, halves to even, and takes anything past a
+// billion either way (or NaN) as off it.
+[[gnu::always_inline]] inline __attribute__((target("avx512f,avx512dq,avx512vl"))) __m128i walk_pixels_of(
+    __m512d c, __m512d origin, __m512d scale) {
+    const __m512d t = _mm512_mul_pd(_mm512_sub_pd(c, origin), scale);
+    const __m512d r = _mm512_roundscale_pd(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __mmask8 on = _mm512_cmp_pd_mask(r, _mm512_setzero_pd(), _CMP_GE_OQ) &
+                        _mm512_cmp_pd_mask(r, _mm512_set1_pd(INT16_MAX), _CMP_LE_OQ);
+    return _mm256_cvtepi32_epi16(_mm512_mask_cvttpd_epi32(_mm256_set1_epi32(-1), on, r));
+}
+
+// walk_pixel of the pixels of n coordinates, eight at a time.
 __attribute__((target("avx512f,avx512dq,avx512vl"))) void walk_pixels_avx512(const double* c, double origin,
                                                                               double scale, int16_t* out, int n) {
     const __m512d o = _mm512_set1_pd(origin), s = _mm512_set1_pd(scale);
-    const __m512d lo = _mm512_setzero_pd(), hi = _mm512_set1_pd(INT16_MAX);
     for (int k = 0; k < n; k += 8) {
         const __mmask8 here = n - k >= 8 ? 0xff : static_cast<__mmask8>((1u << (n - k)) - 1);
-        const __m512d t = _mm512_mul_pd(_mm512_sub_pd(_mm512_maskz_loadu_pd(here, c + k), o), s);
-        const __m512d r = _mm512_roundscale_pd(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-        const __mmask8 on = _mm512_cmp_pd_mask(r, lo, _CMP_GE_OQ) & _mm512_cmp_pd_mask(r, hi, _CMP_LE_OQ);
-        const __m128i p = _mm256_cvtepi32_epi16(_mm512_mask_cvttpd_epi32(_mm256_set1_epi32(-1), on, r));
+        const __m128i p = walk_pixels_of(_mm512_maskz_loadu_pd(here, c + k), o, s);
         if (here == 0xff) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), p);
         } else {
@@ -260,6 +274,84 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) void walk_pixels_avx512(con
         }
     }
 }
+
+// The magnitude below which p plus any whole number is a double exactly, and
+// so the same however the whole numbers were summed before: p is a multiple of
+// 2^q (2^q its lowest bit set, or 1 where that is above the units), so is the
+// sum, and below 2^(q + 53) the sum fits the 53 bits of a double. 0 for a p
+// that is subnormal or not finite.
+double exact_sum_bound(double p) {
+    if (p == 0) return 0x1p53;
+    const auto bits = std::bit_cast<uint64_t>(p);
+    const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+    if (biased == 0 || biased == 0x7ff) return 0;
+    const uint64_t whole = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
+    const int q = std::min(biased - 1075 + std::countr_zero(whole), 0);
+    return std::bit_cast<double>(static_cast<uint64_t>(q + 53 + 1023) << 52);
+}
+
+// A walk's steps, points and pixels eight steps at a time, from below_draws's
+// draws: each point is P plus the sum of the steps so far, taken at once rather
+// than step by step. That is the step-by-step sum wherever every point stays
+// below exact_sum_bound of P (no sum rounds then); false where one does not,
+// and the walk is to be taken step by step.
+__attribute__((target("avx512f,avx512dq,avx512vl"))) bool walk_in_lanes(const int* draws, int reach,
+                                                                         const rt::Picture::PixelMap& map,
+                                                                         Form1::walk_ahead& a, double* us,
+                                                                         double* vs) {
+    constexpr int n = Form1::kWalkSteps;
+    static_assert(n % 4 == 0 && n > 16 && n <= 24);
+    const __m512i none = _mm512_setzero_si512(), r = _mm512_set1_epi32(reach);
+    // The draws take turns, u's step then v's: u's lanes to the low half, v's to the high.
+    const __m512i deal = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+    const __m512i last_pair = _mm512_setr_epi32(14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m512d u0 = _mm512_set1_pd(a.u0), v0 = _mm512_set1_pd(a.v0);
+    const __m512d u_bound = _mm512_set1_pd(exact_sum_bound(a.u0)), v_bound = _mm512_set1_pd(exact_sum_bound(a.v0));
+    const __m512d left = _mm512_set1_pd(map.left), top = _mm512_set1_pd(map.top);
+    const __m512d sx = _mm512_set1_pd(map.sx), sy = _mm512_set1_pd(map.sy);
+    __m512i carry = none;  // the sums of the steps before, u's and v's in turn
+    for (int k = 0; k < n; k += 8) {
+        const bool full = n - k >= 8;
+        // Eight draws a load, as below_draws stores them, so that each load takes a store's value whole.
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(draws + 2 * k));
+        const __m256i second =
+            full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(draws + 2 * k + 8)) : _mm256_setzero_si256();
+        // A short block's lanes past the walk step by 0.
+        const __m512i steps = _mm512_maskz_sub_epi32(full ? 0xffff : 0xff,
+                                                     _mm512_inserti64x4(_mm512_zextsi256_si512(first), second, 1), r);
+        __m512i sums = _mm512_add_epi32(steps, _mm512_alignr_epi32(steps, none, 14));
+        sums = _mm512_add_epi32(sums, _mm512_alignr_epi32(sums, none, 12));
+        sums = _mm512_add_epi32(sums, _mm512_alignr_epi32(sums, none, 8));
+        sums = _mm512_add_epi32(sums, carry);
+        carry = _mm512_permutexvar_epi32(last_pair, sums);
+        sums = _mm512_permutexvar_epi32(deal, sums);
+        const __m512d u = _mm512_add_pd(u0, _mm512_cvtepi32_pd(_mm512_castsi512_si256(sums)));
+        const __m512d v = _mm512_add_pd(v0, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(sums, 1)));
+        if ((_mm512_cmp_pd_mask(_mm512_abs_pd(u), u_bound, _CMP_LT_OQ) &
+             _mm512_cmp_pd_mask(_mm512_abs_pd(v), v_bound, _CMP_LT_OQ)) != 0xff)
+            return false;
+        const __m128i dealt = _mm512_cvtepi32_epi8(_mm512_permutexvar_epi32(deal, steps));
+        const __m128i x = walk_pixels_of(u, left, sx), y = walk_pixels_of(v, top, sy);
+        if (full) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(a.du + k), dealt);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(a.dv + k), _mm_unpackhi_epi64(dealt, dealt));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(a.x + k), x);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(a.y + k), y);
+            _mm512_storeu_pd(us + k, u);
+            _mm512_storeu_pd(vs + k, v);
+        } else {
+            const int du = _mm_cvtsi128_si32(dealt), dv = _mm_extract_epi32(dealt, 2);
+            std::memcpy(a.du + k, &du, 4);
+            std::memcpy(a.dv + k, &dv, 4);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(a.x + k), x);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(a.y + k), y);
+            _mm512_mask_storeu_pd(us + k, 0x0f, u);
+            _mm512_mask_storeu_pd(vs + k, 0x0f, v);
+        }
+    }
+    return true;
+}
+#pragma GCC diagnostic pop
 }  // namespace
 
 void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Picture::PixelMap& map, walk_ahead& a,
@@ -278,6 +370,7 @@ void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Pic
     walk_points own;
     double* const us = points ? points->u : own.u;
     double* const vs = points ? points->v : own.v;
+    if (rt::wide_lanes() && walk_in_lanes(draws, reach, map, a, us, vs)) return;
     double u = a.u0, v = a.v0;
     for (int k = 0; k < kWalkSteps; ++k) {
         const int du = draws[2 * k] - reach, dv = draws[2 * k + 1] - reach;
@@ -299,7 +392,7 @@ void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Pic
     }
 }
 
-Form1::figure_strokes Form1::strokes_of(int mode, double i, double j, const figure_terms& t, const figure_offsets& o) {
+Form1::figure_strokes Form1::strokes_of(int mode, double i, double j, const figure_sines& t, const figure_offsets& o) {
     figure_strokes st;
     auto one = [&](Real x1, Real y1, Real x2, Real y2) {
         st.count = 1;
@@ -321,22 +414,22 @@ Form1::figure_strokes Form1::strokes_of(int mode, double i, double j, const figu
     return st;
 }
 
-void Form1::draw_figure(long c, const figure_terms& t) {
+void Form1::draw_figure(long c, const figure_sines& t, const figure_ahead* ahead) {
     const int mode = static_cast<int>(nac);
 
     // A walk worked out ahead from the generator's state it now has.
-    const walk_ahead* const walk_there = std::get_if<walk_ahead>(&t.ahead);
+    const walk_ahead* const walk_there = std::get_if<walk_ahead>(ahead);
     const bool walk_taken = walk_there && walk_there->reach == walk_reach(mode) && rt::rng().state() == walk_there->from;
     // Lines found ahead as pixels, for a one-pixel pen and, in mode 15, from the
     // generator's state it now has.
-    const figure_runs* runs = std::get_if<figure_runs>(&t.ahead);
+    const figure_runs* runs = std::get_if<figure_runs>(ahead);
     if (runs && (runs->mode != mode || canvas.draw_width > 1 || (mode == 15 && rt::rng().state() != runs->from)))
         runs = nullptr;
     // The figure's offsets from the three channel values (a wide pen's walk
     // starts from P, which the walk's pixels do not give).
     figure_offsets o;
     if (mode != 1 && !runs && (!walk_taken || canvas.draw_width > 1)) {
-        const figure_offsets* const there = std::get_if<figure_offsets>(&t.ahead);
+        const figure_offsets* const there = std::get_if<figure_offsets>(ahead);
         o = there ? *there : figure_offsets_of(i, j, t);
     }
     const Real &px = o.px, &py = o.py;

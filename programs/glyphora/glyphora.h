@@ -72,24 +72,33 @@ public:
     };
     // The figure's sines and cosines at a position: of red, green and blue / 50
     // (every mode but 1), and mode 3's of the channels / fi1.
-    struct figure_terms {
+    struct figure_sines {
         rt::Real sn[3], cs[3];
         rt::Real sin_blt_fi1, sin_grt_fi1, cos_grt_fi1, cos_ret_fi1;
-        // What the drawing takes of the position worked out ahead: a walk, the
-        // lines' pixels, or else the offsets. One of them, so a row group's memory
-        // stays small beside the canvas.
-        std::variant<std::monostate, figure_offsets, walk_ahead, figure_runs> ahead;
     };
-    static figure_terms figure_terms_of(const orbit_pattern::orbit_state& s, double mode);
-    static figure_strokes strokes_of(int mode, double i, double j, const figure_terms& t, const figure_offsets& o);
-    static figure_offsets figure_offsets_of(double i, double j, const figure_terms& t);
+    // What the drawing takes of the position worked out ahead: a walk, the
+    // lines' pixels, or else the offsets. One of them, so a row group's memory
+    // stays small beside the canvas.
+    using figure_ahead = std::variant<std::monostate, figure_offsets, walk_ahead, figure_runs>;
+    struct figure_terms : figure_sines {
+        figure_ahead ahead;
+    };
+    static figure_sines sines_of(const orbit_pattern::orbit_state& s, double mode);
+    static figure_terms figure_terms_of(const orbit_pattern::orbit_state& s, double mode) {
+        return {sines_of(s, mode), {}};
+    }
+    static figure_strokes strokes_of(int mode, double i, double j, const figure_sines& t, const figure_offsets& o);
+    static figure_offsets figure_offsets_of(double i, double j, const figure_sines& t);
     // The reach of a mode's walk steps; 0 for a mode that does not walk.
     static int walk_reach(int mode) { return mode == 9 ? 2 : mode == 10 || mode == 11 ? 4 : 0; }
     // The draws a position of the mode takes that are taken ahead: two a walk
     // step, and mode 15's one for its triangle's size.
     static uint64_t draws_ahead(int mode) { return walk_reach(mode) ? 2 * kWalkSteps : mode == 15 ? 1 : 0; }
     static rt::Real triangle_size(double draw) { return draw * 6 + 2; }
-    void draw_figure(long c, const figure_terms& t);
+    // The figure from its sines and what was worked out ahead of it, if anything
+    // was (one thread takes the sines alone).
+    void draw_figure(long c, const figure_sines& t, const figure_ahead* ahead);
+    void draw_figure(long c, const figure_terms& t) { draw_figure(c, t, &t.ahead); }
     // What a position's terms read beside the state: the mode, the canvas's
     // raster and, in the modes whose draws are taken ahead, the generator's
     // state at the row's start.
@@ -129,7 +138,7 @@ public:
         }
         void draw(long c, const terms* t) {
             if (t) w.draw_figure(c, *t);
-            else w.draw_figure(c, figure_terms_of(w, w.nac));
+            else w.draw_figure(c, sines_of(w, w.nac), nullptr);
         }
     };
     void draw_text_caption();

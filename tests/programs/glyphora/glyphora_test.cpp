@@ -240,13 +240,14 @@ TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
                 for (int n = 0; n < 400; ++n) {
                     const uint64_t from = seeds.state();
                     seeds.rnd();
-                    // Every other walk from just past a pixel's half below a power of two: a
+                    // Every third walk from just past a pixel's half below a power of two: a
                     // sum past the power rounds onto the half, and a pixel changes if the walk
-                    // comes back.
+                    // comes back. Every third from the half itself, which the sums keep.
                     const int m = 5 + n % 6;
-                    const double near_two = std::ldexp(1.0, m) - 2.5 + std::ldexp(1.0, m - 53);
-                    const double u0 = n < 14 ? starts[n] : n % 2 ? near_two : (seeds.rnd() - 0.2) * 900;
-                    const double v0 = n < 14 ? starts[13 - n] : n % 2 ? -near_two : (seeds.rnd() - 0.2) * 700;
+                    const double half = std::ldexp(1.0, m) - 2.5;
+                    const double near_two = n % 3 == 1 ? half + std::ldexp(1.0, m - 53) : half;
+                    const double u0 = n < 14 ? starts[n] : n % 3 ? near_two : (seeds.rnd() - 0.2) * 900;
+                    const double v0 = n < 14 ? starts[13 - n] : n % 3 ? -near_two : (seeds.rnd() - 0.2) * 700;
                     Form1::walk_ahead a;
                     Form1::walk_points points;
                     Form1::walk_steps(from, rt::Real(u0), rt::Real(v0), reach, map, a, &points);
