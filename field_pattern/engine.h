@@ -18,6 +18,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -225,7 +226,6 @@ struct centre_lanes {
     centre_lanes l;
     l.dx = _mm_add_pd(_mm_andnot_pd(sign, _mm_sub_pd(_mm_set_pd(b.cx, a.cx), x)), offset);
     l.dy = _mm_andnot_pd(sign, _mm_sub_pd(_mm_set_pd(b.cy, a.cy), y));
-    l.r = _mm_add_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(l.dx, l.dx), _mm_mul_pd(l.dy, l.dy))), offset);
     l.q = _mm_div_pd(l.dy, l.dx);
     return l;
 }
@@ -239,9 +239,12 @@ struct centre_lanes {
 inline bool centre_geometry_lanes(const field_centre* c, double x, double y, double offset,
                                   colouring::pixel_state& p) {
     const __m128d vx = _mm_set1_pd(x), vy = _mm_set1_pd(y), voff = _mm_set1_pd(offset);
-    const centre_lanes l0 = two_centres(c[0], c[1], vx, vy, voff);
-    const centre_lanes l1 = two_centres(c[2], c[3], vx, vy, voff);
-    const centre_lanes l2 = two_centres(c[4], c[5], vx, vy, voff);
+    centre_lanes l0 = two_centres(c[0], c[1], vx, vy, voff);
+    centre_lanes l1 = two_centres(c[2], c[3], vx, vy, voff);
+    centre_lanes l2 = two_centres(c[4], c[5], vx, vy, voff);
+    // The quotients go to the divider before the square roots: the angles wait on them.
+    for (centre_lanes* l : {&l0, &l1, &l2})
+        l->r = _mm_add_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(l->dx, l->dx), _mm_mul_pd(l->dy, l->dy))), voff);
     const __m128d fails = _mm_add_pd(_mm_add_pd(failures(l0), failures(l1)), failures(l2));
     if (_mm_movemask_pd(_mm_cmpeq_pd(fails, _mm_setzero_pd())) != 3) return false;
     using colouring::pixel_state;
@@ -261,8 +264,10 @@ inline bool centre_geometry_lanes(const field_centre* c, double x, double y, dou
     rt::memo::count(rt::memo::sqrt_call, 6);
     alignas(16) double q[6];
     for (int k = 0; k < 3; ++k) _mm_store_pd(q + 2 * k, ls[k]->q);
+    // The arctangent of a finite quotient is finite: its statement cannot fail.
     double* const fi = &p.fi3;
-    for (int k = 0; k < 6; ++k) rt::set(fi[k], rt::memo::atn(rt::Real(q[k])));
+    for (int k = 0; k < 6; ++k) fi[k] = std::atan(q[k]);
+    rt::memo::count(rt::memo::atan_call, 6);
     return true;
 }
 }  // namespace engine_detail
