@@ -24,7 +24,11 @@ void BM_HiddenPicture(benchmark::State& state) {
         s.nac = order;
     };
     w.options.clear_clipboard_each_column = clears;
-    ridor_bench::time_against_counted_floor(state, [&] { w.compute_hidden_image(); });
+    const ridor_bench::same_picture_each_run same(order);
+    ridor_bench::time_against_counted_floor(state, [&] {
+        same.restart();
+        w.compute_hidden_image();
+    });
     w.options.clear_clipboard_each_column = true;
     state.SetLabel("scan order " + std::to_string(order) + (clears ? "" : ", no clipboard clears"));
 }

@@ -28,7 +28,11 @@ void BM_ClickPicture(benchmark::State& state) {
         s.nac = order;
     };
     w.click = 1;
-    ridor_bench::time_against_counted_floor(state, [&] { w.draw_pattern_at_click(); });
+    const ridor_bench::same_picture_each_run same(order);
+    ridor_bench::time_against_counted_floor(state, [&] {
+        same.restart();
+        w.draw_pattern_at_click();
+    });
     state.SetLabel("scan order " + std::to_string(order));
 }
 BENCHMARK(BM_ClickPicture)->Arg(1)->Arg(11)->Unit(benchmark::kMillisecond);

@@ -19,7 +19,11 @@ void BM_PictureOfPreset(benchmark::State& state) {
         s.izbor = preset;
         field_pattern::apply_preset(s, field_pattern::preset_table[preset]);
     };
-    ridor_bench::time_against_counted_floor(state, [&] { w.draw_field_pattern(); });
+    const ridor_bench::same_picture_each_run same(preset);
+    ridor_bench::time_against_counted_floor(state, [&] {
+        same.restart();
+        w.draw_field_pattern();
+    });
     w.options.choose = nullptr;
     state.SetLabel("scan order " + std::to_string(field_pattern::preset_table[preset].nac));
 }
