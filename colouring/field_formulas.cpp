@@ -958,9 +958,10 @@ Real f10_15(const colouring_state& s) {
 }
 // ---- family 11 ------------------------------------------------------------
 // head 11: izraz = ln(r3) ^ (r4 / (1 + r5))
+template <class N>
 Real head11(const colouring_state& s) {
-    const Real r3{s.r3}, r4{s.r4}, r5{s.r5};
-    return pw(ln(r3), r4 / (1 + r5));
+    const N r3{s.r3}, r4{s.r4}, r5{s.r5};
+    return value(pw(ln(r3), r4 / (1 + r5)));
 }
 // 11.1: izraz × ln(abs(r4 × sin(x × r5)))
 template <class N>
@@ -1054,9 +1055,10 @@ Real f11_15(const colouring_state& s) {
 }
 // ---- family 12 ------------------------------------------------------------
 // head 12: izraz = ln(abs(x + y + r3 × r4 × sin(r5) × r6 × r7 × cos(r8)))
+template <class N>
 Real head12(const colouring_state& s) {
-    const Real x{s.x}, y{s.y}, r3{s.r3}, r4{s.r4}, r5{s.r5}, r6{s.r6}, r7{s.r7}, r8{s.r8};
-    return ln(ab(x + y + r3 * r4 * sn(r5) * r6 * r7 * cs(r8)));
+    const N x{s.x}, y{s.y}, r3{s.r3}, r4{s.r4}, r5{s.r5}, r6{s.r6}, r7{s.r7}, r8{s.r8};
+    return value(ln(ab(x + y + r3 * r4 * sn(r5) * r6 * r7 * cs(r8))));
 }
 // 12.1: izraz + ln(izraz)
 template <class N>
@@ -1539,8 +1541,14 @@ constexpr formula formulas[field_families][field_variants] = {
 }  // namespace
 
 Real izraz_head(const colouring_state& s, int v1) {
-    if (v1 == 11) return head11(s);
-    if (v1 == 12) return head12(s);
+    if (v1 == 11) return head11<Chain>(s);
+    if (v1 == 12) return head12<Chain>(s);
+    return Real::fail();
+}
+
+Real izraz_head_checked(const colouring_state& s, int v1) {
+    if (v1 == 11) return head11<Real>(s);
+    if (v1 == 12) return head12<Real>(s);
     return Real::fail();
 }
 
@@ -1560,9 +1568,9 @@ void barvanivo1(colouring_state& s) {
     // Families 11 and 12: the head is a statement of its own; when it fails `izraz`
     // keeps its previous value and the variant still runs with that value.
     if (v1 == 11) {
-        rt::set(s.izraz, head11(s));
+        rt::set(s.izraz, head11<Chain>(s));
     } else if (v1 == 12) {
-        rt::set(s.izraz, head12(s));
+        rt::set(s.izraz, head12<Chain>(s));
     }
     const int v2 = s.v2;
     if (v2 < 1 || v2 > field_variants) return;

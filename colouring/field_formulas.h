@@ -36,5 +36,7 @@ rt::Real field_formula_checked(const colouring_state& s, int v1, int v2);
 // The head statement of family 11 or 12 (the value it would store into `izraz`);
 // the failure marker for any other family.
 rt::Real izraz_head(const colouring_state& s, int v1);
+// The same with every step checked: what izraz_head is held to.
+rt::Real izraz_head_checked(const colouring_state& s, int v1);
 
 }  // namespace colouring

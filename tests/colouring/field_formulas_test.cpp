@@ -727,8 +727,9 @@ TEST(FieldFormulas, AllEntriesDistinct) {
 // differences and products: over values that make every kind of step fail (a
 // product or sum that overflows, a divisor of 0, ln of 0 or less, the square root of
 // a negative number, a negative base with a non-whole exponent, a function of a
-// value that is not finite), each of the 240 gives the very bits of its form with
-// every step checked, and fails just where that does.
+// value that is not finite), each of the 240 and the heads of families 11 and 12
+// give the very bits of their form with every step checked, and fail just where
+// that does.
 TEST(FieldFormulas, EachFormulaIsItsEveryStepCheckedFormToTheBit) {
     test_values::failing_values value(240);
     colouring_state s;
@@ -740,9 +741,11 @@ TEST(FieldFormulas, EachFormulaIsItsEveryStepCheckedFormToTheBit) {
     for (int n = 0; n < 2000; ++n) {
         for (double* d : fields) *d = value();
         for (int v1 = 1; v1 <= colouring::field_families; ++v1) {
-            for (int v2 = 1; v2 <= colouring::field_variants; ++v2) {
-                const rt::Real want = colouring::field_formula_checked(s, v1, v2);
-                const rt::Real got = colouring::field_formula(s, v1, v2);
+            // v2 = 0: the head of families 11 and 12
+            for (int v2 = (v1 == 11 || v1 == 12) ? 0 : 1; v2 <= colouring::field_variants; ++v2) {
+                const rt::Real want = v2 == 0 ? colouring::izraz_head_checked(s, v1)
+                                              : colouring::field_formula_checked(s, v1, v2);
+                const rt::Real got = v2 == 0 ? colouring::izraz_head(s, v1) : colouring::field_formula(s, v1, v2);
                 ASSERT_EQ(std::bit_cast<uint64_t>(got.v), std::bit_cast<uint64_t>(want.v))
                     << v1 << "." << v2 << " case " << n << ": " << got.v << " " << want.v;
                 ++(want.failed() ? failed : passed);
