@@ -148,8 +148,9 @@ Form1::figure_sines Form1::sines_of(const orbit_pattern::orbit_state& s, double 
     figure_sines t;
     const int mode = static_cast<int>(mode_value);
     if (mode == 1) return t;
-    const double channel[3] = {s.ret, s.grt, s.blt};
-    for (int k = 0; k < 3; ++k) sin_cos(Real(channel[k]) / 50, t.sn[k], t.cs[k]);
+    // The three quotients before the calls, so that their divisions overlap.
+    const Real a[3] = {Real(s.ret) / 50, Real(s.grt) / 50, Real(s.blt) / 50};
+    for (int k = 0; k < 3; ++k) sin_cos(a[k], t.sn[k], t.cs[k]);
     if (mode == 3) {
         t.sin_blt_fi1 = rt::sn(Real(s.blt) / s.fi1);
         sin_cos(Real(s.grt) / s.fi1, t.sin_grt_fi1, t.cos_grt_fi1);
@@ -280,7 +281,7 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) void walk_pixels_avx512(con
 // 2^q (2^q its lowest bit set, or 1 where that is above the units), so is the
 // sum, and below 2^(q + 53) the sum fits the 53 bits of a double. 0 for a p
 // that is subnormal or not finite.
-double exact_sum_bound(double p) {
+[[gnu::always_inline]] inline double exact_sum_bound(double p) {
     if (p == 0) return 0x1p53;
     const auto bits = std::bit_cast<uint64_t>(p);
     const int biased = static_cast<int>(bits >> 52 & 0x7ff);
