@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <iterator>
 #include <stdexcept>
 
@@ -192,7 +194,35 @@ void field_engine::run_ahead(ahead_pixel& a, colouring::colouring_state& guess, 
     a.calls_made = record.count;
 }
 
+namespace engine_detail {
+__attribute__((target("avx512f,avx512dq,avx512vl"))) bool centre_geometry_wide(const field_centre* c, double x,
+                                                                             double y, double offset,
+                                                                             colouring::pixel_state& p) {
+    const __m512d cx = _mm512_setr_pd(c[0].cx, c[1].cx, c[2].cx, c[3].cx, c[4].cx, c[5].cx, c[0].cx, c[0].cx);
+    const __m512d cy = _mm512_setr_pd(c[0].cy, c[1].cy, c[2].cy, c[3].cy, c[4].cy, c[5].cy, c[0].cy, c[0].cy);
+    const __m512d voff = _mm512_set1_pd(offset);
+    const __m512d dx = _mm512_add_pd(_mm512_abs_pd(_mm512_sub_pd(cx, _mm512_set1_pd(x))), voff);
+    const __m512d dy = _mm512_abs_pd(_mm512_sub_pd(cy, _mm512_set1_pd(y)));
+    const __m512d q = _mm512_div_pd(dy, dx);
+    const __m512d r = _mm512_add_pd(_mm512_sqrt_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy))), voff);
+    const __m512d fails = _mm512_add_pd(_mm512_sub_pd(r, r), _mm512_sub_pd(q, q));
+    constexpr __mmask8 six = 0x3f;
+    if ((_mm512_cmp_pd_mask(fails, _mm512_setzero_pd(), _CMP_EQ_OQ) & six) != six) return false;
+    _mm512_mask_storeu_pd(&p.dx3, six, dx);
+    _mm512_mask_storeu_pd(&p.dy3, six, dy);
+    _mm512_mask_storeu_pd(&p.r3, six, r);
+    rt::memo::count(rt::memo::sqrt_call, 6);
+    alignas(64) double qs[8];
+    _mm512_store_pd(qs, q);
+    double* const fi = &p.fi3;
+    for (int k = 0; k < 6; ++k) fi[k] = std::atan(qs[k]);
+    rt::memo::count(rt::memo::atan_call, 6);
+    return true;
+}
+}  // namespace engine_detail
+
 bool field_engine::begin_picture() {
+    wide_lanes_ = rt::wide_lanes();
     if (options.test_click && click == 0) {
         end_steps();
         return false;

@@ -35,6 +35,7 @@
 #include "platform/numeric.h"
 #include "platform/parallel.h"
 #include "platform/random.h"
+#include "platform/vector_state.h"
 
 namespace field_pattern {
 
@@ -175,6 +176,9 @@ private:
 
     void end_steps();
     [[noreturn]] static void colour_draws_differ();
+    // Whether the centre geometry takes 512-bit lanes (rt::wide_lanes when the engine
+    // was made and at each picture's start).
+    bool wide_lanes_ = rt::wide_lanes();
     // sir / osx and osx / 2 (and the same for y) of the picture
     rt::Real x_scale_, x_half_, y_scale_, y_half_;
     // The model x of each column and y of each row of the picture, before the
@@ -270,11 +274,15 @@ inline bool centre_geometry_lanes(const field_centre* c, double x, double y, dou
     rt::memo::count(rt::memo::atan_call, 6);
     return true;
 }
+// The same statements for the six centres in one 512-bit vector, where the
+// processor has the lanes (rt::wide_lanes); the same bits.
+bool centre_geometry_wide(const field_centre* c, double x, double y, double offset, colouring::pixel_state& p);
 }  // namespace engine_detail
 
 inline bool field_engine::centre_geometry(colouring::pixel_state& p) const {
     const double offset = options.coordinate_offset;
-    bool ok = engine_detail::centre_geometry_lanes(&centres[3], p.x, p.y, offset, p);
+    bool ok = wide_lanes_ ? engine_detail::centre_geometry_wide(&centres[3], p.x, p.y, offset, p)
+                          : engine_detail::centre_geometry_lanes(&centres[3], p.x, p.y, offset, p);
     if (!ok) {
         ok = engine_detail::centre_geometry(centres[3], p.x, p.y, offset, p.dx3, p.dy3, p.r3, p.fi3);
         double* const dx[] = {&p.dx4, &p.dx5, &p.dx6, &p.dx7, &p.dx8};

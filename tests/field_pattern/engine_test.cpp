@@ -17,6 +17,7 @@
 #include "field_pattern/presets.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/vector_state.h"
 
 using field_pattern::field_engine;
 using field_pattern::field_state;
@@ -410,48 +411,54 @@ TEST(PixelEvaluation, GeometryIsTheStatementsOneByOneToTheBitWhereverTheyFail) {
         {"differences overflow", {-2.5, huge, 3.25, -0.5, 0.75, 2}, {1.5, -2, 0.25, 3, -huge, 2.5}, -huge, huge, 0},
         {"quotient overflows", {-2.5, 1, 3.25, -0.5, 0.3 + 1e-300, 2}, {1.5, -2, 0.25, 3, 1e10, 2.5}, 0.3, -0.7, 0},
     };
-    for (const picture& pic : pictures) {
-        SCOPED_TRACE(pic.name);
-        field_engine e;
-        e.options.coordinate_offset = pic.offset;
-        for (int k = 0; k < 6; ++k) {
-            e.centres[k + 3].cx = pic.cx[k];
-            e.centres[k + 3].cy = pic.cy[k];
+    // Both forms of the vector lanes, where the processor has the wide ones.
+    for (const bool lanes : {false, true}) {
+        for (const picture& pic : pictures) {
+            SCOPED_TRACE(pic.name);
+            SCOPED_TRACE(lanes ? "wide lanes" : "two lanes");
+            rt::use_wide_lanes(lanes);
+            field_engine e;
+            e.options.coordinate_offset = pic.offset;
+            for (int k = 0; k < 6; ++k) {
+                e.centres[k + 3].cx = pic.cx[k];
+                e.centres[k + 3].cy = pic.cy[k];
+            }
+            e.d67 = 1.25;
+            colouring::pixel_state p;
+            p.x = pic.x;
+            p.y = pic.y;
+            // What an earlier pixel left, each field its own value.
+            double* const fields[4] = {&p.dx3, &p.dy3, &p.r3, &p.fi3};
+            for (int f = 0; f < 4; ++f)
+                for (int k = 0; k < 6; ++k) fields[f][k] = 10 * f + k + 0.5;
+            geometry want[6];
+            bool all_ok = true;
+            for (int k = 0; k < 6; ++k) {
+                const geometry old{fields[0][k], fields[1][k], fields[2][k], fields[3][k], false};
+                want[k] = statements(old, pic.cx[k], pic.cy[k], pic.x, pic.y, pic.offset);
+                all_ok = all_ok && want[k].stored_all;
+            }
+            const uint64_t sqrts = rt::memo::tally(rt::memo::sqrt_call), atans = rt::memo::tally(rt::memo::atan_call);
+            const bool ok = e.centre_geometry(p);
+            EXPECT_EQ(rt::memo::tally(rt::memo::sqrt_call) - sqrts, 6u);
+            EXPECT_EQ(rt::memo::tally(rt::memo::atan_call) - atans, 6u);
+            double rmin = want[0].r, rmax = want[0].r;
+            for (int k = 0; k < 6; ++k) {
+                SCOPED_TRACE(k + 3);
+                EXPECT_EQ(bits(fields[0][k]), bits(want[k].dx));
+                EXPECT_EQ(bits(fields[1][k]), bits(want[k].dy));
+                EXPECT_EQ(bits(fields[2][k]), bits(want[k].r));
+                EXPECT_EQ(bits(fields[3][k]), bits(want[k].fi));
+                rmin = std::min(rmin, want[k].r);
+                rmax = std::max(rmax, want[k].r);
+            }
+            EXPECT_EQ(bits(p.rmin), bits(rmin));
+            EXPECT_EQ(bits(p.rmax), bits(rmax));
+            EXPECT_EQ(bits(p.ob67), bits(want[3].r + want[4].r + 1.25));
+            EXPECT_EQ(ok, all_ok);
         }
-        e.d67 = 1.25;
-        colouring::pixel_state p;
-        p.x = pic.x;
-        p.y = pic.y;
-        // What an earlier pixel left, each field its own value.
-        double* const fields[4] = {&p.dx3, &p.dy3, &p.r3, &p.fi3};
-        for (int f = 0; f < 4; ++f)
-            for (int k = 0; k < 6; ++k) fields[f][k] = 10 * f + k + 0.5;
-        geometry want[6];
-        bool all_ok = true;
-        for (int k = 0; k < 6; ++k) {
-            const geometry old{fields[0][k], fields[1][k], fields[2][k], fields[3][k], false};
-            want[k] = statements(old, pic.cx[k], pic.cy[k], pic.x, pic.y, pic.offset);
-            all_ok = all_ok && want[k].stored_all;
-        }
-        const uint64_t sqrts = rt::memo::tally(rt::memo::sqrt_call), atans = rt::memo::tally(rt::memo::atan_call);
-        const bool ok = e.centre_geometry(p);
-        EXPECT_EQ(rt::memo::tally(rt::memo::sqrt_call) - sqrts, 6u);
-        EXPECT_EQ(rt::memo::tally(rt::memo::atan_call) - atans, 6u);
-        double rmin = want[0].r, rmax = want[0].r;
-        for (int k = 0; k < 6; ++k) {
-            SCOPED_TRACE(k + 3);
-            EXPECT_EQ(bits(fields[0][k]), bits(want[k].dx));
-            EXPECT_EQ(bits(fields[1][k]), bits(want[k].dy));
-            EXPECT_EQ(bits(fields[2][k]), bits(want[k].r));
-            EXPECT_EQ(bits(fields[3][k]), bits(want[k].fi));
-            rmin = std::min(rmin, want[k].r);
-            rmax = std::max(rmax, want[k].r);
-        }
-        EXPECT_EQ(bits(p.rmin), bits(rmin));
-        EXPECT_EQ(bits(p.rmax), bits(rmax));
-        EXPECT_EQ(bits(p.ob67), bits(want[3].r + want[4].r + 1.25));
-        EXPECT_EQ(ok, all_ok);
     }
+    rt::use_wide_lanes(true);
 }
 
 TEST(PixelEvaluation, FormulaPairPerPixelOnlyInTwoFormulaMode) {
