@@ -461,8 +461,25 @@ LineWalk clipped_walk(int x0, int y0, int x1, int y1, int w, int h, int reach) {
 }  // namespace
 
 Picture::LineRun Picture::Raster::line_px(int x0, int y0, int x1, int y1) const {
-    const LineWalk wk = clipped_walk(x0, y0, x1, y1, w, h, 0);
     LineRun run;
+    auto inside = [](int v, int size) { return static_cast<unsigned>(v) < static_cast<unsigned>(size); };
+    if (inside(x0, w) & inside(x1, w) & inside(y0, h) & inside(y1, h)) {
+        // Both ends inside, as most lines are: the whole walk, set up without a
+        // branch on the slope, which is as often one way as the other. The error
+        // term starts at major - minor either way.
+        const int a = std::abs(x1 - x0), b = std::abs(y1 - y0);
+        const ptrdiff_t sx = x0 < x1 ? 1 : -1, row_step = y0 < y1 ? stride : -stride;
+        const int y_major = (a - b) >> 31;  // all ones where b > a
+        const int over = (a - b) & y_major;
+        run.major = a - over, run.minor = b + over;
+        run.major_step = sx ^ ((sx ^ row_step) & y_major);
+        run.minor_step = run.major_step ^ sx ^ row_step;
+        run.e = run.major - run.minor;
+        run.at = static_cast<ptrdiff_t>(y0) * stride + x0;
+        run.n = static_cast<int>(run.major) + 1;
+        return run;
+    }
+    const LineWalk wk = clipped_walk(x0, y0, x1, y1, w, h, 0);
     if (wk.n == 0) return run;
     // Every point of the run is inside. Along the minor axis the walk steps where
     // 2 e <= major, e being the error term (x major) or its negative (y major).
@@ -479,9 +496,73 @@ Picture::LineRun Picture::Raster::line_px(int x0, int y0, int x1, int y1) const 
     return run;
 }
 
+namespace {
+// Runs of at least one lane's width are drawn in lanes; shorter ones walk.
+constexpr int kRunInLanes = 8;
+
+// A run's walk in 512-bit lanes, each lane at a pixel of its own. With
+// f = 2 e - major - 1 the walk makes a minor step where f < 0, and then
+// f += 2 major; otherwise f -= 2 minor. From the first step on, f stays in
+// [lo, lo + 2 major), lo = -2 minor, so k steps take f to the one value in that
+// window congruent to f - 2 k minor modulo 2 major, whatever the steps between.
+struct RunLanes {
+    __m512i f, at;
+    // k steps, for k = 1, 2, 4, 8: 2 k minor = q d + s with 0 <= s < d = 2 major,
+    // and the pixel offset those steps make without the wrap's minor step.
+    long long s[4];
+    ptrdiff_t jump[4];
+    long long lo, d;
+    ptrdiff_t minor_step;
+};
+
+// 2^b steps more on the lanes in `m`.
+__attribute__((target("avx512f,avx512dq,avx512vl"))) inline void advance(RunLanes& r, int b, __mmask8 m) {
+    r.f = _mm512_mask_sub_epi64(r.f, m, r.f, _mm512_set1_epi64(r.s[b]));
+    const __mmask8 wrap = _mm512_mask_cmplt_epi64_mask(m, r.f, _mm512_set1_epi64(r.lo));
+    r.f = _mm512_mask_add_epi64(r.f, wrap, r.f, _mm512_set1_epi64(r.d));
+    r.at = _mm512_mask_add_epi64(r.at, m, r.at, _mm512_set1_epi64(r.jump[b]));
+    r.at = _mm512_mask_add_epi64(r.at, wrap, r.at, _mm512_set1_epi64(r.minor_step));
+}
+
+// A run's pixels eight at a time, lane l on pixel 8 m + l: no lane waits on
+// another's steps. Gives false, drawing nothing, for a run that does not start
+// in the window (none does: its start is a point of the walk).
+__attribute__((target("avx512f,avx512dq,avx512vl"))) bool draw_run_in_lanes(uint32_t* bits,
+                                                                            const Picture::LineRun& run,
+                                                                            uint32_t argb) {
+    RunLanes r;
+    r.d = 2 * run.major, r.lo = -2 * run.minor, r.minor_step = run.minor_step;
+    const long long f0 = 2 * run.e - run.major - 1;
+    if (!(f0 >= r.lo && f0 - r.lo < r.d)) return false;
+    // Doubled without a branch: whether 2 s reaches d is as often so as not.
+    long long q = 0, twice = 2 * run.minor;
+    for (int b = 0; b < 4; ++b) {
+        const long long over = twice - r.d, below = over >> 63;  // all ones: twice < d
+        r.s[b] = over + (r.d & below);
+        q += 1 + below;
+        r.jump[b] = (1LL << b) * run.major_step + q * run.minor_step;
+        twice = 2 * r.s[b], q *= 2;
+    }
+    r.f = _mm512_set1_epi64(f0), r.at = _mm512_set1_epi64(run.at);
+    // Lane l starts l steps on: its bits' steps in turn.
+    advance(r, 0, 0xaa);
+    advance(r, 1, 0xcc);
+    advance(r, 2, 0xf0);
+    const __m256i ink = _mm256_set1_epi32(static_cast<int>(argb));
+    for (int n = run.n;;) {
+        const __mmask8 on = n >= 8 ? 0xff : static_cast<__mmask8>((1u << n) - 1);
+        _mm512_mask_i64scatter_epi32(bits, on, r.at, ink, 4);
+        if ((n -= 8) <= 0) break;
+        advance(r, 3, 0xff);
+    }
+    return true;
+}
+}  // namespace
+
 void Picture::draw_run(const LineRun& run, uint32_t argb, Slopes slopes) {
     if (run.n == 0) return;
     dirty_ = true;
+    if (run.n >= kRunInLanes && wide_lanes() && draw_run_in_lanes(bits_, run, argb)) return;
     uint32_t* at = bits_ + run.at;
     const long long major = run.major, minor = run.minor;
     const ptrdiff_t major_step = run.major_step, minor_step = run.minor_step;

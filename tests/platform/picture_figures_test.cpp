@@ -266,22 +266,30 @@ TEST(PictureFigures, WidePenPointIsItsDot) {
 
 // Every pair of ends, inside, on the edges, just past each edge and corner and far
 // outside, both ways round: only the part inside is walked, and it must be the part
-// of the whole line.
+// of the whole line. Then short lines of every slope from a point inside and from
+// one by a corner. With the wide lanes and without.
 TEST(PictureFigures, LinesMatchThePointByPointDrawing) {
     const std::pair<int, int> ends[] = {
         {100, 75}, {0, 0},     {199, 149}, {0, 149},  {199, 0},    {150, 20},    {37, 130},   {-40, 60},
         {230, 100}, {120, -25}, {60, 190},  {-90, -70}, {-1, -1},    {200, 150},   {-1, 150},   {200, -1},
         {-3, 40},  {203, 90},  {70, -2},   {130, 152}, {-5000, 61}, {7003, -2999}, {101, 40000}, {-20000, -14999},
         {26000, 19501}};
-    for (const int width : {1, 2, 3, 8}) {
-        Picture p(204, 154), ahead(204, 154);
-        Reference ref(p.width(), p.height(), p.get(0, 0));
-        p.draw_width = ref.draw_width = width;
-        // A one-pixel line's run found ahead, from the picture's raster, draws the same.
-        const Picture::Raster raster = ahead.raster();
-        long colour = 1;
-        for (const auto& [x0, y0] : ends)
-            for (const auto& [x1, y1] : ends) {
+    std::vector<std::tuple<int, int, int, int>> lines;
+    for (const auto& [x0, y0] : ends)
+        for (const auto& [x1, y1] : ends) lines.emplace_back(x0, y0, x1, y1);
+    for (const auto& [x0, y0] : {std::pair{100, 75}, {4, 146}})
+        for (int dx = -21; dx <= 21; ++dx)
+            for (int dy = -21; dy <= 21; ++dy) lines.emplace_back(x0, y0, x0 + dx, y0 + dy);
+    for (const bool lanes : {true, false}) {
+        use_wide_lanes(lanes);
+        for (const int width : {1, 2, 3, 8}) {
+            Picture p(204, 154), ahead(204, 154);
+            Reference ref(p.width(), p.height(), p.get(0, 0));
+            p.draw_width = ref.draw_width = width;
+            // A one-pixel line's run found ahead, from the picture's raster, draws the same.
+            const Picture::Raster raster = ahead.raster();
+            long colour = 1;
+            for (const auto& [x0, y0, x1, y1] : lines) {
                 colour = colour * 7 % 16777213;  // each line its own colour, so overdraw order shows
                 p.line(x0, y0, x1, y1, colour);
                 ref.line(x0, y0, x1, y1, to_argb(colour));
@@ -289,12 +297,15 @@ TEST(PictureFigures, LinesMatchThePointByPointDrawing) {
                     ahead.draw_run(raster.line(x0, y0, x1, y1), to_argb(colour),
                                    colour % 2 ? Picture::Slopes::Varied : Picture::Slopes::Alike);
             }
-        const Mismatch m = compare(p, ref);
-        EXPECT_EQ(m.count, 0) << "pen " << width << ", first at (" << m.x << "," << m.y << ")";
-        if (width != 1) continue;
-        const Mismatch r = compare(ahead, ref);
-        EXPECT_EQ(r.count, 0) << "runs found ahead, first at (" << r.x << "," << r.y << ")";
+            const Mismatch m = compare(p, ref);
+            EXPECT_EQ(m.count, 0) << "lanes " << lanes << " pen " << width << ", first at (" << m.x << "," << m.y
+                                  << ")";
+            if (width != 1) continue;
+            const Mismatch r = compare(ahead, ref);
+            EXPECT_EQ(r.count, 0) << "lanes " << lanes << ", runs found ahead, first at (" << r.x << "," << r.y << ")";
+        }
     }
+    use_wide_lanes(true);
 }
 
 // Ends at the far limit of the coordinates: the part inside is still the line's.
