@@ -1,8 +1,8 @@
 #include "field_pattern/engine.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <immintrin.h>
 #include <iterator>
@@ -211,12 +211,9 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) bool centre_geometry_wide(c
     _mm512_mask_storeu_pd(&p.dx3, six, dx);
     _mm512_mask_storeu_pd(&p.dy3, six, dy);
     _mm512_mask_storeu_pd(&p.r3, six, r);
-    rt::memo::count(rt::memo::sqrt_call, 6);
     alignas(64) double qs[8];
     _mm512_store_pd(qs, q);
-    double* const fi = &p.fi3;
-    for (int k = 0; k < 6; ++k) fi[k] = std::atan(qs[k]);
-    rt::memo::count(rt::memo::atan_call, 6);
+    lanes_angles(qs, p);
     return true;
 }
 }  // namespace engine_detail

@@ -240,6 +240,15 @@ struct centre_lanes {
     return _mm_add_pd(_mm_sub_pd(l.r, l.r), _mm_sub_pd(l.q, l.q));
 }
 
+// The six angles from the quotients, where none of the centres' statements fails
+// (the arctangent of a finite quotient is finite: its statement cannot fail either).
+inline void lanes_angles(const double* q, colouring::pixel_state& p) {
+    rt::memo::count(rt::memo::sqrt_call, 6);
+    double* const fi = &p.fi3;
+    for (int k = 0; k < 6; ++k) fi[k] = std::atan(q[k]);
+    rt::memo::count(rt::memo::atan_call, 6);
+}
+
 inline bool centre_geometry_lanes(const field_centre* c, double x, double y, double offset,
                                   colouring::pixel_state& p) {
     const __m128d vx = _mm_set1_pd(x), vy = _mm_set1_pd(y), voff = _mm_set1_pd(offset);
@@ -265,13 +274,9 @@ inline bool centre_geometry_lanes(const field_centre* c, double x, double y, dou
         _mm_storeu_pd(dy + 2 * k, ls[k]->dy);
         _mm_storeu_pd(r + 2 * k, ls[k]->r);
     }
-    rt::memo::count(rt::memo::sqrt_call, 6);
     alignas(16) double q[6];
     for (int k = 0; k < 3; ++k) _mm_store_pd(q + 2 * k, ls[k]->q);
-    // The arctangent of a finite quotient is finite: its statement cannot fail.
-    double* const fi = &p.fi3;
-    for (int k = 0; k < 6; ++k) fi[k] = std::atan(q[k]);
-    rt::memo::count(rt::memo::atan_call, 6);
+    lanes_angles(q, p);
     return true;
 }
 // The same statements for the six centres in one 512-bit vector, where the
