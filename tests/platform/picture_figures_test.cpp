@@ -202,8 +202,9 @@ INSTANTIATE_TEST_SUITE_P(PenAndFill, LargeFiguresRow, ::testing::Combine(::testi
 
 // A walk's dots: at each point in turn, where the picture is black there, a
 // circle; later points see the circles drawn before them. Points inside, on and
-// next to the edges and off the picture; small circles and a larger one, black
-// and coloured fills, a wide pen.
+// next to the edges and off the picture, scattered and in short steps that land
+// on the circles just drawn, in calls of several lengths; small circles and a
+// larger one, black and coloured outlines and fills, a wide pen.
 TEST(PictureFigures, CirclesWhereBlackMatchThePointByPointDrawing) {
     Picture blank(44, 34);
     blank.set_back_color(0);
@@ -214,10 +215,15 @@ TEST(PictureFigures, CirclesWhereBlackMatchThePointByPointDrawing) {
     uint32_t seed = 12345;
     auto next = [&](int span) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % span; };
     for (int k = 0; k < 400; ++k) xs.push_back(static_cast<int16_t>(next(w + 6) - 3)), ys.push_back(static_cast<int16_t>(next(h + 6) - 3));
+    for (int k = 0, x = w / 2, y = h / 2; k < 600; ++k) {
+        x = (x + next(9) - 4 + w + 9) % (w + 6) - 3, y = (y + next(9) - 4 + h + 9) % (h + 6) - 3;
+        xs.push_back(static_cast<int16_t>(x)), ys.push_back(static_cast<int16_t>(y));
+    }
+    const int lengths[] = {20, 37, 100, 1};
     for (const bool lanes : {true, false})
         for (const int width : {1, 3})
             for (const double r : {0.0, 1.0, 2.0, 2.5, 6.0})
-                for (const long colour : {kInk, -1L})
+                for (const long colour : {kInk, 0L, -1L})
                     for (const long fill : {kPaint, 0L, -1L}) {
                         use_wide_lanes(lanes);
                         Picture p(blank);
@@ -229,10 +235,11 @@ TEST(PictureFigures, CirclesWhereBlackMatchThePointByPointDrawing) {
                             for (int x = 0; x < w; ++x) ref.px[static_cast<size_t>(y) * w + x] = blank.get(x, y);
                         ref.draw_width = width;
                         int last = -1, expected_last = -1;
-                        for (size_t k = 0; k < xs.size(); k += 20) {
-                            const int got = p.circles_where_black(&xs[k], &ys[k], 20, r, colour);
+                        for (size_t k = 0, call = 0, length = 0; k < xs.size(); k += length, ++call) {
+                            length = std::min<size_t>(lengths[call % std::size(lengths)], xs.size() - k);
+                            const int got = p.circles_where_black(&xs[k], &ys[k], static_cast<int>(length), r, colour);
                             last = got < 0 ? last : static_cast<int>(k) + got;
-                            for (size_t n = k; n < k + 20; ++n) {
+                            for (size_t n = k; n < k + length; ++n) {
                                 const int x = xs[n], y = ys[n];
                                 if (x < 0 || x >= w || y < 0 || y >= h) continue;
                                 if ((ref.px[static_cast<size_t>(y) * w + x] & 0xffffffu) != 0) continue;
