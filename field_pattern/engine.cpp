@@ -219,7 +219,7 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) bool centre_geometry_wide(c
 }  // namespace engine_detail
 
 bool field_engine::begin_picture() {
-    wide_lanes_ = rt::wide_lanes();
+    wide_lanes_ = rt::lanes_at_least(rt::Lanes::avx512);
     if (options.test_click && click == 0) {
         end_steps();
         return false;

@@ -35,6 +35,7 @@
 #include "platform/numeric.h"
 #include "platform/parallel.h"
 #include "platform/random.h"
+#include "platform/lanes.h"
 #include "platform/vector_state.h"
 
 namespace field_pattern {
@@ -176,9 +177,9 @@ private:
 
     void end_steps();
     [[noreturn]] static void colour_draws_differ();
-    // Whether the centre geometry takes 512-bit lanes (rt::wide_lanes when the engine
+    // Whether the centre geometry takes 512-bit lanes (rt::lanes when the engine
     // was made and at each picture's start).
-    bool wide_lanes_ = rt::wide_lanes();
+    bool wide_lanes_ = rt::lanes_at_least(rt::Lanes::avx512);
     // sir / osx and osx / 2 (and the same for y) of the picture
     rt::Real x_scale_, x_half_, y_scale_, y_half_;
     // The model x of each column and y of each row of the picture, before the
@@ -280,7 +281,7 @@ inline bool centre_geometry_lanes(const field_centre* c, double x, double y, dou
     return true;
 }
 // The same statements for the six centres in one 512-bit vector, where the
-// processor has the lanes (rt::wide_lanes); the same bits.
+// processor has the lanes (rt::lanes); the same bits.
 bool centre_geometry_wide(const field_centre* c, double x, double y, double offset, colouring::pixel_state& p);
 }  // namespace engine_detail
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -29,10 +31,16 @@ int hardware_threads() {
 }
 
 int default_threads() {
-    if (const char* s = std::getenv("RIDOR_THREADS")) {
-        const int n = std::atoi(s);
-        if (n > 0) return std::min(n, 256);
-    }
+    const char* s = std::getenv("RIDOR_THREADS");
+    if (!s) return hardware_threads();
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(s, &end, 10);
+    if (end != s && *end == '\0' && errno == 0 && n > 0) return static_cast<int>(std::min(n, 256L));
+    // Said once: the pool may be made again (set_pool_threads) and would say it again.
+    static bool said = false;
+    if (!std::exchange(said, true))
+        std::fprintf(stderr, "RIDOR_THREADS=\"%s\" is not a whole number above 0: one thread per core is used\n", s);
     return hardware_threads();
 }
 

@@ -39,7 +39,8 @@
 namespace rt {
 
 // Threads the pool computes with, the calling thread included (at least 1). From
-// RIDOR_THREADS when set, else one per core this process may run on.
+// RIDOR_THREADS when set (at most 256), else one per core this process may run on;
+// a RIDOR_THREADS that is not a whole number above 0 is said once on standard error.
 int pool_threads();
 // Forces the pool's size (tests, benchmarks); n <= 0 goes back to the default.
 // Call it from the GUI thread while nothing runs on the pool.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/image_memory.h"
+#include "platform/lanes.h"
 #include "platform/text_fonts.h"
 #include "platform/vector_state.h"
 
@@ -562,7 +563,7 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) bool draw_run_in_lanes(uint
 void Picture::draw_run(const LineRun& run, uint32_t argb, Slopes slopes) {
     if (run.n == 0) return;
     dirty_ = true;
-    if (run.n >= kRunInLanes && wide_lanes() && draw_run_in_lanes(bits_, run, argb)) return;
+    if (run.n >= kRunInLanes && lanes_at_least(Lanes::avx512) && draw_run_in_lanes(bits_, run, argb)) return;
     uint32_t* at = bits_ + run.at;
     const long long major = run.major, minor = run.minor;
     const ptrdiff_t major_step = run.major_step, minor_step = run.minor_step;
@@ -833,7 +834,7 @@ int Picture::circles_where_black(const int16_t* x, const int16_t* y, int count, 
     auto clipped = [&](int k) {
         if (black(k)) circle_on_pixel(x[k], y[k], r, colour), done.last = k;
     };
-    if (wide_lanes()) {
+    if (lanes_at_least(Lanes::avx512)) {
         const int top = FigureTables::kPatternReach - ey;
         while ((k = stamp_rows_where_black(bits_, stride_, w_, h_, ex, ey, pat.outline_row + top, pat.fill_row + top,
                                            argb, fill_argb, x, y, k, count, done)) < count)

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "platform/vector_state.h"
+#include "platform/lanes.h"
 
 namespace rt {
 
@@ -60,7 +60,7 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) void Random::below_draws_av
 }
 
 void Random::below_draws(uint64_t state, int span, int* out, int count) {
-    if (wide_lanes()) below_draws_avx512(state, span, out, count);
+    if (lanes_at_least(Lanes::avx512)) below_draws_avx512(state, span, out, count);
     else below_draws_scalar(state, span, out, count);
 }
 

@@ -11,10 +11,4 @@ namespace rt {
 
 void clear_vector_state();
 
-// Whether routines that have a form in 512-bit lanes (AVX-512 F, DQ and VL) use
-// it: where the processor has them, unless turned off. Both forms give the same
-// results; tests turn the lanes off to compare them.
-bool wide_lanes();
-void use_wide_lanes(bool on);
-
 }  // namespace rt

@@ -1,6 +1,6 @@
-// Built with -ffp-contract=off: no step may fuse a multiply into an add, in the
-// lanes or in the scalar loop, so both round exactly as the loop is written.
 #include "programs/fractelo/escape.h"
+
+#include "platform/lanes.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -127,8 +127,7 @@ __attribute__((target("avx2"))) void iterate_in_lanes(double cr, const double* c
 
 Lanes best_lanes() {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 ? Lanes::Vector : Lanes::Scalar;
+    return rt::lanes_at_least(rt::Lanes::avx2) ? Lanes::Vector : Lanes::Scalar;
 #else
     return Lanes::Scalar;
 #endif

@@ -13,7 +13,7 @@
 #include "platform/random.h"
 #include "platform/settings.h"
 #include "platform/text_codes.h"
-#include "platform/vector_state.h"
+#include "platform/lanes.h"
 #include "programs/glyphora/name_seed.h"
 
 namespace glyphora {
@@ -371,7 +371,7 @@ void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Pic
     walk_points own;
     double* const us = points ? points->u : own.u;
     double* const vs = points ? points->v : own.v;
-    if (rt::wide_lanes() && walk_in_lanes(draws, reach, map, a, us, vs)) return;
+    if (rt::lanes_at_least(rt::Lanes::avx512) && walk_in_lanes(draws, reach, map, a, us, vs)) return;
     double u = a.u0, v = a.v0;
     for (int k = 0; k < kWalkSteps; ++k) {
         const int du = draws[2 * k] - reach, dv = draws[2 * k + 1] - reach;
@@ -382,7 +382,7 @@ void Form1::walk_steps(uint64_t from, Real px, Real py, int reach, const rt::Pic
         us[k] = u;
         vs[k] = v;
     }
-    if (rt::wide_lanes()) {
+    if (rt::lanes_at_least(rt::Lanes::avx512)) {
         walk_pixels_avx512(us, map.left, map.sx, a.x, kWalkSteps);
         walk_pixels_avx512(vs, map.top, map.sy, a.y, kWalkSteps);
         return;

@@ -1,9 +1,8 @@
 // The escape-time iteration and its deformation factors. Both run under the rule
 // that a failing statement is skipped and its target keeps its value.
-// Built with -ffp-contract=off: the vector lanes and the scalar loops round exactly
-// as the statements are written.
 #include <cmath>
 
+#include "platform/lanes.h"
 #include "programs/tressil/tressil.h"
 
 #if defined(__x86_64__)
@@ -354,7 +353,7 @@ RIDOR_AVX2 v4d by_n(const double* table, v4d n) {
 }  // namespace
 
 bool Iteration::quads_apply() const {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = rt::lanes_at_least(rt::Lanes::avx2);
     const bool factors = type_ == 2 || type_ == 12;
     return avx2 && (!factors || (p1_.kind != FactorPlan::PerStep && p2_.kind != FactorPlan::PerStep));
 }

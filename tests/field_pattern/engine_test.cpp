@@ -17,7 +17,7 @@
 #include "field_pattern/presets.h"
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "platform/vector_state.h"
+#include "platform/lanes.h"
 
 using field_pattern::field_engine;
 using field_pattern::field_state;
@@ -416,7 +416,7 @@ TEST(PixelEvaluation, GeometryIsTheStatementsOneByOneToTheBitWhereverTheyFail) {
         for (const picture& pic : pictures) {
             SCOPED_TRACE(pic.name);
             SCOPED_TRACE(lanes ? "wide lanes" : "two lanes");
-            rt::use_wide_lanes(lanes);
+            rt::cap_lanes(lanes ? rt::Lanes::avx512 : rt::Lanes::scalar);
             field_engine e;
             e.options.coordinate_offset = pic.offset;
             for (int k = 0; k < 6; ++k) {
@@ -458,7 +458,7 @@ TEST(PixelEvaluation, GeometryIsTheStatementsOneByOneToTheBitWhereverTheyFail) {
             EXPECT_EQ(ok, all_ok);
         }
     }
-    rt::use_wide_lanes(true);
+    rt::cap_lanes(rt::Lanes::avx512);
 }
 
 TEST(PixelEvaluation, FormulaPairPerPixelOnlyInTwoFormulaMode) {

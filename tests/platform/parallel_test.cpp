@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -374,6 +375,29 @@ TEST(Parallel, SizeFromTheEnvironmentOrTheHardware) {
     set_pool_threads(0);
     EXPECT_GE(pool_threads(), 1);
     EXPECT_LE(pool_threads(), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+}
+
+TEST(Parallel, AThreadCountThatIsNoneFallsBackToTheCoresAndSaysSoOnce) {
+    unsetenv("RIDOR_THREADS");
+    set_pool_threads(1);
+    set_pool_threads(0);
+    const int cores = pool_threads();
+    int said = 0;
+    for (const char* bad : {"0", "-3", "abc", "", "4x"}) {
+        setenv("RIDOR_THREADS", bad, 1);
+        set_pool_threads(1);  // the default pool made again, from the variable
+        set_pool_threads(0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(pool_threads(), cores) << '"' << bad << '"';
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!err.empty()) {
+            ++said;
+            EXPECT_NE(err.find("RIDOR_THREADS=\"" + std::string(bad) + "\""), std::string::npos) << err;
+        }
+    }
+    EXPECT_EQ(said, 1);
+    unsetenv("RIDOR_THREADS");
+    set_pool_threads(0);
 }
 
 TEST(Parallel, ChunkFromCost) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/picture.h"
-#include "platform/vector_state.h"
+#include "platform/lanes.h"
 
 using namespace rt;
 
@@ -225,7 +225,7 @@ TEST(PictureFigures, CirclesWhereBlackMatchThePointByPointDrawing) {
             for (const double r : {0.0, 1.0, 2.0, 2.5, 6.0})
                 for (const long colour : {kInk, 0L, -1L})
                     for (const long fill : {kPaint, 0L, -1L}) {
-                        use_wide_lanes(lanes);
+                        rt::cap_lanes(lanes ? rt::Lanes::avx512 : rt::Lanes::scalar);
                         Picture p(blank);
                         p.draw_width = width;
                         p.fill_style = fill >= 0 ? FillStyle::Solid : FillStyle::Transparent;
@@ -254,7 +254,7 @@ TEST(PictureFigures, CirclesWhereBlackMatchThePointByPointDrawing) {
                                               << ")";
                         EXPECT_EQ(last, expected_last) << "r " << r;
                     }
-    use_wide_lanes(true);
+    rt::cap_lanes(rt::Lanes::avx512);
 }
 
 // A lone wide-pen point is the pen's round dot.
@@ -288,7 +288,7 @@ TEST(PictureFigures, LinesMatchThePointByPointDrawing) {
         for (int dx = -21; dx <= 21; ++dx)
             for (int dy = -21; dy <= 21; ++dy) lines.emplace_back(x0, y0, x0 + dx, y0 + dy);
     for (const bool lanes : {true, false}) {
-        use_wide_lanes(lanes);
+        rt::cap_lanes(lanes ? rt::Lanes::avx512 : rt::Lanes::scalar);
         for (const int width : {1, 2, 3, 8}) {
             Picture p(204, 154), ahead(204, 154);
             Reference ref(p.width(), p.height(), p.get(0, 0));
@@ -312,7 +312,7 @@ TEST(PictureFigures, LinesMatchThePointByPointDrawing) {
             EXPECT_EQ(r.count, 0) << "lanes " << lanes << ", runs found ahead, first at (" << r.x << "," << r.y << ")";
         }
     }
-    use_wide_lanes(true);
+    rt::cap_lanes(rt::Lanes::avx512);
 }
 
 // Ends at the far limit of the coordinates: the part inside is still the line's.

@@ -6,7 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "platform/vector_state.h"
+#include "platform/lanes.h"
 
 using namespace rt;
 
@@ -83,7 +83,7 @@ TEST(Random, DrawsTakenAheadAreTheGeneratorsDraws) {
     std::vector<uint64_t> states{0, ~0ull, ~0ull - 3 * 0x9e3779b97f4a7c15ULL};
     for (int k = 0; k < 300; ++k) states.push_back(seeds.state()), seeds.rnd();
     for (const bool lanes : {true, false}) {
-        use_wide_lanes(lanes);
+        rt::cap_lanes(lanes ? rt::Lanes::avx512 : rt::Lanes::scalar);
         for (const uint64_t state : states)
             for (const int span : {1, 2, 5, 9, 1000003, 1 << 29})
                 for (const int count : {0, 1, 7, 8, 13, 40, 41}) {
@@ -96,7 +96,7 @@ TEST(Random, DrawsTakenAheadAreTheGeneratorsDraws) {
                     EXPECT_EQ(ahead[count], -7);  // nothing past the run
                 }
     }
-    use_wide_lanes(true);
+    rt::cap_lanes(rt::Lanes::avx512);
 }
 
 TEST(Clock, InjectedClockGivesStampsAndSeconds) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/lanes.h"
 #include "platform/parallel.h"
 
 namespace {
@@ -15,6 +16,7 @@ class RestoreGlobals : public ::testing::EmptyTestEventListener {
         rt::set_clock(nullptr);
         rt::set_ticks(nullptr);
         rt::set_pool_threads(0);
+        rt::cap_lanes(rt::Lanes::avx512);
     }
 };
 

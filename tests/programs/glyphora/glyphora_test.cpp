@@ -15,7 +15,7 @@
 #include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
-#include "platform/vector_state.h"
+#include "platform/lanes.h"
 #include "programs/glyphora/glyphora.h"
 
 using glyphora::Form1;
@@ -234,7 +234,7 @@ TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
     seeds.randomize(99);
     auto expected_pixel = [](int p) { return p >= 0 && p <= INT16_MAX ? p : -1; };
     for (const bool lanes : {true, false}) {
-        rt::use_wide_lanes(lanes);
+        rt::cap_lanes(lanes ? rt::Lanes::avx512 : rt::Lanes::scalar);
         for (const rt::Picture::PixelMap& map : maps)
             for (const int reach : {2, 4})
                 for (int n = 0; n < 400; ++n) {
@@ -271,7 +271,7 @@ TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
         Form1::walk_steps(1, rt::Real::fail(), rt::Real(5), 4, maps[0], failed);
         EXPECT_FALSE(failed.drawn);
     }
-    rt::use_wide_lanes(true);
+    rt::cap_lanes(rt::Lanes::avx512);
 }
 
 TEST_F(Glyphora, TheRadiusSwingsBetweenThreeAndTwentyFive) {
