@@ -355,7 +355,7 @@ void set_do_events_hook(std::function<void(long)> hook) {
 int event_nesting() { return pump().depth; }
 void note_handler_run() {
     finish_ahead_work();
-    ++yield_state.handlers;
+    ++detail::handler_runs;
 }
 bool nesting_full() { return pump().depth > kMaxEventNesting; }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/parallel.h"
+
 class QPushButton;
 
 namespace rt {
@@ -117,11 +119,7 @@ void do_events_wait(int max_ms = 10);
 inline long do_events_count();
 void set_do_events_hook(std::function<void(long)> hook);
 constexpr int kMaxEventNesting = 32;
-// Handlers run so far (a button's click, a mouse-down, the close control, wherever
-// they are dispatched: do_events, do_events_wait, input present() held back, the
-// test hook). Work computed ahead across yields notes it and, where it has moved,
-// computes again from there: a handler may have changed what that work read.
-inline long handler_generation();
+// handler_generation() (platform/parallel.h) counts the handlers run so far.
 // Counts a handler run that does not come through this file's controls. Every handler
 // starts with it: it finishes the work out ahead first (finish_ahead_work).
 void note_handler_run();
@@ -133,7 +131,6 @@ namespace detail {
 // What a yield counts and reads at every call (GUI thread only).
 struct YieldState {
     long calls = 0;
-    long handlers = 0;
     long long last_dispatch_ns = 0;
     bool hooked = false;
 };
@@ -161,7 +158,6 @@ inline void do_events(bool force) {
     detail::dispatch_at_yield(t);
 }
 inline long do_events_count() { return detail::yield_state.calls; }
-inline long handler_generation() { return detail::yield_state.handlers; }
 
 // Ends the program at once, from any depth.
 [[noreturn]] void end_program(int code = 0);

@@ -20,7 +20,7 @@ namespace rt {
 
 namespace {
 
-int hardware_threads() {
+int cores_of_process() {
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
@@ -29,10 +29,15 @@ int hardware_threads() {
     }
     return std::max(1u, std::thread::hardware_concurrency());
 }
+int hardware_threads() {
+    static const int cores = cores_of_process();
+    return cores;
+}
 
-int default_threads() {
+// The threads RIDOR_THREADS gives, or 0 where it gives none.
+int threads_from_environment() {
     const char* s = std::getenv("RIDOR_THREADS");
-    if (!s) return hardware_threads();
+    if (!s) return 0;
     char* end = nullptr;
     errno = 0;
     const long n = std::strtol(s, &end, 10);
@@ -41,7 +46,7 @@ int default_threads() {
     static bool said = false;
     if (!std::exchange(said, true))
         std::fprintf(stderr, "RIDOR_THREADS=\"%s\" is not a whole number above 0: one thread per core is used\n", s);
-    return hardware_threads();
+    return 0;
 }
 
 thread_local bool in_task = false;
@@ -69,11 +74,17 @@ public:
         for (auto& t : workers_) t.join();
     }
     int threads() const { return static_cast<int>(workers_.size()) + 1; }
+    // Workers not asleep: in a job, or looking for the next. Read without the lock.
+    int awake_workers() const {
+        return static_cast<int>(workers_.size()) - sleeping_.load(std::memory_order_relaxed);
+    }
 
-    void post(long begin, long end, long chunk, long chunks, detail::ChunkFn fn, void* body) {
+    // `helpers`: the most workers that join the job beside the calling thread.
+    void post(long begin, long end, long chunk, long chunks, int helpers, detail::ChunkFn fn, void* body) {
         int sleepers = 0;
         {
             std::lock_guard lock(mutex_);
+            helpers_ = helpers;
             begin_ = begin;
             end_ = end;
             chunk_ = chunk;
@@ -84,7 +95,7 @@ public:
             next_.store(0, std::memory_order_relaxed);
             open_ = true;
             posted_.fetch_add(1, std::memory_order_release);
-            sleepers = sleeping_;
+            sleepers = sleeping_.load(std::memory_order_relaxed);
         }
         // Waking a thread costs the waker a system call and more: the GUI thread wakes
         // one, and each thread it wakes wakes up to two more.
@@ -153,8 +164,10 @@ private:
             --sleeping_;
             if (stopping_) return;
             seen = posted_.load(std::memory_order_relaxed);
-            joined_.fetch_add(1, std::memory_order_relaxed);
-            const int sleepers = next_.load(std::memory_order_relaxed) < chunks_ ? sleeping_ : 0;
+            if (joined_.load(std::memory_order_relaxed) >= helpers_) continue;  // the job has its threads
+            const int joined = joined_.fetch_add(1, std::memory_order_relaxed) + 1;
+            const int sleepers =
+                next_.load(std::memory_order_relaxed) < chunks_ ? std::min(sleeping_.load(), helpers_ - joined) : 0;
             lock.unlock();
             for (int n = 0; n < std::min(sleepers, 2); ++n) wake_.notify_one();
             take_chunks();
@@ -168,7 +181,8 @@ private:
     std::condition_variable wake_, left_;
     bool stopping_ = false;
     bool open_ = false;
-    int sleeping_ = 0;  // workers waiting on wake_
+    std::atomic<int> sleeping_{0};  // workers waiting on wake_; changed under mutex_, also read without it
+    int helpers_ = 0;   // of the job: the most workers that join it
     std::atomic<int> joined_{0};  // changed under mutex_, also read without it
     std::atomic<unsigned long> posted_{0};
     // The job, fixed while it is open.
@@ -182,6 +196,7 @@ private:
 struct PoolState {
     int wanted = 0;  // 0: the default
     Pool* pool = nullptr;
+    bool by_load = false;  // the pool's size is the default: a job takes the cores other programs leave
     // Set while a job is out: a second caller meanwhile computes alone.
     std::atomic<bool> busy{false};
 };
@@ -191,15 +206,27 @@ PoolState& state() {
     return *s;
 }
 
+int threads_for_load(int threads, int own_awake);
+
 Pool& pool() {
     PoolState& s = state();
-    if (!s.pool) s.pool = new Pool(s.wanted > 0 ? s.wanted : default_threads());
+    if (!s.pool) {
+        const int given = s.wanted > 0 ? s.wanted : threads_from_environment();
+        s.by_load = given == 0;
+        s.pool = new Pool(given > 0 ? given : hardware_threads());
+    }
     return *s.pool;
 }
 
 }  // namespace
 
 int pool_threads() { return pool().threads(); }
+
+int job_threads() {
+    PoolState& s = state();
+    Pool& p = pool();
+    return s.by_load ? threads_for_load(p.threads(), p.awake_workers()) : p.threads();
+}
 
 void set_pool_threads(int n) {
     PoolState& s = state();
@@ -230,6 +257,45 @@ double task_ns() {
 }
 }  // namespace
 
+int usable_threads(int threads, int cores, int runnable, int own_awake) {
+    // The reader is runnable itself, and so are the workers still looking for work.
+    const int others = std::max(0, runnable - 1 - own_awake);
+    return std::clamp(cores - others, 1, std::max(1, threads));
+}
+
+namespace {
+// Runnable tasks on the machine now, from /proc/loadavg ("0.50 0.40 0.30 3/412 999");
+// -1 where it cannot be read.
+int runnable_tasks() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (!f) return -1;
+    double a, b, c;
+    int runnable = -1, total = 0;
+    if (std::fscanf(f, "%lf %lf %lf %d/%d", &a, &b, &c, &runnable, &total) != 5) runnable = -1;
+    std::fclose(f);
+    return runnable;
+}
+
+// Threads a job takes at the default size: the pool's, but no more than the cores
+// other programs leave (the calling thread at least). A worker the scheduler puts
+// beside another program's busy thread gets half a core, and the job waits for its
+// chunks: on a machine loaded with four busy loops, eight threads drew slower than one.
+// The count is read again at most every few milliseconds (on the GUI thread, which
+// posts every job).
+int threads_for_load(int threads, int own_awake) {
+    using clock = std::chrono::steady_clock;
+    static clock::time_point read_at{};
+    static int usable = threads;
+    const clock::time_point now = clock::now();
+    if (now - read_at > std::chrono::milliseconds(10)) {
+        read_at = now;
+        const int runnable = runnable_tasks();
+        usable = runnable < 0 ? threads : usable_threads(threads, hardware_threads(), runnable, own_awake);
+    }
+    return std::min(usable, threads);
+}
+}  // namespace
+
 long chunk_for_cost(double ns_per_index) {
     if (!(ns_per_index > 0)) return 1L << 20;
     return std::max(1L, static_cast<long>(std::ceil(task_ns() / ns_per_index)));
@@ -244,7 +310,7 @@ bool post_chunks(long begin, long end, long min_chunk, ChunkFn fn, void* body) {
     PoolState& s = state();
     if (s.busy.exchange(true, std::memory_order_acquire)) return false;
     Pool& p = pool();
-    const int threads = p.threads();
+    const int threads = s.by_load ? threads_for_load(p.threads(), p.awake_workers()) : p.threads();
     if (threads == 1) {
         s.busy.store(false, std::memory_order_release);
         return false;
@@ -253,7 +319,7 @@ bool post_chunks(long begin, long end, long min_chunk, ChunkFn fn, void* body) {
     const long chunks_wanted = std::min(n / min_chunk, 4L * threads);
     const long chunk = (n + chunks_wanted - 1) / chunks_wanted;
     const long chunks = (n + chunk - 1) / chunk;
-    p.post(begin, end, chunk, chunks, fn, body);
+    p.post(begin, end, chunk, chunks, threads - 1, fn, body);
     return true;
 }
 
@@ -305,6 +371,8 @@ void AheadJob::finish() {
 namespace {
 BeforeHandlers* innermost = nullptr;  // GUI thread only
 }
+
+constinit long detail::handler_runs = 0;
 
 BeforeHandlers::BeforeHandlers(std::function<void()> write) : write_(std::move(write)), outer_(innermost) {
     innermost = this;

@@ -45,6 +45,13 @@ int pool_threads();
 // Forces the pool's size (tests, benchmarks); n <= 0 goes back to the default.
 // Call it from the GUI thread while nothing runs on the pool.
 void set_pool_threads(int n);
+// The threads the next job takes, the calling thread included: pool_threads(), but
+// at the default size no more than the cores other programs leave free (at least 1).
+// A drawing loop that would share its work out on one thread steps it in order instead.
+int job_threads();
+// The threads a job takes of `threads` on `cores` cores while `runnable` tasks are
+// runnable on the machine, `own_awake` of them this pool's workers besides the caller.
+int usable_threads(int threads, int cores, int runnable, int own_awake);
 
 // The fewest positions worth a task when one position costs about `ns_per_index`
 // nanoseconds: below that, handing the task to another thread costs more than it saves.
@@ -125,6 +132,16 @@ private:
     bool posted_ = false;
     std::exception_ptr error_;  // a chunk's, kept for finish() where another caller joined
 };
+
+namespace detail {
+extern constinit long handler_runs;  // GUI thread only
+}
+// Handlers run so far (a button's click, a mouse-down, the close control, wherever
+// they are dispatched: do_events, do_events_wait, input present() held back, the
+// test hook; platform/form.h counts them). Work computed ahead across yields notes
+// it and, where it has moved, computes again from there: a handler may have changed
+// what that work read.
+inline long handler_generation() { return detail::handler_runs; }
 
 // Finishes the job an AheadJob has out, if any, keeping an exception for its own
 // finish(), then writes what the loops that apply ahead hold back (BeforeHandlers).

@@ -38,27 +38,9 @@
 #include <utility>
 
 #include "platform/parallel.h"
+#include "platform/work_ahead.h"
 
 namespace rt {
-
-namespace detail {
-template <class T>
-bool same_input(const T& a, const T& b) {
-    if constexpr (std::is_same_v<T, double>) return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-    else if constexpr (std::is_same_v<T, float>) return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-    else return a == b;
-}
-}  // namespace detail
-
-// Whether two keys' fields (std::tie of them) are the same inputs: floating-point
-// values equal to the bit, since a key that holds -0 where the row was computed for
-// 0, or a NaN, must not pass for the same inputs; other fields by ==.
-template <class Tuple>
-bool same_inputs(const Tuple& a, const Tuple& b) {
-    return [&]<size_t... k>(std::index_sequence<k...>) {
-        return (detail::same_input(std::get<k>(a), std::get<k>(b)) && ...);
-    }(std::make_index_sequence<std::tuple_size_v<Tuple>>{});
-}
 
 template <class Key, class Group>
 class RowsAhead {

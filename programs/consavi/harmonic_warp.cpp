@@ -66,80 +66,45 @@ void warp_step(warp_vars& v, double i, double j, double sir, double vis) {
     keep(v, vectors(v, v.fi1, v.fi2, v.fi3, i, j, sir, vis));
 }
 
-void Row::Group::lay_out(const Key& key, int most) {
-    // The pass's rows run `other` up to the picture's far side; none is laid out past it.
-    const double last = key.along == Along::j ? key.sir : key.vis;
-    const int rows = key.other >= last ? 1 : static_cast<int>(std::min<double>(most, std::floor(last - key.other) + 1));
-    keys.clear();
-    first.clear();
-    at.clear();
-    other.clear();
-    fi1.clear();
-    fi2.clear();
-    fi3.clear();
-    Key k = key;
-    for (int r = 0; r < rows; ++r) {
-        keys.push_back(k);
-        first.push_back(static_cast<long>(at.size()));
-        // The counter and the directions are running sums: taken here, in order, as the loop would.
-        for (double c = k.start; c <= k.end; c = c + 1) {
-            at.push_back(c);
-            other.push_back(k.other);
-            fi1.push_back(k.fi1 += k.dfi1);
-            fi2.push_back(k.fi2 += k.dfi2);
-            fi3.push_back(k.fi3 += k.dfi3);
-        }
-        k.other = k.other + 1;
+std::optional<Row::Work::Inputs> Row::Work::lay_out(const Inputs& row, rt::Positions<Step>& positions) const {
+    Inputs next = row;
+    // The counter and the directions are running sums: taken here, in order, as the loop would.
+    for (double c = row.start; c <= row.end; c = c + 1) {
+        Step& s = positions.add();
+        s.at = c;
+        s.fi1 = next.fi1 += next.dfi1;
+        s.fi2 = next.fi2 += next.dfi2;
+        s.fi3 = next.fi3 += next.dfi3;
     }
-    first.push_back(static_cast<long>(at.size()));
-    i2.resize(at.size());
-    j2.resize(at.size());
-}
-
-void Row::Group::compute(long lo, long hi) {
-    // A step reads r1..r3 and the row's inputs, all in the row's key.
-    for (long r = static_cast<long>(std::upper_bound(first.begin(), first.end(), lo) - first.begin()) - 1; lo < hi;
-         ++r) {
-        const Key& k = keys[r];
-        warp_vars v;
-        v.r1 = k.r1;
-        v.r2 = k.r2;
-        v.r3 = k.r3;
-        for (const long end = std::min(hi, first[r + 1]); lo < end; ++lo) {
-            const double i = k.along == Along::i ? at[lo] : other[lo], j = k.along == Along::j ? at[lo] : other[lo];
-            const Vectors w = vectors(v, fi1[lo], fi2[lo], fi3[lo], i, j, k.sir, k.vis);
-            i2[lo] = w.i2;
-            j2[lo] = w.j2;
-        }
-    }
-}
-
-std::optional<Row::Key> Row::Group::after() const {
-    Key next = keys.back();
+    // The pass's rows run `other` up to the picture's far side.
     next.other = next.other + 1;
-    if (first.back() > first[first.size() - 2]) {
-        next.fi1 = fi1.back();
-        next.fi2 = fi2.back();
-        next.fi3 = fi3.back();
-    }
     if (next.other > (next.along == Along::j ? next.sir : next.vis)) return std::nullopt;
     return next;
 }
 
-void Row::finish(const Group& g, long row, warp_vars& v, Along along, double& counter, double start, double other,
-                 double sir, double vis) {
-    const long lo = g.first[row], hi = g.first[row + 1];
-    if (hi == lo) {
-        counter = start;
-        return;
+void Row::Work::work_out(const Inputs& row, long lo, long hi, Step* at) const {
+    // A step reads r1..r3 and the row's inputs.
+    warp_vars v;
+    v.r1 = row.r1;
+    v.r2 = row.r2;
+    v.r3 = row.r3;
+    for (long p = lo; p < hi; ++p) {
+        Step& s = at[p];
+        const double i = row.along == Along::i ? s.at : row.other, j = row.along == Along::j ? s.at : row.other;
+        const Vectors w = vectors(v, s.fi1, s.fi2, s.fi3, i, j, row.sir, row.vis);
+        s.i2 = w.i2;
+        s.j2 = w.j2;
     }
-    v.fi1 = g.fi1[hi - 1];
-    v.fi2 = g.fi2[hi - 1];
-    v.fi3 = g.fi3[hi - 1];
-    const double last = g.at[hi - 1];
-    keep(v, vectors(v, v.fi1, v.fi2, v.fi3, along == Along::i ? last : other, along == Along::j ? last : other, sir,
-                    vis));
-    counter = last + 1;
+}
+
+void Row::finish(const Step& last, warp_vars& v, Along along, double& counter, double other, double sir,
+                 double vis) {
+    v.fi1 = last.fi1;
+    v.fi2 = last.fi2;
+    v.fi3 = last.fi3;
+    keep(v, vectors(v, v.fi1, v.fi2, v.fi3, along == Along::i ? last.at : other, along == Along::j ? last.at : other,
+                    sir, vis));
+    counter = last.at + 1;
 }
 
 void draw_warp_parameters(warp_vars& v) {

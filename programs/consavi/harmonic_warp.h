@@ -9,7 +9,7 @@
 #include <optional>
 #include <tuple>
 
-#include "platform/rows_ahead.h"
+#include "platform/work_ahead.h"
 
 namespace harmonic_warp {
 
@@ -32,66 +32,74 @@ double reflect(double p, double size);
 // [5, size - 5] even when the picture shrank under a running pass.
 void warp_step(warp_vars& v, double i, double j, double sir, double vis);
 
-// The pixel steps of one column (the counter is j) or one row (the counter is i),
-// with their maths computed ahead on all cores. The counter runs as a For loop from
-// `start` to `end`; for each step, in order, `plot` runs with the counter, v.i2 and
-// v.j2 set as warp_step would have set them. Afterwards every field is what the loop
-// of warp_step calls would have left. Nothing may change the fields while a row runs;
-// between rows (a yield) anything may: the rows are computed ahead a group at a time
-// (rt::RowsAhead), each for the inputs it gets if the pass goes on undisturbed (the
-// next `other` up to sir along j or vis along i, the directions running on).
+// The pixel steps of one column (the counter is j) or one row (the counter is i).
+// The counter runs as a For loop from `start` to `end`; for each step, in order,
+// `plot` runs with the counter, v.i2 and v.j2 set as warp_step would have set them.
+// Afterwards every field is what the loop of warp_step calls would have left.
+// Nothing may change the fields while a row runs; between rows (a yield) anything
+// may. The steps' maths is worked out ahead on all cores (rt::WorkAhead), each row
+// for the inputs it gets if the pass goes on undisturbed: the next `other` up to
+// sir along j or vis along i, the directions running on.
 enum class Along { i, j };
 class Row {
 public:
     template <class Plot>
     void run(warp_vars& v, Along along, double& counter, double start, double end, double other, double sir,
              double vis, Plot&& plot) {
-        const auto [g, row] =
-            rows_.take({along, start, end, other, sir, vis, v.fi1, v.fi2, v.fi3, v.dfi1, v.dfi2, v.dfi3, v.r1, v.r2,
-                        v.r3});
-        for (long p = g.first[row]; p < g.first[row + 1]; ++p) {
-            counter = g.at[p];
-            v.i2 = g.i2[p];
-            v.j2 = g.j2[p];
+        const auto row = rows_.take(
+            {along, start, end, other, sir, vis, v.fi1, v.fi2, v.fi3, v.dfi1, v.dfi2, v.dfi3, v.r1, v.r2, v.r3});
+        if (row.positions() == 0) {
+            double& i = along == Along::i ? counter : other;
+            double& j = along == Along::j ? counter : other;
+            for (counter = start; counter <= end; counter = counter + 1) {
+                warp_step(v, i, j, sir, vis);
+                plot();
+            }
+            return;
+        }
+        for (long p = 0; p < row.positions(); ++p) {
+            const Step& s = *row.terms(p);
+            counter = s.at;
+            v.i2 = s.i2;
+            v.j2 = s.j2;
             plot();
         }
-        finish(g, row, v, along, counter, start, other, sir, vis);
+        finish(*row.terms(row.positions() - 1), v, along, counter, other, sir, vis);
     }
 
-private:
-    // Everything a row's steps read.
-    struct Key {
-        Along along = Along::i;
-        double start = 0, end = 0, other = 0, sir = 0, vis = 0;
-        double fi1 = 0, fi2 = 0, fi3 = 0, dfi1 = 0, dfi2 = 0, dfi3 = 0, r1 = 0, r2 = 0, r3 = 0;
-        auto fields() const {
-            return std::tie(along, start, end, other, sir, vis, fi1, fi2, fi3, dfi1, dfi2, dfi3, r1, r2, r3);
-        }
-        bool operator==(const Key& o) const { return rt::same_inputs(fields(), o.fields()); }
+    // The steps of a row worked out ahead (rt::WorkAhead's Work).
+    struct Work {
+        // Everything a row's steps read.
+        struct Inputs {
+            Along along = Along::i;
+            double start = 0, end = 0, other = 0, sir = 0, vis = 0;
+            double fi1 = 0, fi2 = 0, fi3 = 0, dfi1 = 0, dfi2 = 0, dfi3 = 0, r1 = 0, r2 = 0, r3 = 0;
+            auto fields() const {
+                return std::tie(along, start, end, other, sir, vis, fi1, fi2, fi3, dfi1, dfi2, dfi3, r1, r2, r3);
+            }
+        };
+        // A step's counter and directions, taken in order as the row is laid out, and its read point.
+        struct Step {
+            double at, fi1, fi2, fi3, i2, j2;
+        };
+        using Terms = Step;
+        // At 16 rows a group the pool's workers spent about as long waking as computing
+        // (8 threads: 84 ms against 106 at one); at 32, 72 ms.
+        static constexpr int kRowsPerGroup = 32;
+        // About three sines and three sincos a step.
+        double position_ns(const Inputs&) const { return 80; }
+        std::optional<Inputs> lay_out(const Inputs& row, rt::Positions<Step>& positions) const;
+        void work_out(const Inputs& row, long lo, long hi, Step* at) const;
+        static bool known(const Step&) { return true; }
     };
-    struct Group {
-        std::vector<Key> keys;                             // a row's inputs
-        std::vector<long> first;                           // a row's first step, and the end
-        std::vector<double> at, other, fi1, fi2, fi3;      // a step's counter, other and directions
-        std::vector<double> i2, j2;                        // a step's read point
-        // Up to `most` rows from `key` on, their counters and running sums taken in order.
-        void lay_out(const Key& key, int most);
-        long rows() const { return static_cast<long>(keys.size()); }
-        const Key& key(long row) const { return keys[row]; }
-        long steps() const { return static_cast<long>(at.size()); }
-        void compute(long lo, long hi);
-        // The next row if the pass goes on undisturbed; none after the pass's last.
-        std::optional<Key> after() const;
-    };
-    void finish(const Group& g, long row, warp_vars& v, Along along, double& counter, double start, double other,
-                double sir, double vis);
 
-    // About three sines and three sincos a step.
-    static constexpr double kStepNs = 80;
-    // At 16 rows a group the pool's workers spent about as long waking as computing
-    // (8 threads: 84 ms against 106 at one); at 32, 72 ms. On one thread a pass's
-    // first two groups, computed between two yields, take about 7 ms at 1500 x 1100.
-    rt::RowsAhead<Key, Group> rows_{32, kStepNs};
+private:
+    using Step = Work::Step;
+    static void finish(const Step& last, warp_vars& v, Along along, double& counter, double other, double sir,
+                       double vis);
+
+    Work work_;
+    rt::WorkAhead<Work> rows_{work_};
 };
 
 // New parameters, drawn in this order: the three directions, the three

@@ -334,55 +334,39 @@ void Form1::deform_composition_pixel() {
     plot_warp_step(static_cast<long>(s.barva), i, j);
 }
 
-void WarpLines::Group::lay_out(const Key& key, int most) {
-    // The pass's lines run `other` up to the picture's far side; none is laid out past it.
-    const double last_other = key.along == WarpAlong::j ? key.in.sir : key.in.vis;
-    const int lines = key.other >= last_other
-                          ? 1
-                          : static_cast<int>(std::min<double>(most, std::floor(last_other - key.other) + 1));
-    const bool draws = key.in.rule.formula == 3;
-    keys.clear();
-    first.clear();
-    long steps = 0;
-    for (double c = 0; c <= key.end; c = c + 1) ++steps;
-    fi1.resize(steps * lines);
-    fi2.resize(steps * lines);
-    fi3.resize(steps * lines);
-    Key k = key;
-    for (int r = 0; r < lines; ++r) {
-        keys.push_back(k);
-        const long start = r * steps;
-        first.push_back(start);
-        // The phases are running sums: taken here, in order, as the loop would.
-        for (long p = start; p < start + steps; ++p) {
-            fi1[p] = k.fi1 += k.dfi1;
-            fi2[p] = k.fi2 += k.dfi2;
-            fi3[p] = k.fi3 += k.dfi3;
-        }
-        if (draws) k.rng = rt::Random::state_after(k.rng, kDrawsAStep * static_cast<uint64_t>(steps));
-        k.other = k.other + 1;
-    }
-    first.push_back(steps * lines);
-    colour.resize(fi1.size());
-    last.resize(keys.size());
-    // A group's lines share their inputs.
-    const int f = key.in.rule.formula;
-    const double divisor = whole_sines_divisor(key.in);
-    if (f != sines_formula || !(divisor == sines_divisor)) {
-        sines_formula = f;
-        sines_divisor = divisor;
-        switch (f) {
-            case 7: fill_whole_sines<7>(key.in, sines); break;
-            case 8: case 9: case 10: fill_whole_sines<8>(key.in, sines); break;
-            case 11: fill_whole_sines<11>(key.in, sines); break;
-            case 12: fill_whole_sines<12>(key.in, sines); break;
-            default: sines.clear();
-        }
+void WarpLines::Work::share(const Inputs& first, Shared& s) const {
+    const int f = first.in.rule.formula;
+    const double divisor = whole_sines_divisor(first.in);
+    if (f == s.formula && divisor == s.divisor) return;
+    s.formula = f;
+    s.divisor = divisor;
+    switch (f) {
+        case 7: fill_whole_sines<7>(first.in, s.sines); break;
+        case 8: case 9: case 10: fill_whole_sines<8>(first.in, s.sines); break;
+        case 11: fill_whole_sines<11>(first.in, s.sines); break;
+        case 12: fill_whole_sines<12>(first.in, s.sines); break;
+        default: s.sines.clear();
     }
 }
 
-void WarpLines::Group::compute(long lo, long hi) {
-    // Set whole by every line's last step.
+std::optional<WarpLines::Key> WarpLines::Work::lay_out(const Inputs& line, rt::Positions<Step>& steps) const {
+    Inputs next = line;
+    long n = 0;
+    // The phases are running sums: taken here, in order, as the loop would.
+    for (double c = 0; c <= line.end; c = c + 1, ++n) {
+        Step& s = steps.add();
+        s.fi1 = next.fi1 += next.dfi1;
+        s.fi2 = next.fi2 += next.dfi2;
+        s.fi3 = next.fi3 += next.dfi3;
+    }
+    if (line.in.rule.formula == 3) next.rng = rt::Random::state_after(line.rng, kDrawsAStep * static_cast<uint64_t>(n));
+    // The pass's lines run `other` up to the picture's far side.
+    next.other = next.other + 1;
+    if (next.other > (next.along == WarpAlong::j ? next.in.sir : next.in.vis)) return std::nullopt;
+    return next;
+}
+
+void WarpLines::Work::work_out(const Shared& shared, const Inputs& k, long lo, long hi, Step* at) const {
     WarpStep s;
     // Up to kAhead steps at a time: their phases' sines and cosines and formula 3's
     // draws, one call after another with nothing else to keep across them; then
@@ -392,66 +376,41 @@ void WarpLines::Group::compute(long lo, long hi) {
     double id[kAhead], jd[kAhead];
     SinCos p[kAhead][3];
     double u[kAhead * 3], v[kAhead * 3], factor[kAhead * 3] = {};
-    const WholeSines sines{this->sines.data(), static_cast<int>(this->sines.size())};
-    for (long r = static_cast<long>(std::upper_bound(first.begin(), first.end(), lo) - first.begin()) - 1; lo < hi;
-         ++r) {
-        const Key& k = keys[r];
-        const bool draws = k.in.rule.formula == 3;
-        // The formulas whose amplitudes read the colour at (i, j).
-        const int formula = k.in.rule.formula;
-        const bool colour_read = formula == 5 || (formula >= 7 && formula <= 11);
-        for (const long end = std::min(hi, first[r + 1]); lo < end;) {
-            const long ahead = std::min(kAhead, end - lo);
-            for (long a = 0; a < ahead; ++a) {
-                p[a][0] = sin_cos(fi1[lo + a]);
-                p[a][1] = sin_cos(fi2[lo + a]);
-                p[a][2] = sin_cos(fi3[lo + a]);
-            }
-            if (draws) {
-                // A line's draws follow one another, six a step: u before v for each
-                // factor in turn. Each found from the block's first state, in two
-                // rows, so that the factors are one run of quotients.
-                const uint64_t from = rt::Random::state_after(k.rng, kDrawsAStep * static_cast<uint64_t>(lo - first[r]));
-                for (long m = 0; m < 3 * ahead; ++m) {
-                    u[m] = static_cast<double>(rt::Random::rnd_after(from, 2 * m + 1));
-                    v[m] = static_cast<double>(rt::Random::rnd_after(from, 2 * m + 2));
-                }
-                for (long m = 0; m < 3 * ahead; ++m) factor[m] = amplitude_factor(u[m], v[m]);
-            }
-            for (long a = 0; a < ahead; ++a) {
-                const long at = lo + a;
-                // The counter runs 0, 1, 2...: the step's index in its line, exactly.
-                const double c = static_cast<double>(at - first[r]);
-                const double i = k.along == WarpAlong::i ? c : k.other, j = k.along == WarpAlong::j ? c : k.other;
-                // The line's last step leaves its fields in the window.
-                warp_position(s, k.in, *k.source, i, j, fi1[at], fi2[at], fi3[at], p[a], factor + 3 * a, sines,
-                              colour_read || at == first[r + 1] - 1);
-                id[a] = s.id;
-                jd[a] = s.jd;
-            }
-            for (long a = 0; a < ahead; ++a) colour[lo + a] = static_cast<int32_t>(read_pixel(*k.source, id[a], jd[a]));
-            lo += ahead;
-            if (lo == first[r + 1]) {
-                last[r] = s;
-                last[r].barva = colour[lo - 1];
-            }
+    const WholeSines sines{shared.sines.data(), static_cast<int>(shared.sines.size())};
+    const bool draws = k.in.rule.formula == 3;
+    // The formulas whose amplitudes read the colour at (i, j).
+    const int formula = k.in.rule.formula;
+    const bool colour_read = formula == 5 || (formula >= 7 && formula <= 11);
+    while (lo < hi) {
+        const long ahead = std::min(kAhead, hi - lo);
+        for (long a = 0; a < ahead; ++a) {
+            p[a][0] = sin_cos(at[lo + a].fi1);
+            p[a][1] = sin_cos(at[lo + a].fi2);
+            p[a][2] = sin_cos(at[lo + a].fi3);
         }
+        if (draws) {
+            // A line's draws follow one another, six a step: u before v for each
+            // factor in turn. Each found from the block's first state, in two
+            // rows, so that the factors are one run of quotients.
+            const uint64_t from = rt::Random::state_after(k.rng, kDrawsAStep * static_cast<uint64_t>(lo));
+            for (long m = 0; m < 3 * ahead; ++m) {
+                u[m] = static_cast<double>(rt::Random::rnd_after(from, 2 * m + 1));
+                v[m] = static_cast<double>(rt::Random::rnd_after(from, 2 * m + 2));
+            }
+            for (long m = 0; m < 3 * ahead; ++m) factor[m] = amplitude_factor(u[m], v[m]);
+        }
+        for (long a = 0; a < ahead; ++a) {
+            const Step& t = at[lo + a];
+            // The counter runs 0, 1, 2...: the step's index in its line, exactly.
+            const double c = static_cast<double>(lo + a);
+            const double i = k.along == WarpAlong::i ? c : k.other, j = k.along == WarpAlong::j ? c : k.other;
+            warp_position(s, k.in, *k.source, i, j, t.fi1, t.fi2, t.fi3, p[a], factor + 3 * a, sines, colour_read);
+            id[a] = s.id;
+            jd[a] = s.jd;
+        }
+        for (long a = 0; a < ahead; ++a) at[lo + a].colour = static_cast<int32_t>(read_pixel(*k.source, id[a], jd[a]));
+        lo += ahead;
     }
-}
-
-std::optional<WarpLines::Key> WarpLines::Group::after() const {
-    Key next = keys.back();
-    const long lo = first[first.size() - 2], hi = first.back();
-    next.other = next.other + 1;
-    if (hi > lo) {
-        next.fi1 = fi1.back();
-        next.fi2 = fi2.back();
-        next.fi3 = fi3.back();
-        if (next.in.rule.formula == 3)
-            next.rng = rt::Random::state_after(next.rng, kDrawsAStep * static_cast<uint64_t>(hi - lo));
-    }
-    if (next.other > (next.along == WarpAlong::j ? next.in.sir : next.in.vis)) return std::nullopt;
-    return next;
 }
 
 void Form1::warp_line(double& counter, double end, WarpAlong along) {
@@ -470,22 +429,34 @@ void Form1::warp_line(double& counter, double end, WarpAlong along) {
     if (draws) key.rng = rt::rng().state();
     key.source = &deform_source;
     key.source_copies = deform_source_copies;
-    const auto [g, row] = warp_lines_.take(key);
-    const long lo = g.first[row], hi = g.first[row + 1];
-    for (long p = lo; p < hi; ++p) {
-        const double c = static_cast<double>(p - lo);
-        plot_warp_step(g.colour[p], along == WarpAlong::i ? c : key.other, along == WarpAlong::j ? c : key.other);
+    const auto line = warp_lines_.take(key);
+    const long n = line.positions();
+    for (long p = 0; p < n; ++p) {
+        const double c = static_cast<double>(p);
+        plot_warp_step(line.terms(p)->colour, along == WarpAlong::i ? c : key.other,
+                       along == WarpAlong::j ? c : key.other);
     }
-    if (hi == lo) {
+    if (n == 0) {
         counter = 0;
         return;
     }
-    fi1 = g.fi1[hi - 1];
-    fi2 = g.fi2[hi - 1];
-    fi3 = g.fi3[hi - 1];
-    keep_warp_step(g.last[row]);
-    if (draws) rt::rng().set_state(rt::Random::state_after(key.rng, kDrawsAStep * static_cast<uint64_t>(hi - lo)));
-    counter = static_cast<double>(hi - lo);
+    // The line's last step leaves its fields in the window: worked out here, as the step does it.
+    const WarpLines::Work::Step& last = *line.terms(n - 1);
+    fi1 = last.fi1;
+    fi2 = last.fi2;
+    fi3 = last.fi3;
+    double factors[6] = {};
+    if (draws) {
+        rt::Random& g = rt::rng();
+        g.set_state(rt::Random::state_after(key.rng, kDrawsAStep * static_cast<uint64_t>(n - 1)));
+        draw_factors(g, factors);
+    }
+    const double c = static_cast<double>(n - 1);
+    WarpStep s;
+    warp_step(s, key.in, deform_source, along == WarpAlong::i ? c : key.other, along == WarpAlong::j ? c : key.other,
+              fi1, fi2, fi3, factors);
+    keep_warp_step(s);
+    counter = static_cast<double>(n);
 }
 
 }  // namespace morvalo

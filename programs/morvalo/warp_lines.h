@@ -1,5 +1,5 @@
-// The warp's lines computed ahead a group at a time on all cores (rt::RowsAhead):
-// what a line's steps read, and a group's inputs and results.
+// The warp's lines computed ahead a group at a time on all cores: what a line's
+// steps read, and what is worked out for them.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/picture.h"
-#include "platform/rows_ahead.h"
+#include "platform/work_ahead.h"
 
 namespace morvalo {
 
@@ -45,60 +45,63 @@ struct WarpInputs {
 void warp_step(WarpStep& s, const WarpInputs& in, const rt::Picture& source, double i, double j, double fi1,
                double fi2, double fi3, const double* draws);
 
+// The warp's lines worked out ahead a group at a time on all cores (rt::WorkAhead):
+// each step's phases, taken in order as the lines are laid out, and the colour at its
+// warped point.
 class WarpLines {
 public:
-    // Everything a line's steps read: its counter runs 0..end, the other coordinate,
-    // the phases and their steps, the inputs, formula 3's generator state (0 for the
-    // others, which draw nothing) and the source picture with its copy count.
-    struct Key {
-        WarpAlong along = WarpAlong::i;
-        double end = 0, other = 0;
-        double fi1 = 0, fi2 = 0, fi3 = 0, dfi1 = 0, dfi2 = 0, dfi3 = 0;
-        WarpInputs in;
-        uint64_t rng = 0;
-        const rt::Picture* source = nullptr;
-        long source_copies = 0;
-        auto fields() const {
-            return std::tuple_cat(std::tie(along, end, other, fi1, fi2, fi3, dfi1, dfi2, dfi3), in.fields(),
-                                  std::tie(rng, source, source_copies));
-        }
-        bool operator==(const Key& o) const { return rt::same_inputs(fields(), o.fields()); }
-    };
-    struct Group {
-        std::vector<Key> keys;                 // a line's inputs
-        std::vector<long> first;               // a line's first step, and the end
-        std::vector<double> fi1, fi2, fi3;     // a step's phases
-        std::vector<int32_t> colour;           // a step's colour, -1 for none
-        std::vector<WarpStep> last;            // a line's last step: the fields it leaves
+    struct Work {
+        // Everything a line's steps read: its counter runs 0..end, the other coordinate,
+        // the phases and their steps, the inputs, formula 3's generator state (0 for the
+        // others, which draw nothing) and the source picture with its copy count.
+        struct Inputs {
+            WarpAlong along = WarpAlong::i;
+            double end = 0, other = 0;
+            double fi1 = 0, fi2 = 0, fi3 = 0, dfi1 = 0, dfi2 = 0, dfi3 = 0;
+            WarpInputs in;
+            uint64_t rng = 0;
+            const rt::Picture* source = nullptr;
+            long source_copies = 0;
+            auto fields() const {
+                return std::tuple_cat(std::tie(along, end, other, fi1, fi2, fi3, dfi1, dfi2, dfi3), in.fields(),
+                                      std::tie(rng, source, source_copies));
+            }
+        };
+        struct Step {
+            double fi1, fi2, fi3;  // the phases as the step advances them
+            int32_t colour;        // -1 for none
+        };
+        using Terms = Step;
         // The sines formulas 7 to 12 take of whole numbers, by the number, for the
-        // formula and divisor they were worked out for.
-        std::vector<double> sines;
-        int sines_formula = 0;
-        double sines_divisor = 0;
-        // Up to `most` lines from `key` on, their phases and draws taken in order.
-        void lay_out(const Key& key, int most);
-        long rows() const { return static_cast<long>(keys.size()); }
-        const Key& key(long row) const { return keys[row]; }
-        long steps() const { return static_cast<long>(colour.size()); }
-        void compute(long lo, long hi);
-        // The next line if the pass goes on undisturbed; none after the pass's last.
-        std::optional<Key> after() const;
+        // formula and divisor they were worked out for: a group's lines share their inputs.
+        struct Shared {
+            std::vector<double> sines;
+            int formula = 0;
+            double divisor = 0;
+        };
+        // At 16 lines a group the workers spent as long waking as computing, and eight
+        // threads gained a third; at 64 about twice that.
+        static constexpr int kRowsPerGroup = 64;
+        // The blocks of steps, the tables and the colours read together make a line's
+        // steps faster in a group than one by one, on one thread too.
+        static constexpr bool kGroupsOnOneThread = true;
+        // About three sincos and three sines a step.
+        double position_ns(const Shared&, const Inputs&) const { return 80; }
+        void share(const Inputs& first, Shared& s) const;
+        std::optional<Inputs> lay_out(const Inputs& line, rt::Positions<Step>& steps) const;
+        void work_out(const Shared& s, const Inputs& line, long lo, long hi, Step* at) const;
+        static bool known(const Step&) { return true; }
     };
+    using Key = Work::Inputs;
 
-    // The line with this key, computed.
-    rt::RowsAhead<Key, Group>::Taken take(const Key& key) { return rows_.take(key); }
+    // The line with this key, worked out.
+    rt::WorkAhead<Work>::Row take(const Key& key) { return lines_.take(key); }
     // Waits for the group on the pool: before the source picture changes.
-    void settle() { rows_.settle(); }
-
-    // About three sincos and three sines a step.
-    static constexpr double kStepNs = 80;
-    // At 16 lines a group the workers spent as long waking as computing, and eight
-    // threads gained a third; at 64 about twice that. A pass's first two groups
-    // at one thread stay near 12 ms between yields.
-    static constexpr int kLinesAGroup = 64;
+    void settle() { lines_.settle(); }
 
 private:
-    rt::RowsAhead<Key, Group> rows_{kLinesAGroup, kStepNs};
+    Work work_;
+    rt::WorkAhead<Work> lines_{work_};
 };
 
 }  // namespace morvalo

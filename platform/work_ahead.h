@@ -1,0 +1,511 @@
+// Work computed ahead on all cores, applied in order: the one executor the drawing
+// loops share.
+//
+// A drawing loop steps positions in order: each reads what the positions before it
+// left (values kept after a failure, running sums, random draws, the canvas). Most
+// of a position's maths reads none of that: it follows from the inputs its row
+// starts with. That part is a pure function of the row's inputs and the position,
+// worked out ahead on the pool a group of rows at a time; the loop then steps the
+// positions in order with the terms worked out for them. A pure function that would
+// need a value the position before leaves says so ("not known ahead"), and the step
+// works that position out itself, in order, through the same pure functions. So the
+// picture is the position-by-position one: the pool computes exactly what the step
+// would at that position, with the same operations in the same order.
+//
+// A program gives the executor a Work:
+//
+//     struct Work {
+//         struct Inputs {                  // everything a row's positions read
+//             ...
+//             rt::Draws draws;             // only where positions take random draws
+//             auto fields() const;         // std::tie of them, for the comparison
+//         };
+//         struct Terms { ... };            // what the pure function works out for a position
+//         struct Shared { ... };           // optional: made once a group, read by every row of it
+//         static constexpr int kRowsPerGroup = ...;   // or int rows_per_group(const Shared&, const Inputs& first) const
+//         double position_ns([const Shared&,] const Inputs&) const;  // about what a position costs
+//
+//         // GUI thread, as a group is laid out: the row's positions (positions.add() each,
+//         // with what the row's start does not give, running sums taken in order), and
+//         // the inputs of the row after it if the pass goes on undisturbed; none past
+//         // the pass's last row.
+//         std::optional<Inputs> lay_out(const Inputs& row, rt::Positions<Terms>& positions) const;
+//         void share(const Inputs& first, Shared& s) const;    // optional, GUI thread
+//         // Any thread: the terms of positions [lo, hi) of the row, each only in its own slot.
+//         void work_out([const Shared&,] const Inputs& row, long lo, long hi, Terms* at) const;
+//         static bool known(const Terms&);                    // false: not known ahead
+//     };
+//
+//     rt::WorkAhead<Work> ahead(work);
+//     for each row, after its yield:
+//         const auto row = ahead.take(inputs);     // the row's inputs as they are now
+//         for each position p of the row, in order:
+//             if (const Terms* t = row.terms(p)) step from t;
+//             else step in order, working the terms out itself;
+//
+// Each row is worked out for the inputs it gets if the pass goes on undisturbed. A
+// row is taken only where the inputs it has are those it was worked out for, bit for
+// bit, and no handler ran since it was laid out (a handler may change what the pure
+// function reads through the inputs, a picture or a table they point to); otherwise
+// it is laid out and worked out again from the inputs it has, with the rows after it.
+// Where a job would take one thread (rt::job_threads), nothing is worked out ahead
+// unless the Work says that its terms in groups are worth it even then
+// (kGroupsOnOneThread): every position is stepped in order, each through the pure
+// functions as it comes.
+//
+// A group worked out ahead holds the pool until a take() goes past the group in hand,
+// or a handler runs, or settle(): nothing a group reads may change meanwhile but in a
+// handler, or after settle().
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/parallel.h"
+#include "platform/random.h"
+
+namespace rt {
+
+namespace detail {
+template <class T>
+bool same_input(const T& a, const T& b) {
+    if constexpr (std::is_floating_point_v<T> || (std::is_array_v<T> && std::is_trivially_copyable_v<T>))
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    else
+        return a == b;
+}
+}  // namespace detail
+
+// Whether two sets of inputs (std::tie of their fields) are the same: floating-point
+// values and tables of them equal to the bit, since inputs that hold -0 where the
+// work was done for 0, or a NaN, must not pass for the same; other fields by ==.
+template <class Tuple>
+bool same_inputs(const Tuple& a, const Tuple& b) {
+    return [&]<size_t... k>(std::index_sequence<k...>) {
+        return (detail::same_input(std::get<k>(a), std::get<k>(b)) && ...);
+    }(std::make_index_sequence<std::tuple_size_v<Tuple>>{});
+}
+
+// The program's random draws that positions take, taken ahead. A row's positions
+// draw from the generator in order, `each` draws a position whatever else they do:
+// position p draws from the state at(p). The step of a position worked out ahead
+// must find the generator there; the executor checks it.
+struct Draws {
+    uint64_t start = 0;  // the generator's state at the row's start
+    uint64_t each = 0;
+    uint64_t at(long position) const {
+        return Random::state_after(start, each * static_cast<uint64_t>(position));
+    }
+    // The draws of the row after `positions` of them.
+    Draws after(long positions) const { return {at(positions), each}; }
+    bool operator==(const Draws&) const = default;
+};
+
+// Where the generator is not where a position's draws were taken ahead from: the
+// program made other draws than it stated, and no picture after it is the in-order one.
+[[noreturn]] void draws_differ(const char* where);
+
+// A group's positions as its rows are laid out.
+template <class Terms>
+class Positions {
+public:
+    explicit Positions(std::vector<Terms>& at) : at_(at) {}
+    // The next position's slot. It holds what an earlier group left there: the layout
+    // and the pure function write every field a step reads.
+    Terms& add() {
+        if (n_ == static_cast<long>(at_.size())) at_.emplace_back();
+        return at_[static_cast<size_t>(n_++)];
+    }
+    long count() const { return n_; }
+
+private:
+    std::vector<Terms>& at_;
+    long n_ = 0;
+};
+
+namespace work_detail {
+struct NoShared {};
+template <class Work>
+struct shared_of {
+    using type = NoShared;
+};
+template <class Work>
+    requires requires { typename Work::Shared; }
+struct shared_of<Work> {
+    using type = typename Work::Shared;
+};
+template <class Work>
+using Shared = typename shared_of<Work>::type;
+template <class Work>
+constexpr bool groups_on_one_thread() {
+    if constexpr (requires { Work::kGroupsOnOneThread; })
+        return Work::kGroupsOnOneThread;
+    else
+        return false;
+}
+}  // namespace work_detail
+
+template <class Work>
+class WorkAhead {
+public:
+    using Inputs = typename Work::Inputs;
+    using Terms = typename Work::Terms;
+    using Shared = work_detail::Shared<Work>;
+
+    // `work` lives as long as the executor; what it reads as it works positions out
+    // changes only in handlers.
+    explicit WorkAhead(const Work& work) : work_(work) {}
+    WorkAhead(const WorkAhead&) = delete;
+    WorkAhead& operator=(const WorkAhead&) = delete;
+
+    class Row {
+    public:
+        // The positions laid out for the row; 0 where it was not worked out ahead.
+        long positions() const { return end_ - first_; }
+        // The terms of position p worked out ahead; null where they are not known
+        // ahead, or where the row was not worked out ahead.
+        const Terms* terms(long p) const {
+            if (p >= end_ - first_) return nullptr;
+            const Terms& t = group_->at[static_cast<size_t>(first_ + p)];
+            if (!Work::known(t)) return nullptr;
+            if constexpr (requires { group_->keys[0].draws; }) {
+                if (draws_->each != 0 && rng().state() != draws_->at(p)) draws_differ("a position worked out ahead");
+            }
+            return &t;
+        }
+        // What the group shares, made for this row's group; null where not worked out ahead.
+        const Shared* shared() const { return group_ ? &group_->shared : nullptr; }
+
+    private:
+        friend class WorkAhead;
+        const typename WorkAhead::Group* group_ = nullptr;
+        const Draws* draws_ = nullptr;
+        long first_ = 0, end_ = 0;
+    };
+
+    // The row with these inputs: from the group in hand, from the one worked out
+    // meanwhile, or laid out and worked out now; none worked out where jobs take one
+    // thread (see computes_ahead).
+    Row take(const Inputs& inputs) {
+        if (!computes_ahead()) {
+            job_.finish();
+            ahead_ = false;
+            groups_[now_].keys.clear();
+            return Row{};
+        }
+        const long handlers = handler_generation();
+        Group& now = groups_[now_];
+        if (row_ + 1 < now.rows() && now.handlers == handlers && same(now.keys[row_ + 1], inputs)) {
+            ++row_;
+            return row_of(now, row_);
+        }
+        job_.finish();
+        Group& next = groups_[now_ ^ 1];
+        if (ahead_ && next.rows() > 0 && next.handlers == handlers && same(next.keys[0], inputs)) {
+            now_ ^= 1;
+        } else {
+            Group& g = groups_[now_];
+            lay_out(g, inputs);
+            parallel_for(0, g.used, chunk_for_cost(g.ns), [&g, this](long lo, long hi) { work_out(g, lo, hi); });
+        }
+        row_ = 0;
+        Group& g = groups_[now_];
+        Group& ahead = groups_[now_ ^ 1];
+        ahead_ = false;
+        if (g.next && job_threads() > 1) {
+            lay_out(ahead, *g.next);
+            compute_ = {this, &ahead};
+            job_.start(0, ahead.used, chunk_for_cost(ahead.ns), compute_);
+            ahead_ = true;
+        }
+        return row_of(g, 0);
+    }
+    // Waits for the group on the pool, as a handler does: call it before something a
+    // group reads changes outside a handler (a picture its rows read). The next
+    // take() compares the inputs as ever.
+    void settle() { job_.finish(); }
+
+    // Whether rows are worked out ahead at all: where a job takes more than one
+    // thread, or the Work's groups are worth it on one.
+    static bool computes_ahead() { return work_detail::groups_on_one_thread<Work>() || job_threads() > 1; }
+
+private:
+    struct Group {
+        std::vector<Inputs> keys;  // a row's inputs
+        std::vector<long> first;   // a row's first position, and the end
+        std::vector<Terms> at;     // the first `used` of them; never shrunk
+        long used = 0;
+        long handlers = 0;         // the handlers run as it was laid out
+        double ns = 0;             // about what a position costs
+        Shared shared;
+        std::optional<Inputs> next;  // the row after the last, if the pass goes on undisturbed
+        long rows() const { return static_cast<long>(keys.size()); }
+    };
+    struct Compute {
+        WorkAhead* self;
+        Group* group;
+        void operator()(long lo, long hi) const { self->work_out(*group, lo, hi); }
+    };
+
+    static constexpr bool has_shared = requires { typename Work::Shared; };
+    static bool same(const Inputs& a, const Inputs& b) { return same_inputs(a.fields(), b.fields()); }
+
+    Row row_of(const Group& g, long row) const {
+        Row r;
+        r.group_ = &g;
+        if constexpr (requires { g.keys[0].draws; }) r.draws_ = &g.keys[static_cast<size_t>(row)].draws;
+        r.first_ = g.first[static_cast<size_t>(row)];
+        r.end_ = g.first[static_cast<size_t>(row) + 1];
+        return r;
+    }
+
+    void lay_out(Group& g, const Inputs& first) {
+        if constexpr (requires { work_.share(first, g.shared); }) work_.share(first, g.shared);
+        g.handlers = handler_generation();
+        if constexpr (has_shared)
+            g.ns = work_.position_ns(g.shared, first);
+        else
+            g.ns = work_.position_ns(first);
+        g.keys.clear();
+        g.first.clear();
+        Positions<Terms> positions(g.at);
+        std::optional<Inputs> row = first;
+        const int most = rows_per_group(g, first);
+        for (int r = 0; row && r < most; ++r) {
+            g.keys.push_back(*row);
+            g.first.push_back(positions.count());
+            row = work_.lay_out(g.keys.back(), positions);
+        }
+        g.first.push_back(positions.count());
+        g.used = positions.count();
+        g.next = std::move(row);
+    }
+    int rows_per_group(const Group& g, const Inputs& first) const {
+        if constexpr (requires { work_.rows_per_group(g.shared, first); })
+            return work_.rows_per_group(g.shared, first);
+        else
+            return Work::kRowsPerGroup;
+    }
+
+    void work_out(Group& g, long lo, long hi) const {
+        auto row = std::upper_bound(g.first.begin(), g.first.end(), lo) - g.first.begin() - 1;
+        for (; lo < hi; ++row) {
+            const long first = g.first[static_cast<size_t>(row)];
+            const long end = std::min(hi, g.first[static_cast<size_t>(row) + 1]);
+            if (end > lo) {
+                const Inputs& inputs = g.keys[static_cast<size_t>(row)];
+                if constexpr (has_shared)
+                    work_.work_out(g.shared, inputs, lo - first, end - first, g.at.data() + first);
+                else
+                    work_.work_out(inputs, lo - first, end - first, g.at.data() + first);
+            }
+            lo = std::max(lo, end);
+        }
+    }
+
+    const Work& work_;
+    Group groups_[2];  // the one applied, the one worked out ahead
+    int now_ = 0;
+    long row_ = 0;
+    bool ahead_ = false;  // the other group holds the rows after this one's
+    Compute compute_{nullptr, nullptr};
+    AheadJob job_;              // last, so that it finishes before the groups go
+};
+
+// Draws of the program's generator that a position handed in takes, taken ahead: as
+// the loop hands the position in, the generator moves on past them, so that the
+// loop's own draws after it need not wait for the position's step. The step runs
+// with the generator set back to `from`, and must leave it `count` draws on.
+struct TakenDraws {
+    uint64_t from = 0, count = 0;
+};
+// The next `count` draws of the program's generator, passed over for a position to take later.
+inline TakenDraws take_draws(uint64_t count) {
+    Random& g = rng();
+    const TakenDraws d{g.state(), count};
+    g.set_state(Random::state_after(d.from, count));
+    return d;
+}
+
+// Positions a loop hands in one at a time, where no row's inputs give them (a scan
+// that draws its order as it goes, a ring walked edge by edge), worked out ahead in
+// batches on the pool and stepped in order. A full batch goes to the pool while the
+// batch before it is stepped; flush() steps everything handed in, and is called
+// before anything that reads what the steps leave (a yield, a draw of the loop's own
+// whose place the positions' draws are not known to keep, the end).
+//
+//     struct Work {
+//         struct Queued {                  // what the loop hands in for a position
+//             ...
+//             rt::TakenDraws draws;        // only where positions take random draws
+//         };
+//         struct Terms { ... };
+//         double position_ns() const;      // about what a position's work out costs
+//         // Any thread: the terms of batch positions [lo, hi), each only in its own
+//         // slot; it may read the queued part of any position of the batch.
+//         void work_out(const Queued* batch, long lo, long hi, Terms* out) const;
+//         static bool known(const Terms&);                  // false: not known ahead
+//         void step(const Queued&, const Terms*);           // GUI thread, in order; null: not worked out
+//         // Optional, with chained: the batch's positions in order on a worker, one
+//         // stage after work_out and ahead of the steps, on a state of its own.
+//         void chain(const Queued* batch, Terms* terms, long n);
+//     };
+//
+// Where a handler ran between a position's handing in and its step, the step gets
+// no terms: what the pure function read may have changed. Where jobs take one
+// thread, each position is stepped as it is handed in.
+template <class Work>
+class WorkQueue {
+public:
+    using Queued = typename Work::Queued;
+    using Terms = typename Work::Terms;
+
+    // Batches of `batch` positions; `chained`: a third stage, Work::chain, between the
+    // pool's work and the steps.
+    WorkQueue(Work& work, long batch, bool chained = false)
+        : work_(work), size_(std::max(1L, batch)), stages_(chained ? 3 : 2), ahead_(computes_ahead()) {
+        if (!ahead_) return;
+        for (int n = 0; n < stages_; ++n) {
+            batches_[n].queued.resize(static_cast<size_t>(size_));
+            batches_[n].terms.resize(static_cast<size_t>(size_));
+        }
+    }
+    ~WorkQueue() { job_.finish(); }
+    WorkQueue(const WorkQueue&) = delete;
+    WorkQueue& operator=(const WorkQueue&) = delete;
+
+    void push(const Queued& q) {
+        if (!ahead_) {
+            step(q, nullptr);
+            return;
+        }
+        Batch& b = *stage_[0];
+        if (b.n == 0) b.handlers = handler_generation();
+        b.queued[static_cast<size_t>(b.n++)] = q;
+        if (b.n == size_) hand_over();
+    }
+    // Steps every position handed in.
+    void flush() {
+        if (!ahead_) return;
+        for (int n = 0; n < stages_; ++n) hand_over();
+        job_.finish();
+    }
+    // Whether positions are worked out ahead: where a job takes more than one thread.
+    static bool computes_ahead() { return job_threads() > 1; }
+
+private:
+    struct Batch {
+        std::vector<Queued> queued;
+        std::vector<Terms> terms;
+        long n = 0;
+        long handlers = 0;  // the handlers run as its first position was handed in
+    };
+    struct Job {
+        WorkQueue* self;
+        // Chained, index -1 stands for the chain of the batch computed before.
+        void operator()(long lo, long hi) const {
+            if (lo < 0) {
+                if constexpr (requires { self->work_.chain(nullptr, nullptr, 0L); }) {
+                    Batch& b = *self->stage_[2];
+                    self->work_.chain(b.queued.data(), b.terms.data(), b.n);
+                }
+                lo = 0;
+            }
+            Batch& b = *self->stage_[1];
+            if (hi > lo) self->work_.work_out(b.queued.data(), lo, hi, b.terms.data());
+        }
+    };
+
+    void step(const Queued& q, const Terms* t) {
+        if constexpr (requires { q.draws; }) {
+            Random& g = rng();
+            g.set_state(q.draws.from);
+            work_.step(q, t);
+            if (g.state() != Random::state_after(q.draws.from, q.draws.count)) draws_differ("a position handed in");
+        } else {
+            work_.step(q, t);
+        }
+    }
+    void step_batch(const Batch& b) {
+        const bool fresh = b.handlers == handler_generation();
+        [[maybe_unused]] uint64_t loop_state = 0;
+        if constexpr (requires { b.queued[0].draws; }) loop_state = rng().state();
+        for (long k = 0; k < b.n; ++k) {
+            const Terms& t = b.terms[static_cast<size_t>(k)];
+            step(b.queued[static_cast<size_t>(k)], fresh && Work::known(t) ? &t : nullptr);
+        }
+        // Back where the loop is: its draws go on from there.
+        if constexpr (requires { b.queued[0].draws; }) rng().set_state(loop_state);
+    }
+    // The batch handed in goes to the pool, each batch in flight one stage on, and the
+    // last is stepped while the pool works on the others.
+    void hand_over() {
+        job_.finish();
+        const int done = order_[stages_ - 1];
+        for (int n = stages_ - 1; n > 0; --n) order_[n] = order_[n - 1];
+        order_[0] = done;
+        for (int n = 0; n < stages_; ++n) stage_[n] = &batches_[order_[n]];
+        const long count = stage_[1]->n;
+        if (stages_ == 3) {
+            // The chain is a chunk of its own; the batch, a few chunks for each other
+            // thread: with one chunk a thread, a thread that the machine held up would
+            // hold up the whole batch.
+            const long chunks = std::max(1, job_threads() - 1) * 4L;
+            const long chunk = std::max(1L, (size_ + chunks - 1) / chunks);
+            job_.start(-chunk, count, chunk, body_);
+        } else {
+            job_.start(0, count, chunk_for_cost(work_.position_ns()), body_);
+        }
+        Batch& last = *stage_[0];
+        step_batch(last);
+        last.n = 0;
+    }
+
+    Work& work_;
+    const long size_;
+    const int stages_;
+    const bool ahead_;
+    // The batches in flight by stage: handed in, worked out on the pool, chained;
+    // stage_ points at them by the order_ of the last hand-over.
+    Batch batches_[3];
+    int order_[3] = {0, 1, 2};
+    Batch* stage_[3] = {&batches_[0], &batches_[1], &batches_[2]};
+    Job body_{this};
+    AheadJob job_;  // last, so that it finishes before the batches go
+};
+
+// The fields of the last position stepped from its terms, written only where
+// something reads them: a loop that steps positions worked out ahead may leave the
+// fields a position sets unwritten, and hold the position instead. They are written
+// before a position is stepped in order (it reads them), before handlers run, and
+// as the holder goes.
+class LateWrite {
+public:
+    // write(position) writes the fields position leaves.
+    explicit LateWrite(std::function<void(long)> write)
+        : write_(std::move(write)), before_handlers_([this] { this->write(); }) {}
+    ~LateWrite() { write(); }
+    LateWrite(const LateWrite&) = delete;
+    LateWrite& operator=(const LateWrite&) = delete;
+
+    void hold(long position) { held_ = position; }
+    void write() {
+        if (held_ >= 0) write_(std::exchange(held_, -1));
+    }
+
+private:
+    std::function<void(long)> write_;
+    long held_ = -1;
+    BeforeHandlers before_handlers_;
+};
+
+}  // namespace rt

@@ -1,0 +1,273 @@
+// The executor of work computed ahead. No Qt here: this test also runs under ThreadSanitizer.
+#include "platform/work_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/parallel.h"
+#include "platform/random.h"
+
+using namespace rt;
+
+namespace {
+
+// Small ranges go through the pool as large ones do on a real run.
+const int kSmallTasks = setenv("RIDOR_TASK_NS", "20000", 0);
+
+struct Threads {
+    explicit Threads(int n) { set_pool_threads(n); }
+    ~Threads() { set_pool_threads(0); }
+};
+
+// A handler as the window runs one: what is out on the pool finishes first.
+void run_handler() {
+    finish_ahead_work();
+    ++detail::handler_runs;
+}
+
+double maths(long i) {
+    const double a = 0.001 * static_cast<double>(i) - 3.7;
+    return std::sin(a) * std::cos(1.3 * a) + std::pow(std::fabs(a) + 0.5, 0.37) - std::exp(-a * a) * std::log1p(i);
+}
+
+// A pass of rows whose positions read the row's inputs: a running phase taken in
+// order as the rows are laid out, a step and a scale that a handler may change at the
+// yield before a row, and a table the inputs point to that a handler may change too.
+// Positions whose value is negative are "not known ahead": the step works them out.
+constexpr long kPassRows = 40, kRowWidth = 300;
+
+struct Pass {
+    struct Inputs {
+        long row = 0;
+        double phase = 0, step = 0, scale = 0;
+        const std::vector<double>* table = nullptr;
+        Draws draws;
+        auto fields() const { return std::tie(row, phase, step, scale, table, draws); }
+    };
+    struct Terms {
+        double phase, value;
+    };
+    static constexpr int kRowsPerGroup = 16;
+    mutable std::atomic<int> layouts{0};
+    double position_ns(const Inputs&) const { return 300; }
+    std::optional<Inputs> lay_out(const Inputs& row, Positions<Terms>& positions) const {
+        ++layouts;
+        Inputs next = row;
+        for (long x = 0; x < kRowWidth; ++x) positions.add().phase = next.phase += next.step;
+        next.draws = row.draws.after(kRowWidth);
+        if (++next.row >= kPassRows) return std::nullopt;
+        return next;
+    }
+    static double value(const Inputs& k, long x, double phase) {
+        return k.scale * maths(k.row * kRowWidth + x) * (*k.table)[static_cast<size_t>(x % 7)] + std::sin(phase);
+    }
+    void work_out(const Inputs& row, long lo, long hi, Terms* at) const {
+        for (long x = lo; x < hi; ++x) at[x].value = value(row, x, at[x].phase);
+    }
+    static bool known(const Terms& t) { return t.value >= 0; }
+};
+
+// The pass position by position, and through the executor; the handler at the yield
+// before row r. Positions take one draw each.
+template <class Handler>
+std::vector<double> pass_in_order(Handler&& handler) {
+    std::vector<double> out;
+    std::vector<double> table(7, 1.0);
+    double phase = 0.25, step = 0.001, scale = 1;
+    for (long r = 0; r < kPassRows; ++r) {
+        handler(r, step, scale, table);
+        for (long x = 0; x < kRowWidth; ++x) out.push_back(Pass::value({r, 0, step, scale, &table, {}}, x, phase += step));
+    }
+    return out;
+}
+
+template <class Handler>
+std::vector<double> pass_ahead(Pass& work, Handler&& handler) {
+    std::vector<double> out;
+    std::vector<double> table(7, 1.0);
+    double phase = 0.25, step = 0.001, scale = 1;
+    WorkAhead<Pass> ahead(work);
+    Random& g = rng();
+    g.reset();
+    for (long r = 0; r < kPassRows; ++r) {
+        handler(r, step, scale, table);
+        const Pass::Inputs in{r, phase, step, scale, &table, {g.state(), 1}};
+        const auto row = ahead.take(in);
+        for (long x = 0; x < kRowWidth; ++x) {
+            phase += step;
+            const Pass::Terms* t = row.terms(x);
+            out.push_back(t ? t->value : Pass::value(in, x, phase));
+            g.rnd();
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(WorkAhead, RowsInGroupsAreTheInOrderPassAndAHandlerHasThemWorkedOutAgain) {
+    // Changes at rows 7 and 23 to the inputs; at row 30 to the table they point to.
+    auto handler = [](long r, double& step, double& scale, std::vector<double>& table) {
+        if (r != 7 && r != 23 && r != 30) return;
+        run_handler();
+        if (r == 7) step = 0.003;
+        if (r == 23) scale = -2.5;
+        if (r == 30) table[3] = 0.5;
+    };
+    auto none = [](long, double&, double&, std::vector<double>&) {};
+    for (bool handlers : {false, true}) {
+        const std::vector<double> in_order = handlers ? pass_in_order(handler) : pass_in_order(none);
+        for (int threads : {1, 2, 8}) {
+            Threads t(threads);
+            Pass work;
+            const std::vector<double> ahead = handlers ? pass_ahead(work, handler) : pass_ahead(work, none);
+            ASSERT_EQ(ahead.size(), in_order.size());
+            EXPECT_EQ(std::memcmp(ahead.data(), in_order.data(), ahead.size() * sizeof(double)), 0)
+                << threads << " threads, handlers " << handlers;
+            // The rows laid out. One thread lays out none; otherwise, undisturbed, groups
+            // from rows 0, 16 and 32; with the handlers, from 0, 16, then 7 and 23 (the
+            // group after it), 23 and 39, 30.
+            if (threads == 1) EXPECT_EQ(work.layouts, 0);
+            else EXPECT_EQ(work.layouts, handlers ? 16 + 16 + 16 + 16 + 16 + 1 + 10 : 40) << threads << " threads";
+        }
+    }
+}
+
+TEST(WorkAhead, AStepThatFindsTheGeneratorElsewhereThanItsDrawsStops) {
+    Threads t(8);
+    Pass work;
+    std::vector<double> table(7, 1.0);  // before the executor: its job out reads the table
+    WorkAhead<Pass> ahead(work);
+    rng().reset();
+    const auto row = ahead.take({0, 0.25, 0.001, 1, &table, {rng().state(), 1}});
+    EXPECT_NE(row.terms(0), nullptr);
+    rng().rnd();
+    rng().rnd();  // one draw too many before position 1
+    EXPECT_THROW(row.terms(1), std::logic_error);
+}
+
+namespace {
+// Positions handed in one at a time: a function of the queued number, not known
+// ahead where the number is negative; chained, the running sum of those known, taken
+// in order on a worker. A step takes one draw.
+double root_of(double number) { return std::sqrt(number) + maths(static_cast<long>(number)); }
+
+struct Sum {
+    struct Queued {
+        double number;
+        TakenDraws draws;
+    };
+    struct Terms {
+        double root, chained;
+    };
+    double position_ns() const { return 200; }
+    void work_out(const Queued* q, long lo, long hi, Terms* out) const {
+        for (long k = lo; k < hi; ++k) out[k].root = q[k].number < 0 ? -1 : root_of(q[k].number);
+    }
+    static bool known(const Terms& t) { return t.root >= 0; }
+    void chain(const Queued*, Terms* terms, long n) {
+        for (long k = 0; k < n; ++k) terms[k].chained = chained_sum += std::max(0.0, terms[k].root);
+    }
+    void step(const Queued& q, const Terms* t) {
+        roots.push_back(t ? t->root : q.number < 0 ? -1 : root_of(q.number));
+        known_sum += std::max(0.0, roots.back());
+        if (chained && t) EXPECT_EQ(t->chained, known_sum);
+        in_order += t ? 0 : 1;
+        draws.push_back(rng().rnd());
+    }
+    bool chained = false;
+    double chained_sum = 0, known_sum = 0;
+    std::vector<double> roots, draws;
+    long in_order = 0;
+};
+}  // namespace
+
+TEST(WorkQueue, PositionsHandedInAreSteppedInOrderWithTheirDrawsAndTheLoopsOwnDrawsKeepTheirPlaces) {
+    // The loop hands in 5000 positions, and draws once itself after every tenth; every
+    // draw lands where the one-by-one loop makes it.
+    struct Run {
+        std::vector<double> roots, draws, own;
+        long in_order;
+    };
+    auto run = [](int threads, bool chained, bool handler_midway) {
+        Threads t(threads);
+        Sum work;
+        work.chained = chained;
+        Run r;
+        rng().reset();
+        {
+            WorkQueue<Sum> queue(work, 512, chained);
+            for (long k = 0; k < 5000; ++k) {
+                queue.push({k % 97 == 0 ? -1.0 : static_cast<double>(k), take_draws(1)});
+                if (k % 10 == 9) r.own.push_back(rng().rnd());
+                if (handler_midway && k == 2500) run_handler();
+            }
+            queue.flush();
+        }
+        r.roots = work.roots;
+        r.draws = work.draws;
+        r.in_order = work.in_order;
+        return r;
+    };
+    const Run one = run(1, false, false);
+    EXPECT_EQ(one.roots.size(), 5000u);
+    EXPECT_EQ(one.in_order, 5000);
+    for (int threads : {2, 8})
+        for (bool chained : {false, true})
+            for (bool handler : {false, true}) {
+                const Run ahead = run(threads, chained, handler);
+                const std::string what = std::to_string(threads) + " threads, chained " + std::to_string(chained) +
+                                         ", handler " + std::to_string(handler);
+                EXPECT_EQ(ahead.roots, one.roots) << what;
+                EXPECT_EQ(ahead.draws, one.draws) << what;
+                EXPECT_EQ(ahead.own, one.own) << what;
+                // The positions not known ahead; after a handler, those of the batches it met too.
+                if (!handler) EXPECT_EQ(ahead.in_order, 52) << what;
+                else EXPECT_GT(ahead.in_order, 52) << what;
+            }
+}
+
+TEST(LateWrite, AHeldPositionIsWrittenBeforeHandlersAndAsTheHolderGoes) {
+    std::vector<long> written;
+    {
+        LateWrite late([&](long p) { written.push_back(p); });
+        late.hold(3);
+        late.hold(4);  // only the last is due
+        EXPECT_TRUE(written.empty());
+        run_handler();
+        EXPECT_EQ(written, std::vector<long>{4});
+        late.write();  // nothing held
+        late.hold(9);
+        {
+            LateWrite inner([&](long p) { written.push_back(100 + p); });
+            inner.hold(1);
+            run_handler();  // both, the inner one first
+        }
+        EXPECT_EQ(written, (std::vector<long>{4, 101, 9}));
+        late.hold(12);
+    }
+    EXPECT_EQ(written, (std::vector<long>{4, 101, 9, 12}));
+}
+
+TEST(Parallel, AJobTakesTheCoresOtherProgramsLeave) {
+    // threads, cores, runnable, own awake -> threads the job takes
+    const int cases[][5] = {
+        {8, 8, 1, 0, 8},    // only the caller runs
+        {8, 8, 5, 0, 4},    // four busy loops
+        {8, 8, 5, 4, 8},    // the four are this pool's own workers
+        {8, 8, 13, 0, 1},   // twelve: the caller alone
+        {4, 8, 1, 0, 4},    // never more than the pool
+        {8, 8, 0, 0, 8},    // a count that missed the caller
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(usable_threads(c[0], c[1], c[2], c[3]), c[4]) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+}
