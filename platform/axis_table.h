@@ -1,0 +1,50 @@
+// The coordinates of an axis kept by the counter: a loop that comes back to the
+// same column (row) again and again reads its coordinate instead of working it out
+// with a division at every point. The table holds f(0), f(1), ... f(last), made by
+// the very routine a point would call, so a point reads the value its own counter
+// gives; it is made again only where its inputs differ from those it was made for.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+namespace rt {
+
+template <class Value>
+class AxisTable {
+public:
+    // The longest axis kept; a longer one keeps no table and every value is worked out.
+    static constexpr double kMostKept = 65536;
+
+    // f(k) for the whole counters k = 0, 1, ... up to `last`, made where `last` or the
+    // inputs (f's parameters besides the counter, compared bit for bit) differ from
+    // those of the table held.
+    template <class F>
+    void make(double last, std::initializer_list<double> inputs, F&& f) {
+        if (std::memcmp(&last, &last_, sizeof last) == 0 && same(inputs)) return;
+        last_ = last;
+        inputs_.assign(inputs.begin(), inputs.end());
+        at_.clear();
+        if (last >= 0 && last <= kMostKept)
+            for (double k = 0; k <= last; k += 1) at_.push_back(f(k));
+    }
+    // The value kept for counter c; null where c is not one of the table's whole counters.
+    const Value* find(double c) const {
+        if (!(c >= 0 && c < static_cast<double>(at_.size()))) return nullptr;
+        const auto k = static_cast<size_t>(c);
+        return static_cast<double>(k) == c ? &at_[k] : nullptr;
+    }
+
+private:
+    bool same(std::initializer_list<double> inputs) const {
+        return inputs.size() == inputs_.size() &&
+               std::memcmp(inputs.begin(), inputs_.data(), inputs.size() * sizeof(double)) == 0;
+    }
+    double last_ = -1;
+    std::vector<double> inputs_;
+    std::vector<Value> at_;
+};
+
+}  // namespace rt
