@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame_test_support.h"
+#include "picture_hash.h"
 #include "platform/testing/doubles.h"
 
 #include "platform/parallel.h"
@@ -15,12 +16,7 @@
 
 namespace orbit_test {
 
-// The fingerprint of rows 0..last only (the pattern above a caption or band).
-inline uint64_t rows_hash(const rt::Picture& p, int last) {
-    rt::Picture top(p.width(), last + 1, false);
-    top.draw_image(p.image().copy(0, 0, p.width(), last + 1));
-    return frame_test::picture_hash(top);
-}
+using test_support::rows_hash;
 
 // Pixels of the colour in rows from..to.
 inline long count_colour(const rt::Picture& p, long colour, int from = 0, int to = -1) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "frame_test_support.h"
+#include "picture_hash.h"
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/numeric.h"
@@ -700,7 +701,7 @@ TEST_F(Amblique, GoldenFormulasAndCombinersPerOrder) {
             v.Form_Load();
             uint64_t folded = 0;
             for (const auto& [tip, barv] : pairs)
-                folded = folded * 1099511628211ULL ^ draw_pattern(v, {order, tip, barv, 60, 70, 40, 100, 70});
+                folded = folded * test_support::kFnvPrime ^ draw_pattern(v, {order, tip, barv, 60, 70, 40, 100, 70});
             EXPECT_EQ(folded, golden[order - 1]) << "order " << order << ", " << threads << " threads";
         }
     }

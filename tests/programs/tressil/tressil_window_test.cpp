@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame_test_support.h"
+#include "picture_hash.h"
 #include "platform/numeric.h"
 #include "platform/parallel.h"
 #include "platform/random.h"
@@ -28,15 +29,9 @@ namespace {
 constexpr long kBackground = rt::rgb(240, 240, 240);
 constexpr long kWhite = rt::rgb(255, 255, 255);
 
-// FNV-1a over the top-left w x h pixels.
+// The top-left w x h pixels, 0xRRGGBB at a step.
 uint64_t hash_of(const rt::Picture& p, int w, int h) {
-    uint64_t hash = 1469598103934665603ULL;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            hash ^= p.get(x, y) & 0xffffffu;
-            hash *= 1099511628211ULL;
-        }
-    return hash;
+    return test_support::picture_hash(p, QRect(0, 0, w, h), test_support::PixelStep::rgb_word);
 }
 
 QImage area(const rt::Picture& p, int w, int h) { return p.image().copy(0, 0, w, h); }
