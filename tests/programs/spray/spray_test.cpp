@@ -435,20 +435,16 @@ TEST_F(Spray, GoldenPicture) {
 class SprayAhead : public Spray, public ::testing::WithParamInterface<field_pattern_cases::ahead_case> {};
 
 TEST_P(SprayAhead, OneThreadAndEightComputeTheSameTable) {
-    Form1 one, eight;
-    for (Form1* f : {&one, &eight}) {
-        rt::rng().reset();
-        f->Form_Load();
-    }
-    ASSERT_EQ(table_hash(one), table_hash(eight));
-    field_pattern_cases::expect_one_and_eight_threads_agree(one, eight, {5, 6}, GetParam(), [](Form1& f, const auto& c) {
-        f.options.choose = [c](field_pattern::field_state& s) {
-            field_pattern::apply_preset(s, field_pattern::spray_preset_table[3]);
-            field_pattern_cases::apply(s, c, false);
-        };
-        f.compute_hidden_image();
-        return std::make_pair(table_hash(f), field_pattern_cases::left_state(f));
-    });
+    field_pattern_cases::expect_same_pictures<Form1>(
+        {5, 6}, GetParam(),
+        [](Form1& f, const auto& c) {
+            f.options.choose = [c](field_pattern::field_state& s) {
+                field_pattern::apply_preset(s, field_pattern::spray_preset_table[3]);
+                field_pattern_cases::apply(s, c, false);
+            };
+            f.compute_hidden_image();
+        },
+        [](Form1& f) { return std::make_pair(table_hash(f), field_pattern_cases::left_state(f)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SprayAhead, ::testing::ValuesIn(field_pattern_cases::kAheadCases),
