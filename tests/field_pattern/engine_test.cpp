@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/lanes.h"
+#include "threads_and_lanes.h"
 
 using field_pattern::field_engine;
 using field_pattern::field_state;
@@ -411,12 +412,10 @@ TEST(PixelEvaluation, GeometryIsTheStatementsOneByOneToTheBitWhereverTheyFail) {
         {"differences overflow", {-2.5, huge, 3.25, -0.5, 0.75, 2}, {1.5, -2, 0.25, 3, -huge, 2.5}, -huge, huge, 0},
         {"quotient overflows", {-2.5, 1, 3.25, -0.5, 0.3 + 1e-300, 2}, {1.5, -2, 0.25, 3, 1e10, 2.5}, 0.3, -0.7, 0},
     };
-    // Both forms of the vector lanes, where the processor has the wide ones.
-    for (const bool lanes : {false, true}) {
+    // The wide lanes' form where the processor has them, and the two-lane form.
+    test_support::for_each_lane_width([&] {
         for (const picture& pic : pictures) {
             SCOPED_TRACE(pic.name);
-            SCOPED_TRACE(lanes ? "wide lanes" : "two lanes");
-            rt::cap_lanes(lanes ? rt::Lanes::avx512 : rt::Lanes::scalar);
             field_engine e;
             e.options.coordinate_offset = pic.offset;
             for (int k = 0; k < 6; ++k) {
@@ -457,8 +456,7 @@ TEST(PixelEvaluation, GeometryIsTheStatementsOneByOneToTheBitWhereverTheyFail) {
             EXPECT_EQ(bits(p.ob67), bits(want[3].r + want[4].r + 1.25));
             EXPECT_EQ(ok, all_ok);
         }
-    }
-    rt::cap_lanes(rt::Lanes::avx512);
+    });
 }
 
 TEST(PixelEvaluation, FormulaPairPerPixelOnlyInTwoFormulaMode) {

@@ -10,12 +10,14 @@
 #include "frame/frame_window.h"
 #include "frame/palette.h"
 #include "frame_test_support.h"
+#include "picture_hash.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 
 using namespace frame;
-using frame_test::pixel;
 using frame_test::ring_colours;
+using test_support::picture_hash;
+using test_support::PixelStep;
 
 namespace {
 
@@ -24,17 +26,6 @@ public:
     explicit Blank(Variant v) : FrameWindow("blank", v) {}
     void generate_image() override {}
 };
-
-// FNV-1a over every pixel of the drawing area.
-uint64_t picture_hash(const rt::Picture& p) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x) {
-            h ^= static_cast<uint64_t>(pixel(p, x, y));
-            h *= 1099511628211ULL;
-        }
-    return h;
-}
 
 }  // namespace
 
@@ -68,10 +59,10 @@ TEST_F(DiscStrip, FrameStripsAndColourFieldsKeepTheirPictures) {
         rt::rng().reset();
         if (c.strip == StripPainter::Dark) w.paint_palette_strip_dark();
         else w.paint_palette_strip();
-        EXPECT_EQ(picture_hash(w.palette_strip), c.strip_hash);
+        EXPECT_EQ(picture_hash(w.palette_strip, PixelStep::colour_number), c.strip_hash);
         EXPECT_EQ((std::array<double, 6>{w.i, w.j, w.nn, w.re, w.gr, w.bl}), c.after_strip);
         w.paint_colour_field();
-        EXPECT_EQ(picture_hash(w.colour_field), c.field_hash);
+        EXPECT_EQ(picture_hash(w.colour_field, PixelStep::colour_number), c.field_hash);
         EXPECT_EQ((std::array<double, 7>{w.i, w.j, w.nn, w.re, w.gr, w.bl, w.barva}), c.after_field);
     }
 }

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "picture_hash.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
@@ -83,19 +84,7 @@ inline std::set<long> colours_of(const rt::Picture& p) {
     return s;
 }
 
-// FNV-1a over the drawing area's pixels: a picture's fingerprint for golden checks.
-inline uint64_t picture_hash(const rt::Picture& p) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x) {
-            const uint32_t v = p.get(x, y) & 0xffffffu;
-            for (int k = 0; k < 3; ++k) {
-                h ^= (v >> (8 * k)) & 0xffu;
-                h *= 1099511628211ULL;
-            }
-        }
-    return h;
-}
+using test_support::picture_hash;
 
 // A window's buttons, each checked for its caption and its place.
 struct ButtonAt {

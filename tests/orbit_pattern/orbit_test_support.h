@@ -8,19 +8,14 @@
 #include <string>
 
 #include "frame_test_support.h"
+#include "picture_hash.h"
 #include "platform/testing/doubles.h"
 
-#include "platform/parallel.h"
 #include "platform/picture.h"
 
 namespace orbit_test {
 
-// The fingerprint of rows 0..last only (the pattern above a caption or band).
-inline uint64_t rows_hash(const rt::Picture& p, int last) {
-    rt::Picture top(p.width(), last + 1, false);
-    top.draw_image(p.image().copy(0, 0, p.width(), last + 1));
-    return frame_test::picture_hash(top);
-}
+using test_support::rows_hash;
 
 // Pixels of the colour in rows from..to.
 inline long count_colour(const rt::Picture& p, long colour, int from = 0, int to = -1) {
@@ -29,17 +24,6 @@ inline long count_colour(const rt::Picture& p, long colour, int from = 0, int to
     for (int y = from; y <= to; ++y)
         for (int x = 0; x < p.width(); ++x) n += rt::from_argb(p.get(x, y)) == colour;
     return n;
-}
-
-// A picture drawn with the pool at one thread and at eight: the same bytes.
-template <class Draw>
-void expect_same_on_one_and_eight_threads(Draw&& picture_hash, const std::string& what) {
-    rt::set_pool_threads(1);
-    const uint64_t one = picture_hash();
-    rt::set_pool_threads(8);
-    const uint64_t eight = picture_hash();
-    rt::set_pool_threads(0);
-    EXPECT_EQ(one, eight) << what;
 }
 
 // "exit" pressed in a yield of the start-up picture ends the program there.

@@ -13,6 +13,7 @@
 
 #include "platform/picture.h"
 #include "platform/lanes.h"
+#include "threads_and_lanes.h"
 
 using namespace rt;
 
@@ -220,12 +221,11 @@ TEST(PictureFigures, CirclesWhereBlackMatchThePointByPointDrawing) {
         xs.push_back(static_cast<int16_t>(x)), ys.push_back(static_cast<int16_t>(y));
     }
     const int lengths[] = {20, 37, 100, 1};
-    for (const bool lanes : {true, false})
+    test_support::for_each_lane_width([&] {
         for (const int width : {1, 3})
             for (const double r : {0.0, 1.0, 2.0, 2.5, 6.0})
                 for (const long colour : {kInk, 0L, -1L})
                     for (const long fill : {kPaint, 0L, -1L}) {
-                        rt::cap_lanes(lanes ? rt::Lanes::avx512 : rt::Lanes::scalar);
                         Picture p(blank);
                         p.draw_width = width;
                         p.fill_style = fill >= 0 ? FillStyle::Solid : FillStyle::Transparent;
@@ -249,12 +249,11 @@ TEST(PictureFigures, CirclesWhereBlackMatchThePointByPointDrawing) {
                             }
                         }
                         const Mismatch m = compare(p, ref);
-                        EXPECT_EQ(m.count, 0) << "lanes " << lanes << " pen " << width << " r " << r << " colour "
-                                              << colour << " fill " << fill << ", first at (" << m.x << "," << m.y
-                                              << ")";
+                        EXPECT_EQ(m.count, 0) << "pen " << width << " r " << r << " colour " << colour << " fill " << fill
+                                              << ", first at (" << m.x << "," << m.y << ")";
                         EXPECT_EQ(last, expected_last) << "r " << r;
                     }
-    rt::cap_lanes(rt::Lanes::avx512);
+    });
 }
 
 // A lone wide-pen point is the pen's round dot.
@@ -287,8 +286,7 @@ TEST(PictureFigures, LinesMatchThePointByPointDrawing) {
     for (const auto& [x0, y0] : {std::pair{100, 75}, {4, 146}})
         for (int dx = -21; dx <= 21; ++dx)
             for (int dy = -21; dy <= 21; ++dy) lines.emplace_back(x0, y0, x0 + dx, y0 + dy);
-    for (const bool lanes : {true, false}) {
-        rt::cap_lanes(lanes ? rt::Lanes::avx512 : rt::Lanes::scalar);
+    test_support::for_each_lane_width([&] {
         for (const int width : {1, 2, 3, 8}) {
             Picture p(204, 154), ahead(204, 154);
             Reference ref(p.width(), p.height(), p.get(0, 0));
@@ -305,14 +303,12 @@ TEST(PictureFigures, LinesMatchThePointByPointDrawing) {
                                    colour % 2 ? Picture::Slopes::Varied : Picture::Slopes::Alike);
             }
             const Mismatch m = compare(p, ref);
-            EXPECT_EQ(m.count, 0) << "lanes " << lanes << " pen " << width << ", first at (" << m.x << "," << m.y
-                                  << ")";
+            EXPECT_EQ(m.count, 0) << "pen " << width << ", first at (" << m.x << "," << m.y << ")";
             if (width != 1) continue;
             const Mismatch r = compare(ahead, ref);
-            EXPECT_EQ(r.count, 0) << "lanes " << lanes << ", runs found ahead, first at (" << r.x << "," << r.y << ")";
+            EXPECT_EQ(r.count, 0) << "runs found ahead, first at (" << r.x << "," << r.y << ")";
         }
-    }
-    rt::cap_lanes(rt::Lanes::avx512);
+    });
 }
 
 // Ends at the far limit of the coordinates: the part inside is still the line's.

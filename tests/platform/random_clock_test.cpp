@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/lanes.h"
+#include "threads_and_lanes.h"
 
 using namespace rt;
 
@@ -82,8 +83,7 @@ TEST(Random, DrawsTakenAheadAreTheGeneratorsDraws) {
     seeds.randomize(31);
     std::vector<uint64_t> states{0, ~0ull, ~0ull - 3 * 0x9e3779b97f4a7c15ULL};
     for (int k = 0; k < 300; ++k) states.push_back(seeds.state()), seeds.rnd();
-    for (const bool lanes : {true, false}) {
-        rt::cap_lanes(lanes ? rt::Lanes::avx512 : rt::Lanes::scalar);
+    test_support::for_each_lane_width([&] {
         for (const uint64_t state : states)
             for (const int span : {1, 2, 5, 9, 1000003, 1 << 29})
                 for (const int count : {0, 1, 7, 8, 13, 40, 41}) {
@@ -92,11 +92,10 @@ TEST(Random, DrawsTakenAheadAreTheGeneratorsDraws) {
                     Random one;
                     one.set_state(state);
                     for (int k = 0; k < count; ++k)
-                        ASSERT_EQ(ahead[k], one.below(span)) << lanes << " " << state << " " << span << " " << k;
+                        ASSERT_EQ(ahead[k], one.below(span)) << state << " " << span << " " << k;
                     EXPECT_EQ(ahead[count], -7);  // nothing past the run
                 }
-    }
-    rt::cap_lanes(rt::Lanes::avx512);
+    });
 }
 
 TEST(Clock, InjectedClockGivesStampsAndSeconds) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,8 +17,8 @@
 #include "colouring/colouring_state.h"
 #include "field_pattern/field_state.h"
 #include "platform/clock.h"
-#include "platform/parallel.h"
 #include "platform/random.h"
+#include "threads_and_lanes.h"
 
 namespace field_pattern_cases {
 
@@ -60,23 +61,31 @@ inline std::string case_name(const ::testing::TestParamInfo<ahead_case>& info) {
     return "order" + std::to_string(info.param.order);
 }
 
-// Draws the case at each seed (the counter the pictures are seeded from) on two
-// windows side by side, one with one thread and one with eight, and checks that
-// draw(window, case) gives the same fingerprint on both. The tests run it as one
-// row per case, so the rows run side by side.
-template <class Window, class Draw>
-void expect_one_and_eight_threads_agree(Window& one, Window& eight, std::initializer_list<uint64_t> seeds,
-                                        const ahead_case& c, Draw&& draw) {
-    for (uint64_t seed : seeds) {
-        rt::set_ticks([seed] { return seed; });
-        auto run = [&](Window& w, int threads) {
-            rt::set_pool_threads(threads);
+// A window opened from a reset generator, then draw(window, case) at each seed
+// (the counter the pictures are seeded from) in turn: one window for each pool
+// size and lane width same_picture runs, and fingerprint(window) as opened and
+// after each seed the same on all. The tests run it as one row per case, so the
+// rows run side by side.
+template <class Window, class Draw, class Fingerprint>
+void expect_same_pictures(std::initializer_list<uint64_t> seeds, const ahead_case& c, Draw&& draw,
+                          Fingerprint&& fingerprint) {
+    const uint64_t opened_at = rt::ticks();
+    test_support::same_picture(
+        [&] {
+            rt::set_ticks([opened_at] { return opened_at; });
+            auto w = std::make_unique<Window>();
             rt::rng().reset();
-            return draw(w, c);
-        };
-        EXPECT_EQ(run(one, 1), run(eight, 8)) << "seed " << seed << ", order " << c.order;
-    }
-    rt::set_pool_threads(0);
+            w->Form_Load();
+            std::vector<decltype(fingerprint(*w))> seen{fingerprint(*w)};
+            for (uint64_t seed : seeds) {
+                rt::set_ticks([seed] { return seed; });
+                rt::rng().reset();
+                draw(*w, c);
+                seen.push_back(fingerprint(*w));
+            }
+            return seen;
+        },
+        "order " + std::to_string(c.order));
 }
 
 }  // namespace field_pattern_cases

@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "frame_test_support.h"
+#include "picture_hash.h"
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/numeric.h"
-#include "platform/parallel.h"
 #include "platform/testing/doubles.h"
 #include "platform/testing/output_doubles.h"
 #include "programs/amblique/amblique.h"
+#include "threads_and_lanes.h"
 
 using amblique::Form1;
 using frame_test::pixel;
@@ -545,21 +546,21 @@ class AmbliqueAhead : public Amblique, public ::testing::WithParamInterface<Ahea
 
 TEST_P(AmbliqueAhead, OneThreadAndEightDrawTheSamePatterns) {
     const AheadCase& c = GetParam();
-    Form1 one, eight;
-    for (Form1* v : {&one, &eight}) {
-        rt::rng().reset();
-        v->Form_Load();
-    }
-    for (uint32_t seed : {1u, 2u}) {
-        auto draw = [&](Form1& v, int threads) {
-            rt::set_pool_threads(threads);
+    // A window for each run, the seeds' patterns one after the other on it.
+    test_support::same_picture(
+        [&] {
+            Form1 v;
             rt::rng().reset();
-            rt::randomize(seed);
-            return draw_pattern(v, {c.order, c.tip, c.barv, 300, 50, 50, 200, 200});
-        };
-        EXPECT_EQ(draw(one, 1), draw(eight, 8)) << "seed " << seed << ", order " << c.order << ", formula " << c.tip;
-    }
-    rt::set_pool_threads(0);
+            v.Form_Load();
+            std::vector<uint64_t> patterns;
+            for (uint32_t seed : {1u, 2u}) {
+                rt::rng().reset();
+                rt::randomize(seed);
+                patterns.push_back(draw_pattern(v, {c.order, c.tip, c.barv, 300, 50, 50, 200, 200}));
+            }
+            return patterns;
+        },
+        "seeds 1 and 2, order " + std::to_string(c.order) + ", formula " + std::to_string(c.tip));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AmbliqueAhead,
@@ -600,18 +601,24 @@ std::string at_a_yield_name(const ::testing::TestParamInfo<AtAYield>& info) {
     return std::string(std::get<0>(info.param).name) + "_at_" + std::to_string(std::get<1>(info.param));
 }
 
+// What a pattern with a change at a yield leaves, and what the change saw.
+struct Seen {
+    uint64_t canvas, strip, generator;
+    std::vector<double> fields, fields_at_yield;
+    bool operator==(const Seen&) const = default;
+};
+void PrintTo(const Seen& s, std::ostream* os) {
+    *os << "canvas " << s.canvas << ", strip " << s.strip << ", generator " << s.generator << ", fields "
+        << ::testing::PrintToString(s.fields) << ", what the handler sees "
+        << ::testing::PrintToString(s.fields_at_yield);
+}
+
 void expect_as_point_by_point(int order, const YieldChange& change, long at) {
-    struct Seen {
-        uint64_t canvas, strip, generator;
-        std::vector<double> fields, fields_at_yield;
-        bool operator==(const Seen&) const = default;
-    };
     auto fields_of = [](const Form1& v) {
         return std::vector<double>{v.i,  v.j,  v.x,     v.y,  v.r,  v.fi, v.re,  v.gr,
                                    v.bl, v.ba, v.pozic, v.ix, v.jy, v.rr, v.barv};
     };
-    auto draw = [&](long at, int threads) {
-        rt::set_pool_threads(threads);
+    auto draw = [&] {
         rt::rng().reset();
         rt::randomize(3);
         Form1 v;
@@ -643,13 +650,7 @@ void expect_as_point_by_point(int order, const YieldChange& change, long at) {
         return Seen{frame_test::picture_hash(v.canvas), frame_test::picture_hash(v.palette_strip), rt::rng().state(),
                     fields_of(v), at_yield};
     };
-    const Seen one = draw(at, 1), eight = draw(at, 8);
-    EXPECT_EQ(eight.canvas, one.canvas);
-    EXPECT_EQ(eight.strip, one.strip);
-    EXPECT_EQ(eight.generator, one.generator);
-    EXPECT_EQ(eight.fields, one.fields);
-    EXPECT_EQ(eight.fields_at_yield, one.fields_at_yield) << "what the handler sees";
-    rt::set_pool_threads(0);
+    test_support::same_picture(draw, "at " + std::to_string(at));
 }
 }  // namespace
 
@@ -692,17 +693,16 @@ TEST_F(Amblique, GoldenFormulasAndCombinersPerOrder) {
     for (int k = 0; k < 3; ++k)
         for (int tip = 1; tip <= 20; ++tip) pairs.emplace_back(tip, (tip + 7 * k) % 20 + 1);
     for (int order = 1; order <= 4; ++order) {
-        for (int threads : {1, 8}) {
-            rt::set_pool_threads(threads);
+        const uint64_t folded = test_support::same_picture([&] {
             rt::rng().reset();
             rt::randomize(order);
             Form1 v;
             v.Form_Load();
-            uint64_t folded = 0;
+            uint64_t fold = 0;
             for (const auto& [tip, barv] : pairs)
-                folded = folded * 1099511628211ULL ^ draw_pattern(v, {order, tip, barv, 60, 70, 40, 100, 70});
-            EXPECT_EQ(folded, golden[order - 1]) << "order " << order << ", " << threads << " threads";
-        }
+                fold = fold * test_support::kFnvPrime ^ draw_pattern(v, {order, tip, barv, 60, 70, 40, 100, 70});
+            return fold;
+        });
+        EXPECT_EQ(folded, golden[order - 1]) << "order " << order;
     }
-    rt::set_pool_threads(0);
 }

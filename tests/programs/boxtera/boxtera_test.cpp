@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame_test_support.h"
+#include "picture_hash.h"
 #include "platform/numeric.h"
 #include "platform/testing/doubles.h"
 #include "programs/boxtera/boxtera.h"
@@ -51,15 +52,9 @@ long lifted(long c) {
     return rt::rgb(up(c & 255), up((c >> 8) & 255), up((c >> 16) & 255));
 }
 
-// FNV-1a over the picture above the band.
-uint64_t picture_hash(const rt::Picture& p) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int y = 0; y < 560; ++y)
-        for (int x = 0; x < p.width(); ++x) {
-            h ^= static_cast<uint64_t>(pixel(p, x, y));
-            h *= 1099511628211ULL;
-        }
-    return h;
+// The picture above the band.
+uint64_t above_band_hash(const rt::Picture& p) {
+    return test_support::picture_hash(p, QRect(0, 0, p.width(), 560), test_support::PixelStep::colour_number);
 }
 
 }  // namespace
@@ -109,7 +104,7 @@ TEST_F(Boxtera_, NewDrawsEachOfTheFourFiguresAndSignsIt) {
             for (int y = 0; y < 596; ++y)  // within 250 + a side of (400, 270)
                 for (int x : {0, 100, 148, 690, 795}) ASSERT_TRUE(in_band(x, y) || pixel(w.canvas, x, y) == 0);
         }
-        EXPECT_EQ(picture_hash(w.canvas), golden[m]);
+        EXPECT_EQ(above_band_hash(w.canvas), golden[m]);
     }
 }
 

@@ -10,10 +10,10 @@
 
 #include "frame_test_support.h"
 #include "platform/numeric.h"
-#include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 #include "programs/consavi/consavi.h"
+#include "threads_and_lanes.h"
 
 using consavi::Form1;
 using frame_test::pixel;
@@ -175,6 +175,10 @@ struct WarpResult {
     std::vector<double> at_yield;  // the fields as a handler at the chosen yield saw them
     bool operator==(const WarpResult&) const = default;
 };
+void PrintTo(const WarpResult& r, std::ostream* os) {
+    *os << "canvas " << r.canvas << ", work " << r.work << ", fields " << ::testing::PrintToString(r.fields)
+        << ", at the yield " << ::testing::PrintToString(r.at_yield);
+}
 
 std::vector<double> warp_fields(const Form1& w) {
     return {w.fi1, w.fi2, w.fi3, w.di1, w.di2, w.di3, w.dj1, w.dj2, w.dj3, w.i2, w.j2, w.i, w.j, w.barva, w.cikel};
@@ -269,11 +273,7 @@ TEST_P(ConsaviAhead, RowsComputedAheadAtOneAndEightThreadsGiveTheStepByStepWarp)
     const WarpStart start(w);
     const WarpResult want = warp_once(w, start, c.yield, true, c.turn);
     ASSERT_FALSE(want.at_yield.empty());
-    for (int threads : {1, 8}) {
-        rt::set_pool_threads(threads);
-        EXPECT_TRUE(warp_once(w, start, c.yield, false, c.turn) == want) << threads << " threads";
-    }
-    rt::set_pool_threads(0);
+    EXPECT_TRUE(test_support::same_picture([&] { return warp_once(w, start, c.yield, false, c.turn); }) == want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConsaviAhead,

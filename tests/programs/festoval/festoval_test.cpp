@@ -15,6 +15,7 @@
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 #include "programs/festoval/festoval.h"
+#include "threads_and_lanes.h"
 
 using festoval::Form1;
 
@@ -209,7 +210,7 @@ class FestovalSeeds : public Festoval, public ::testing::WithParamInterface<doub
 
 TEST_P(FestovalSeeds, OneThreadAndEightDrawTheSamePictures) {
     const double seed = GetParam();
-    orbit_test::expect_same_on_one_and_eight_threads(
+    test_support::same_picture(
         [&] {
             Form1 w;
             w.set_size(800, 600);

@@ -14,17 +14,22 @@
 
 #include "frame_test_support.h"
 #include "platform/numeric.h"
-#include "platform/parallel.h"
 #include "platform/testing/doubles.h"
 #include "platform/random.h"
 #include "programs/fractelo/fractelo.h"
+#include "threads_and_lanes.h"
 
 using frame_test::pixel;
 using fractelo::Form1;
 
 namespace {
 
-class Fractelo : public frame_test::ProgramTest<Form1> {};
+class Fractelo : public frame_test::ProgramTest<Form1> {
+protected:
+    // The window chose the escape loop's lanes when it was made: it takes them again
+    // from the cap each run of same_picture sets.
+    void take_lanes() { w.lanes = fractelo::best_lanes(); }
+};
 
 // The plane point under canvas pixel (px, py) in the current view.
 std::pair<double, double> plane(const Form1& w, double px, double py) {
@@ -225,24 +230,22 @@ TEST_F(Fractelo, VectorLanesAndTheScalarLoopDrawTheSamePictures) {
         w.draw_colouring();
         w.b = seed;  // every mode once
         const auto& view = clicks[seed % 3];
-        {
-            uint64_t hash[2];
-            for (const fractelo::Lanes lanes : {fractelo::Lanes::Vector, fractelo::Lanes::Scalar}) {
-                w.lanes = lanes;
+        test_support::same_picture(
+            [&] {
+                take_lanes();
                 w.reset_view();
                 for (auto [x, y] : view) w.Picture1_MouseDown(1, 0, x, y);
                 if (view.empty()) w.render_mandelbrot();
-                hash[lanes == fractelo::Lanes::Scalar] = frame_test::picture_hash(w.canvas);
-            }
-            EXPECT_EQ(hash[0], hash[1]) << "seed " << seed << " view " << view.size();
-        }
+                return frame_test::picture_hash(w.canvas);
+            },
+            "seed " + std::to_string(seed) + " view " + std::to_string(view.size()));
     }
 }
 
 TEST_F(Fractelo, OneThreadAndEightDrawTheSamePictures) {
-    uint64_t hash[2][3];
-    for (int t : {0, 1}) {
-        rt::set_pool_threads(t == 0 ? 1 : 8);
+    test_support::same_picture([&] {
+        take_lanes();
+        std::vector<uint64_t> seeds;
         for (int seed = 0; seed < 3; ++seed) {
             rt::rng().reset();
             rt::randomize(seed + 20);
@@ -251,11 +254,10 @@ TEST_F(Fractelo, OneThreadAndEightDrawTheSamePictures) {
             w.reset_view();
             if (seed == 1) w.Picture1_MouseDown(1, 0, 170, 250);
             else w.render_mandelbrot();
-            hash[t][seed] = frame_test::picture_hash(w.canvas);
+            seeds.push_back(frame_test::picture_hash(w.canvas));
         }
-    }
-    rt::set_pool_threads(0);
-    for (int seed = 0; seed < 3; ++seed) EXPECT_EQ(hash[0][seed], hash[1][seed]) << seed;
+        return seeds;
+    });
 }
 
 // Every mode, with plain factors and with factors whose Mods fail at the larger step
@@ -281,13 +283,13 @@ TEST_P(FracteloColours, WorkedOutAheadAreThoseOfThePixelByPixelColouring) {
     w.b = mode;
     w.reset_view();
     const QImage want = pixel_by_pixel(w).image().copy(0, 0, 800, above_band);
-    for (int threads : {1, 8}) {
-        rt::set_pool_threads(threads);
+    const QImage drawn = test_support::same_picture([&] {
+        take_lanes();
         w.reset_view();
         w.render_mandelbrot();
-        EXPECT_EQ(w.canvas.image().copy(0, 0, 800, above_band), want) << threads << " threads";
-    }
-    rt::set_pool_threads(0);
+        return w.canvas.image().copy(0, 0, 800, above_band);
+    });
+    EXPECT_EQ(drawn, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, FracteloColours,
@@ -325,17 +327,17 @@ TEST_P(FracteloChange, AtAYieldDrawsTheColumnsFromThereAsThePixelByPixelRender) 
     start();
     // Left of the narrower width, above the lower signature.
     const QImage want = pixel_by_pixel(w, change.make).image().copy(0, 0, 700, 455);
-    for (int threads : {1, 8}) {
-        rt::set_pool_threads(threads);
+    const QImage drawn = test_support::same_picture([&] {
+        take_lanes();
         start();
         {
             rt::doubles::RunAtYield at(101, [&] { change.make(w); });
             w.render_mandelbrot();
             EXPECT_TRUE(at.ran());
         }
-        EXPECT_EQ(w.canvas.image().copy(0, 0, 700, 455), want) << threads << " threads";
-    }
-    rt::set_pool_threads(0);
+        return w.canvas.image().copy(0, 0, 700, 455);
+    });
+    EXPECT_EQ(drawn, want);
     w.wid = 800, w.hei = 600;
 }
 
@@ -355,8 +357,8 @@ TEST_F(Fractelo, AZoomAtAYieldDrawsTheRestOfTheColumnsInTheNewView) {
     // column of a render of the full view: the interrupted render goes on in the
     // new view, so from column 100 on it draws what the whole zoomed view shows.
     w.b = 3;
-    for (int threads : {1, 8}) {
-        rt::set_pool_threads(threads);
+    test_support::same_picture([&] {
+        take_lanes();
         w.reset_view();
         w.Picture1_MouseDown(1, 0, 300, 200);
         const QImage zoomed = w.canvas.image().copy(100, 0, 700, 560);
@@ -366,7 +368,8 @@ TEST_F(Fractelo, AZoomAtAYieldDrawsTheRestOfTheColumnsInTheNewView) {
             w.render_mandelbrot();
             EXPECT_TRUE(click.ran());
         }
-        EXPECT_EQ(w.canvas.image().copy(100, 0, 700, 560), zoomed) << threads << " threads";
-    }
-    rt::set_pool_threads(0);
+        const QImage interrupted = w.canvas.image().copy(100, 0, 700, 560);
+        EXPECT_EQ(interrupted, zoomed);
+        return interrupted;
+    });
 }

@@ -17,6 +17,7 @@
 #include "platform/testing/doubles.h"
 #include "platform/lanes.h"
 #include "programs/glyphora/glyphora.h"
+#include "threads_and_lanes.h"
 
 using glyphora::Form1;
 
@@ -233,8 +234,7 @@ TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
     rt::Random seeds;
     seeds.randomize(99);
     auto expected_pixel = [](int p) { return p >= 0 && p <= INT16_MAX ? p : -1; };
-    for (const bool lanes : {true, false}) {
-        rt::cap_lanes(lanes ? rt::Lanes::avx512 : rt::Lanes::scalar);
+    test_support::for_each_lane_width([&] {
         for (const rt::Picture::PixelMap& map : maps)
             for (const int reach : {2, 4})
                 for (int n = 0; n < 400; ++n) {
@@ -261,8 +261,8 @@ TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
                         v = v + dv;
                         ASSERT_EQ(a.du[k], du);
                         ASSERT_EQ(a.dv[k], dv);
-                        ASSERT_EQ(a.x[k], expected_pixel(map.px(u))) << lanes << " " << u << " " << k;
-                        ASSERT_EQ(a.y[k], expected_pixel(map.py(v))) << lanes << " " << v << " " << k;
+                        ASSERT_EQ(a.x[k], expected_pixel(map.px(u))) << u << " " << k;
+                        ASSERT_EQ(a.y[k], expected_pixel(map.py(v))) << v << " " << k;
                         ASSERT_EQ(points.u[k], u);
                         ASSERT_EQ(points.v[k], v);
                     }
@@ -270,8 +270,7 @@ TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
         Form1::walk_ahead failed;
         Form1::walk_steps(1, rt::Real::fail(), rt::Real(5), 4, maps[0], failed);
         EXPECT_FALSE(failed.drawn);
-    }
-    rt::cap_lanes(rt::Lanes::avx512);
+    });
 }
 
 TEST_F(Glyphora, TheRadiusSwingsBetweenThreeAndTwentyFive) {
@@ -451,7 +450,7 @@ class GlyphoraAhead : public Glyphora, public ::testing::WithParamInterface<Ahea
 
 TEST_P(GlyphoraAhead, OneThreadAndEightDrawTheSamePictures) {
     const AheadCase& c = GetParam();
-    orbit_test::expect_same_on_one_and_eight_threads([&] { return picture_in_mode(c.text, c.mode); }, c.text);
+    test_support::same_picture([&] { return picture_in_mode(c.text, c.mode); }, c.text);
 }
 
 // Formulas 15, 13 with index formula 3, and 11: columns, rows and points
@@ -473,16 +472,15 @@ class GlyphoraAheadWalks : public Glyphora, public ::testing::WithParamInterface
 
 TEST_P(GlyphoraAheadWalks, ADrawAtAYieldMovesTheWalksAfterIt) {
     const AheadCase& c = GetParam();
-    auto picture = [&](int threads, bool draw_at_yield) {
-        rt::set_pool_threads(threads);
+    auto picture = [&](bool draw_at_yield) {
         rt::doubles::RunAtYield draw(200, [&] {
             if (draw_at_yield) rt::rnd();
         });
         return picture_in_mode(c.text, c.mode);
     };
-    const uint64_t eight = picture(8, true);
-    EXPECT_EQ(picture(1, true), eight);
-    EXPECT_NE(picture(8, false), eight);
+    const uint64_t drawn = test_support::same_picture([&] { return picture(true); });
+    rt::set_pool_threads(8);
+    EXPECT_NE(picture(false), drawn);
     rt::set_pool_threads(0);
 }
 

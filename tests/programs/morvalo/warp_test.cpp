@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 #include "programs/morvalo/morvalo.h"
+#include "threads_and_lanes.h"
 
 using morvalo::Form1;
 
@@ -195,6 +196,10 @@ struct WarpResult {
     uint64_t rng;
     bool operator==(const WarpResult&) const = default;
 };
+void PrintTo(const WarpResult& r, std::ostream* os) {
+    *os << "fields " << ::testing::PrintToString(r.fields) << ", at the yield " << ::testing::PrintToString(r.at_yield)
+        << ", generator " << r.rng;
+}
 
 std::vector<double> warp_fields(const Form1& w) {
     return {w.fi1, w.fi2, w.fi3, w.r1, w.r2, w.r3, w.barvap, w.re1, w.gr1, w.bl1, w.d1, w.d2, w.d3,
@@ -219,10 +224,10 @@ void passes_step_by_step(Form1& w) {
 }  // namespace
 
 namespace {
-// The warp set up for formula f and combiner d at `seed`, its passes run at
-// `threads` (0: step by step), and `change` run at the k-th yield after the fields
-// it saw are noted.
-WarpResult warp_run(MorvaloWarp& t, Form1& w, int f, double d, int seed, int threads, long k,
+// The warp set up for formula f and combiner d at `seed`, its passes run step by
+// step or computed ahead, and `change` run at the k-th yield after the fields it
+// saw are noted.
+WarpResult warp_run(MorvaloWarp& t, Form1& w, int f, double d, int seed, bool step_by_step, long k,
                     const std::function<void()>& change) {
     t.position_coded(f, d);
     w.sir = 800;
@@ -244,13 +249,8 @@ WarpResult warp_run(MorvaloWarp& t, Form1& w, int f, double d, int seed, int thr
         r.at_yield = warp_fields(w);
         if (change) change();
     });
-    if (threads == 0) {
-        passes_step_by_step(w);
-    } else {
-        rt::set_pool_threads(threads);
-        w.run_warp_passes();
-        rt::set_pool_threads(0);
-    }
+    if (step_by_step) passes_step_by_step(w);
+    else w.run_warp_passes();
     r.canvas = w.canvas.snapshot();
     r.work = w.work_canvas.snapshot();
     r.fields = warp_fields(w);
@@ -270,11 +270,12 @@ TEST_P(MorvaloWarpAhead, LinesComputedAheadAtOneAndEightThreadsGiveTheStepByStep
     const int seed = 5 + 7 * f;
     const double d = 1 + f % 3;
     SCOPED_TRACE(testing::Message() << "formula " << f << " combiner " << d);
-    auto run = [&](int threads) { return warp_run(*this, w, f, d, seed, threads, seed * 37 % 1402 + 1, nullptr); };
-    const WarpResult want = run(0);
+    auto run = [&](bool step_by_step) {
+        return warp_run(*this, w, f, d, seed, step_by_step, seed * 37 % 1402 + 1, nullptr);
+    };
+    const WarpResult want = run(true);
     ASSERT_FALSE(want.at_yield.empty());
-    EXPECT_TRUE(run(1) == want) << "1 thread";
-    EXPECT_TRUE(run(8) == want) << "8 threads";
+    EXPECT_TRUE(test_support::same_picture([&] { return run(false); }) == want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formulas, MorvaloWarpAhead, ::testing::Range(1, 14),
@@ -325,10 +326,14 @@ class MorvaloWarpChange : public MorvaloWarp,
 
 TEST_P(MorvaloWarpChange, AtAYieldGivesTheStepByStepWarp) {
     const auto& [k, threads] = GetParam();
-    auto run = [&](int n) { return warp_run(*this, w, k.f, k.d, 11, n, k.yield, [&] { k.change(w); }); };
-    const WarpResult want = run(0);
+    auto run = [&](bool step_by_step) {
+        return warp_run(*this, w, k.f, k.d, 11, step_by_step, k.yield, [&] { k.change(w); });
+    };
+    const WarpResult want = run(true);
     ASSERT_FALSE(want.at_yield.empty());
-    EXPECT_TRUE(run(threads) == want) << threads << " threads";
+    rt::set_pool_threads(threads);
+    EXPECT_TRUE(run(false) == want) << threads << " threads";
+    rt::set_pool_threads(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, MorvaloWarpChange,

@@ -16,6 +16,7 @@
 #include "field_pattern/presets.h"
 #include "field_pattern_cases.h"
 #include "frame_test_support.h"
+#include "picture_hash.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
 #include "programs/spray/spray.h"
@@ -31,29 +32,17 @@ constexpr long kBlack = 0;
 
 using Spray = frame_test::ProgramTest<Form1>;
 
-uint64_t fnv(uint64_t h, uint32_t v, int bytes) {
-    for (int k = 0; k < bytes; ++k) {
-        h ^= (v >> (8 * k)) & 0xffu;
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-constexpr uint64_t kFnvStart = 1469598103934665603ULL;
-
 uint64_t table_hash(const Form1& w) {
-    uint64_t h = kFnvStart;
+    uint64_t h = test_support::kFnvStart;
     for (int i = 0; i < spray::kTableColumns; ++i)
         for (int j = 0; j < spray::kTableRows; ++j)
-            for (int p = 0; p < 4; ++p) h = fnv(h, static_cast<uint16_t>(w.image_table[i][j][p]), 2);
+            for (int p = 0; p < 4; ++p) h = test_support::fnv(h, static_cast<uint16_t>(w.image_table[i][j][p]), 2);
     return h;
 }
 
 // The window pixels x0..x1, y0..y1 of the surface.
 uint64_t area_hash(Form1& w, int x0, int y0, int x1, int y1) {
-    uint64_t h = kFnvStart;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) h = fnv(h, w.form.surface().get(x, y) & 0xffffffu, 3);
-    return h;
+    return test_support::picture_hash(w.form.surface(), QRect(QPoint(x0, y0), QPoint(x1, y1)));
 }
 
 void fill_table(Form1& w, int16_t r, int16_t g, int16_t b) {
@@ -446,20 +435,16 @@ TEST_F(Spray, GoldenPicture) {
 class SprayAhead : public Spray, public ::testing::WithParamInterface<field_pattern_cases::ahead_case> {};
 
 TEST_P(SprayAhead, OneThreadAndEightComputeTheSameTable) {
-    Form1 one, eight;
-    for (Form1* f : {&one, &eight}) {
-        rt::rng().reset();
-        f->Form_Load();
-    }
-    ASSERT_EQ(table_hash(one), table_hash(eight));
-    field_pattern_cases::expect_one_and_eight_threads_agree(one, eight, {5, 6}, GetParam(), [](Form1& f, const auto& c) {
-        f.options.choose = [c](field_pattern::field_state& s) {
-            field_pattern::apply_preset(s, field_pattern::spray_preset_table[3]);
-            field_pattern_cases::apply(s, c, false);
-        };
-        f.compute_hidden_image();
-        return std::make_pair(table_hash(f), field_pattern_cases::left_state(f));
-    });
+    field_pattern_cases::expect_same_pictures<Form1>(
+        {5, 6}, GetParam(),
+        [](Form1& f, const auto& c) {
+            f.options.choose = [c](field_pattern::field_state& s) {
+                field_pattern::apply_preset(s, field_pattern::spray_preset_table[3]);
+                field_pattern_cases::apply(s, c, false);
+            };
+            f.compute_hidden_image();
+        },
+        [](Form1& f) { return std::make_pair(table_hash(f), field_pattern_cases::left_state(f)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SprayAhead, ::testing::ValuesIn(field_pattern_cases::kAheadCases),

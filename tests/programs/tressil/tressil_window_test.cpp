@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "frame_test_support.h"
+#include "picture_hash.h"
 #include "platform/numeric.h"
-#include "platform/parallel.h"
 #include "platform/random.h"
 #include "platform/testing/doubles.h"
 #include "programs/tressil/tressil.h"
+#include "threads_and_lanes.h"
 
 using frame_test::pixel;
 using tressil::Form1;
@@ -28,15 +29,9 @@ namespace {
 constexpr long kBackground = rt::rgb(240, 240, 240);
 constexpr long kWhite = rt::rgb(255, 255, 255);
 
-// FNV-1a over the top-left w x h pixels.
+// The top-left w x h pixels, 0xRRGGBB at a step.
 uint64_t hash_of(const rt::Picture& p, int w, int h) {
-    uint64_t hash = 1469598103934665603ULL;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            hash ^= p.get(x, y) & 0xffffffu;
-            hash *= 1099511628211ULL;
-        }
-    return hash;
+    return test_support::picture_hash(p, QRect(0, 0, w, h), test_support::PixelStep::rgb_word);
 }
 
 QImage area(const rt::Picture& p, int w, int h) { return p.image().copy(0, 0, w, h); }
@@ -458,8 +453,7 @@ class TressilThreads : public Tressil, public ::testing::WithParamInterface<int>
 
 TEST_P(TressilThreads, OneThreadAndEightDrawTheSamePictures) {
     const ThreadsCase& c = kThreadsCases[GetParam()];
-    for (int threads : {1, 8}) {
-        rt::set_pool_threads(threads);
+    const uint64_t drawn = test_support::same_picture([&] {
         w.tip = c.tip;
         w.nacin = c.nacin;
         rt::rng().reset();
@@ -470,9 +464,9 @@ TEST_P(TressilThreads, OneThreadAndEightDrawTheSamePictures) {
             w.fak02 = c.fak02;
             w.render_fractal();
         }
-        EXPECT_EQ(hash_of(w.canvas, 261, 221), c.hash) << threads << " threads, type " << c.tip << " " << c.fak01;
-    }
-    rt::set_pool_threads(0);
+        return hash_of(w.canvas, 261, 221);
+    });
+    EXPECT_EQ(drawn, c.hash) << "type " << c.tip << " " << c.fak01;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TressilThreads, ::testing::Range(0, static_cast<int>(std::size(kThreadsCases))));
@@ -532,6 +526,18 @@ const HandlerCase kHandlerCases[] = {
     {2, 2, 5, 20, 22, 0.0f, 0.0f, 3, [](Form1& f) { f.Command1_Click(); }},
     {10, 2, 14, 0, 0, 0.0f, -1.0f, 200, [](Form1& f) { f.barva = 19; }},
 };
+
+// What a render with the handler leaves: the picture, and the fields at the
+// handler and at the end.
+struct Rendered {
+    QImage picture;
+    std::vector<double> at_handler, at_end;
+    bool operator==(const Rendered&) const = default;
+};
+void PrintTo(const Rendered& r, std::ostream* os) {
+    *os << "fields at the handler " << ::testing::PrintToString(r.at_handler) << ", at the end "
+        << ::testing::PrintToString(r.at_end);
+}
 }  // namespace
 
 // One row per case, so the rows run side by side.
@@ -573,26 +579,26 @@ TEST_P(TressilHandler, AHandlerInsideARenderAndFailingPointsGiveThePointByPointP
     });
     const QImage expected = area(w.canvas, 261, 221);
     const std::vector<double> at_end = fields_of(w);
-    for (int threads : {1, 8}) {
-        rt::set_pool_threads(threads);
+    const Rendered seen = test_support::same_picture([&] {
         --seed;
         start();
-        std::vector<double> seen;
+        Rendered s;
         {
             rt::doubles::RunAtYield at(c.column + 1, [&] {
                 c.handler(w);
-                seen = fields_of(w);
+                s.at_handler = fields_of(w);
             });
             w.render_fractal();
             EXPECT_TRUE(at.ran());
         }
-        const std::string what = std::to_string(threads) + " threads, type " + std::to_string(c.tip) +
-                                 ", column " + std::to_string(c.column);
-        EXPECT_EQ(area(w.canvas, 261, 221), expected) << what;
-        EXPECT_EQ(seen, at_handler) << what;
-        EXPECT_EQ(fields_of(w), at_end) << what;
-    }
-    rt::set_pool_threads(0);
+        s.picture = area(w.canvas, 261, 221);
+        s.at_end = fields_of(w);
+        return s;
+    });
+    const std::string what = "type " + std::to_string(c.tip) + ", column " + std::to_string(c.column);
+    EXPECT_EQ(seen.picture, expected) << what;
+    EXPECT_EQ(seen.at_handler, at_handler) << what;
+    EXPECT_EQ(seen.at_end, at_end) << what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TressilHandler, ::testing::Range(0, static_cast<int>(std::size(kHandlerCases))));

@@ -272,26 +272,23 @@ TEST_F(VeltoriaOne, GoldenCollage) {
 class VeltoriaOneAhead : public VeltoriaOne, public ::testing::WithParamInterface<field_pattern_cases::ahead_case> {};
 
 TEST_P(VeltoriaOneAhead, OneThreadAndEightDrawTheSameCollage) {
-    Form1 one, eight;
-    for (Form1* f : {&one, &eight}) {
-        rt::rng().reset();
-        f->Form_Load();
-    }
-    field_pattern_cases::expect_one_and_eight_threads_agree(one, eight, {8, 9}, GetParam(), [](Form1& f, const auto& c) {
-        f.options.place = [c](field_pattern::field_state& s) {
-            s.sir = 219;
-            s.vis = 164;
-            s.zamikx = 40 + 20 * c.order;
-            s.zamiky = 30 + 10 * c.order;
-        };
-        f.options.choose = [c](field_pattern::field_state& s) {
-            field_pattern::apply_preset(s, field_pattern::preset_table[9]);
-            field_pattern_cases::apply(s, c);
-        };
-        f.click = 1;
-        f.draw_pattern_at_click();
-        return std::make_pair(picture_hash(f.canvas), field_pattern_cases::left_state(f));
-    });
+    field_pattern_cases::expect_same_pictures<Form1>(
+        {8, 9}, GetParam(),
+        [](Form1& f, const auto& c) {
+            f.options.place = [c](field_pattern::field_state& s) {
+                s.sir = 219;
+                s.vis = 164;
+                s.zamikx = 40 + 20 * c.order;
+                s.zamiky = 30 + 10 * c.order;
+            };
+            f.options.choose = [c](field_pattern::field_state& s) {
+                field_pattern::apply_preset(s, field_pattern::preset_table[9]);
+                field_pattern_cases::apply(s, c);
+            };
+            f.click = 1;
+            f.draw_pattern_at_click();
+        },
+        [](Form1& f) { return std::make_pair(picture_hash(f.canvas), field_pattern_cases::left_state(f)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VeltoriaOneAhead, ::testing::ValuesIn(field_pattern_cases::kAheadCases),

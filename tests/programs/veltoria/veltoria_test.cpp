@@ -295,26 +295,21 @@ TEST_F(Veltoria, GoldenPresetPictures) {
 
 // The pool computes the pixels' geometry and field formulas ahead; one thread and
 // eight draw the same pictures and leave the same state, failures and per-pixel
-// draws included. Two windows
-// go through the same pictures side by side, each with its own pool size.
+// draws included, and so do the lanes.
 class VeltoriaAhead : public Veltoria, public ::testing::WithParamInterface<field_pattern_cases::ahead_case> {};
 
 TEST_P(VeltoriaAhead, OneThreadAndEightDrawTheSamePictures) {
-    auto one = std::make_unique<Form1>(), eight = std::make_unique<Form1>();
-    for (Form1* f : {one.get(), eight.get()}) {
-        rt::rng().reset();
-        f->Form_Load();
-    }
-    field_pattern_cases::expect_one_and_eight_threads_agree(
-        *one, *eight, {3, 4}, GetParam(), [](Form1& w, const auto& c) {
+    field_pattern_cases::expect_same_pictures<Form1>(
+        {3, 4}, GetParam(),
+        [](Form1& w, const auto& c) {
             w.options.choose = [c](field_pattern::field_state& s) {
                 s.izbor = 9;
                 field_pattern::apply_preset(s, field_pattern::preset_table[9]);
                 field_pattern_cases::apply(s, c);
             };
             w.draw_field_pattern();
-            return std::make_pair(picture_hash(w.canvas), field_pattern_cases::left_state(w));
-        });
+        },
+        [](Form1& w) { return std::make_pair(picture_hash(w.canvas), field_pattern_cases::left_state(w)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VeltoriaAhead, ::testing::ValuesIn(field_pattern_cases::kAheadCases),
