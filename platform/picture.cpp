@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <immintrin.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 
 #include "platform/image_memory.h"
 #include "platform/lanes.h"
+#include "platform/picture_lanes.h"
 #include "platform/text_fonts.h"
 #include "platform/vector_state.h"
 
@@ -30,27 +30,17 @@ inline int nearest_int(double v) { return static_cast<int>((v + 0x1p52) - 0x1p52
 // Half widths of the ellipse's rows k0..k1 rows off its centre (a: semi-axis along
 // the row, b: the other one) into out[0..k1-k0]: nearest(a * sqrt(1 - k^2 / b^2)).
 // Negative where it cannot be worked out (b*b underflows): such a row draws
-// nothing. Two rows at a time in vector lanes, each lane the scalar operations
-// in their order (max as std::max(t, 0.0) takes it, NaN kept).
+// nothing.
 void work_out_half_widths(double a, double b, int k0, int k1, int* out) {
     const double bb = b * b;
-    auto one = [&](int k) {
-        const double t = b > 0 ? 1.0 - (double(k) * k) / bb : 1.0;
-        return nearest_int(a * std::sqrt(std::max(t, 0.0)));
-    };
     int k = k0;
-    if (b > 0) {
-        const __m128d vbb = _mm_set1_pd(bb), va = _mm_set1_pd(a), one_v = _mm_set1_pd(1.0), zero = _mm_setzero_pd();
-        const __m128d big = _mm_set1_pd(0x1p52);
-        for (; k + 1 <= k1; k += 2) {
-            const __m128d kk = _mm_set_pd(double(k + 1), double(k));
-            const __m128d t = _mm_sub_pd(one_v, _mm_div_pd(_mm_mul_pd(kk, kk), vbb));
-            const __m128d v = _mm_mul_pd(va, _mm_sqrt_pd(_mm_max_pd(zero, t)));
-            const __m128i n = _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(v, big), big));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (k - k0)), n);
-        }
+    // The pairs' lanes are SSE2's, which every x86-64 has; a cap at scalar takes
+    // the scalar form all the same.
+    if (b > 0 && lanes_at_least(Lanes::avx2)) k = picture_lanes::half_widths_in_pairs(a, b, k0, k1, out);
+    for (; k <= k1; ++k) {
+        const double t = b > 0 ? 1.0 - (double(k) * k) / bb : 1.0;
+        out[k - k0] = nearest_int(a * std::sqrt(std::max(t, 0.0)));
     }
-    for (; k <= k1; ++k) out[k - k0] = one(k);
 }
 
 // The tables of the last figure of at most kMax rows and columns a thread drew,
@@ -140,51 +130,7 @@ struct FigureTables {
 thread_local FigureTables kept_figure;
 FigureTables& kept_tables() { return kept_figure; }
 
-// What circles_where_black has done so far: the last point it drew at, and
-// whether it drew.
-struct StampedPoints {
-    int last;
-    bool drew;
-};
-
-// Its stamping from point k on: a row of the pattern (at most eight pixels) is a
-// masked store, which writes nothing where the centre is not black. Stops at the
-// first point whose pattern is not wholly inside and gives its index.
-__attribute__((target("avx512f,avx512vl"))) int stamp_rows_where_black(uint32_t* bits, ptrdiff_t stride, int w, int h,
-                                                                      int ex, int ey, const uint8_t* outline_row,
-                                                                      const uint8_t* fill_row, uint32_t argb,
-                                                                      uint32_t fill_argb, const int16_t* x,
-                                                                      const int16_t* y, int k, int count,
-                                                                      StampedPoints& done) {
-    constexpr int kLanes = 8;
-    static_assert(FigureTables::kSide <= kLanes);
-    const int rows = 2 * ey + 1;
-    // Row r's lanes from ex pixels left of the centre.
-    __m256i ink[kLanes];
-    __mmask8 covers[kLanes];
-    for (int r = 0; r < rows; ++r) {
-        const auto outline = static_cast<__mmask8>(outline_row[r] >> (FigureTables::kPatternReach - ex));
-        covers[r] = static_cast<__mmask8>(outline | (fill_row[r] >> (FigureTables::kPatternReach - ex)));
-        ink[r] = _mm256_mask_blend_epi32(outline, _mm256_set1_epi32(static_cast<int>(fill_argb)),
-                                         _mm256_set1_epi32(static_cast<int>(argb)));
-    }
-    int last = done.last;
-    bool drew = false;
-    for (; k < count; ++k) {
-        const int cx = x[k], cy = y[k];
-        if (!(cx - ex >= 0 && cx + ex < w && cy - ey >= 0 && cy + ey < h)) break;
-        uint32_t* at = bits + static_cast<ptrdiff_t>(cy) * stride + cx;
-        const bool black = (*at & 0xffffffu) == 0;
-        const __mmask8 on = black ? 0xff : 0;
-        at -= ey * stride + ex;
-        for (int r = 0; r < rows; ++r, at += stride) _mm256_mask_storeu_epi32(at, covers[r] & on, ink[r]);
-        drew |= black;
-        last = black ? k : last;
-    }
-    done.last = last;
-    done.drew |= drew;
-    return k;
-}
+using picture_lanes::StampedPoints;
 
 // Whole-number division rounding down and up (d > 0).
 inline long long floor_div(long long n, long long d) { return n / d - (n % d < 0); }
@@ -497,73 +443,11 @@ Picture::LineRun Picture::Raster::line_px(int x0, int y0, int x1, int y1) const 
     return run;
 }
 
-namespace {
-// Runs of at least one lane's width are drawn in lanes; shorter ones walk.
-constexpr int kRunInLanes = 8;
-
-// A run's walk in 512-bit lanes, each lane at a pixel of its own. With
-// f = 2 e - major - 1 the walk makes a minor step where f < 0, and then
-// f += 2 major; otherwise f -= 2 minor. From the first step on, f stays in
-// [lo, lo + 2 major), lo = -2 minor, so k steps take f to the one value in that
-// window congruent to f - 2 k minor modulo 2 major, whatever the steps between.
-struct RunLanes {
-    __m512i f, at;
-    // k steps, for k = 1, 2, 4, 8: 2 k minor = q d + s with 0 <= s < d = 2 major,
-    // and the pixel offset those steps make without the wrap's minor step.
-    long long s[4];
-    ptrdiff_t jump[4];
-    long long lo, d;
-    ptrdiff_t minor_step;
-};
-
-// 2^b steps more on the lanes in `m`.
-__attribute__((target("avx512f,avx512dq,avx512vl"))) inline void advance(RunLanes& r, int b, __mmask8 m) {
-    r.f = _mm512_mask_sub_epi64(r.f, m, r.f, _mm512_set1_epi64(r.s[b]));
-    const __mmask8 wrap = _mm512_mask_cmplt_epi64_mask(m, r.f, _mm512_set1_epi64(r.lo));
-    r.f = _mm512_mask_add_epi64(r.f, wrap, r.f, _mm512_set1_epi64(r.d));
-    r.at = _mm512_mask_add_epi64(r.at, m, r.at, _mm512_set1_epi64(r.jump[b]));
-    r.at = _mm512_mask_add_epi64(r.at, wrap, r.at, _mm512_set1_epi64(r.minor_step));
-}
-
-// A run's pixels eight at a time, lane l on pixel 8 m + l: no lane waits on
-// another's steps. Gives false, drawing nothing, for a run that does not start
-// in the window (none does: its start is a point of the walk).
-__attribute__((target("avx512f,avx512dq,avx512vl"))) bool draw_run_in_lanes(uint32_t* bits,
-                                                                            const Picture::LineRun& run,
-                                                                            uint32_t argb) {
-    RunLanes r;
-    r.d = 2 * run.major, r.lo = -2 * run.minor, r.minor_step = run.minor_step;
-    const long long f0 = 2 * run.e - run.major - 1;
-    if (!(f0 >= r.lo && f0 - r.lo < r.d)) return false;
-    // Doubled without a branch: whether 2 s reaches d is as often so as not.
-    long long q = 0, twice = 2 * run.minor;
-    for (int b = 0; b < 4; ++b) {
-        const long long over = twice - r.d, below = over >> 63;  // all ones: twice < d
-        r.s[b] = over + (r.d & below);
-        q += 1 + below;
-        r.jump[b] = (1LL << b) * run.major_step + q * run.minor_step;
-        twice = 2 * r.s[b], q *= 2;
-    }
-    r.f = _mm512_set1_epi64(f0), r.at = _mm512_set1_epi64(run.at);
-    // Lane l starts l steps on: its bits' steps in turn.
-    advance(r, 0, 0xaa);
-    advance(r, 1, 0xcc);
-    advance(r, 2, 0xf0);
-    const __m256i ink = _mm256_set1_epi32(static_cast<int>(argb));
-    for (int n = run.n;;) {
-        const __mmask8 on = n >= 8 ? 0xff : static_cast<__mmask8>((1u << n) - 1);
-        _mm512_mask_i64scatter_epi32(bits, on, r.at, ink, 4);
-        if ((n -= 8) <= 0) break;
-        advance(r, 3, 0xff);
-    }
-    return true;
-}
-}  // namespace
-
 void Picture::draw_run(const LineRun& run, uint32_t argb, Slopes slopes) {
     if (run.n == 0) return;
     dirty_ = true;
-    if (run.n >= kRunInLanes && lanes_at_least(Lanes::avx512) && draw_run_in_lanes(bits_, run, argb)) return;
+    if (run.n >= picture_lanes::kRunInLanes && lanes_at_least(Lanes::avx512) && picture_lanes::draw_run(bits_, run, argb))
+        return;
     uint32_t* at = bits_ + run.at;
     const long long major = run.major, minor = run.minor;
     const ptrdiff_t major_step = run.major_step, minor_step = run.minor_step;
@@ -835,9 +719,11 @@ int Picture::circles_where_black(const int16_t* x, const int16_t* y, int count, 
         if (black(k)) circle_on_pixel(x[k], y[k], r, colour), done.last = k;
     };
     if (lanes_at_least(Lanes::avx512)) {
-        const int top = FigureTables::kPatternReach - ey;
-        while ((k = stamp_rows_where_black(bits_, stride_, w_, h_, ex, ey, pat.outline_row + top, pat.fill_row + top,
-                                           argb, fill_argb, x, y, k, count, done)) < count)
+        static_assert(FigureTables::kSide <= picture_lanes::kStampSide);
+        const int top = FigureTables::kPatternReach - ey, shift = FigureTables::kPatternReach - ex;
+        while ((k = picture_lanes::stamp_rows_where_black(bits_, stride_, w_, h_, ex, ey, pat.outline_row + top,
+                                                          pat.fill_row + top, shift, argb, fill_argb, x, y, k, count,
+                                                          done)) < count)
             clipped(k++);
     } else {
         const int cells = pat.count;

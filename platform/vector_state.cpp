@@ -6,6 +6,8 @@
 namespace rt {
 
 namespace {
+// Not a routine's form in lanes (those live in *_lanes.cpp beside their scalar
+// forms): the reset all code needs after Qt's work, whatever rt::lanes() allows.
 __attribute__((target("avx"))) void zero_upper_halves() { _mm256_zeroupper(); }
 }  // namespace
 

@@ -7,15 +7,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <immintrin.h>
 
 #include "frame/palette.h"
 #include "frame/signature.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/lanes.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
 #include "platform/settings.h"
+#include "programs/retiwel/retiwel_lanes.h"
 
 namespace retiwel {
 
@@ -78,26 +79,6 @@ void blend_run(int16_t* tgt, const int16_t* src, const double* keep, const doubl
         }
 }
 
-// The same with a cell's four slots in the lanes of one vector: each lane makes the
-// scalar operations in their order (no fused multiply-add: the target has none).
-__attribute__((target("avx2"))) void blend_run_avx2(int16_t* tgt, const int16_t* src, const double* keep,
-                                                    const double* take, int from, int to) {
-    const __m256d one = _mm256_set1_pd(1.0);
-    for (int j = from; j <= to; ++j) {
-        int16_t* t = tgt + 4 * j;
-        const __m256d tv = _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t))));
-        const __m256d sv =
-            _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 4 * j))));
-        const __m256d v = _mm256_add_pd(_mm256_mul_pd(tv, _mm256_set1_pd(keep[j])), _mm256_mul_pd(sv, _mm256_set1_pd(take[j])));
-        const __m256d whole = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
-        const __m256d floored = _mm256_sub_pd(whole, _mm256_and_pd(_mm256_cmp_pd(whole, v, _CMP_GT_OQ), one));
-        const __m128i w = _mm256_cvttpd_epi32(floored);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(t), _mm_packs_epi32(w, w));
-    }
-}
-
-using BlendRun = void (*)(int16_t*, const int16_t*, const double*, const double*, int, int);
-const BlendRun blend = __builtin_cpu_supports("avx2") ? blend_run_avx2 : blend_run;
 }  // namespace
 
 void paste_patch(const SourceTable& source, CollageTable& collage, int i1, int j1, int i2, int j2) {
@@ -106,6 +87,7 @@ void paste_patch(const SourceTable& source, CollageTable& collage, int i1, int j
     if (i1 - r < 0 || j1 - r < 0 || i1 + r >= SourceTable::kWidth || j1 + r >= SourceTable::kHeight) return;
     if (i2 - r < 0 || j2 - r < 0 || i2 + r >= CollageTable::kWidth || j2 + r >= CollageTable::kHeight) return;
     const PatchShape& shape = patch_shape();
+    const auto blend = rt::lanes_at_least(rt::Lanes::avx2) ? blend_run_avx2 : blend_run;
     for (int i = -r; i <= r; ++i) {
         const int reach = shape.reach[i + r], core = shape.core[i + r];
         const double* keep = shape.keep[i + r] + r;

@@ -18,6 +18,7 @@
 #include "frame_test_support.h"
 #include "platform/files.h"
 #include "platform/form.h"
+#include "platform/lanes.h"
 #include "platform/testing/doubles.h"
 #include "platform/testing/http_server.h"
 #include "platform/testing/output_doubles.h"
@@ -273,6 +274,38 @@ TEST(RetiwelPaste, CoreCopiedRingBlendedRimKept) {
     EXPECT_EQ(collage(310, 280, 1), 7);
 }
 
+// The blend in lanes gives the scalar form's channels: random ones, negative too
+// (where truncation is not the floor), few enough values that both tables often
+// hold the same one, and blends that are whole (at d = 45 and d = 90); patches
+// over one another.
+TEST(RetiwelPaste, BlendInLanesAsInScalarForm) {
+    uint32_t seed = 2024;
+    auto draw = [&](int span) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % span; };
+    auto fill = [&](std::vector<int16_t>& cells) {
+        for (size_t k = 0; k < cells.size(); ++k) cells[k] = static_cast<int16_t>(k % 4 == 0 ? 0 : draw(121) - 60);
+    };  // slot 0 stays 0
+    retiwel::SourceTable source;
+    retiwel::CollageTable start;
+    fill(source.cells), fill(start.cells);
+    struct Patch {
+        int i1, j1, i2, j2;
+    };
+    std::vector<Patch> patches;
+    for (int k = 0; k < 12; ++k) patches.push_back({90 + draw(300), 90 + draw(250), 300 + draw(120), 300 + draw(120)});
+    std::vector<int16_t> made[2];
+    for (const rt::Lanes lanes : {rt::Lanes::avx512, rt::Lanes::scalar}) {
+        rt::cap_lanes(lanes);
+        retiwel::CollageTable collage = start;
+        for (const Patch& p : patches) retiwel::paste_patch(source, collage, p.i1, p.j1, p.i2, p.j2);
+        made[lanes == rt::Lanes::scalar] = collage.cells;
+    }
+    rt::cap_lanes(rt::Lanes::avx512);
+    EXPECT_NE(made[1], start.cells);
+    size_t differ = 0;
+    for (size_t k = 0; k < made[0].size(); ++k) differ += made[0][k] != made[1][k];
+    EXPECT_EQ(differ, 0u);
+}
+
 TEST_F(Retiwel, RenderShowsTheCollagesWindowOnly) {
     w.canvas.cls();
     w.clear_collage();
@@ -479,12 +512,19 @@ TEST_F(Retiwel, AFailedPlaceholderIsReportedAndEndsTheCycle) {
     EXPECT_TRUE(gallery.urls.empty());
 }
 
-TEST_F(Retiwel, GoldenCollage) {
+// With the blend in lanes and in its scalar form.
+class RetiwelGolden : public Retiwel, public ::testing::WithParamInterface<rt::Lanes> {};
+
+TEST_P(RetiwelGolden, Collage) {
+    rt::cap_lanes(GetParam());
     one_result();
     EXPECT_EQ(w.imeslike, w.ime + "20260201090503");
     // The fixture painting's collage for the fixed clock and seed, checked by eye when taken.
     EXPECT_EQ(frame_test::picture_hash(w.canvas), 17010365273076920686u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lanes, RetiwelGolden, ::testing::Values(rt::Lanes::avx512, rt::Lanes::scalar),
+                         [](const auto& info) { return info.param == rt::Lanes::scalar ? "scalar" : "widest"; });
 
 // ---- against a server on 127.0.0.1 -------------------------------------------------------
 
