@@ -130,11 +130,11 @@ public:
     ColumnPen(rt::Picture& canvas, double px, long rows, rt::AxisTable<ptrdiff_t>& places)
         : canvas_(canvas), px_(px) {
         const rt::Picture::Raster raster = canvas.raster();
-        places.make(static_cast<double>(rows - 1), {raster.map.top, raster.map.sy, double(raster.h), double(raster.stride)},
-                    [&](double y) {
-                        const int py = raster.map.py(y);
-                        return py >= 0 && py < raster.h ? py * raster.stride : -1;
-                    });
+        const double last = static_cast<double>(rows - 1);
+        places.make(last, {raster.map.top, raster.map.sy, double(raster.h), double(raster.stride)}, [&](double y) {
+            const int py = raster.map.py(y);
+            return py >= 0 && py < raster.h ? py * raster.stride : -1;
+        });
         const int ix = raster.map.px(px);
         if (canvas.draw_width <= 1 && ix >= 0 && ix < raster.w && !places.values().empty()) {
             at_ix_ = canvas.row(0) + ix;
@@ -156,7 +156,7 @@ private:
 }  // namespace
 
 // A render's columns worked out ahead a group at a time on all cores (rt::WorkAhead):
-// each pixel's escape, and its channels where they follow from its column alone.
+// each pixel's channels and colour, where they follow from its column alone.
 struct Render {
     struct Work {
         // Everything a column's pixels read: the column, with cr as the loop took it
@@ -167,12 +167,11 @@ struct Render {
             ColouringFactors colouring;
             auto fields() const { return std::tuple_cat(std::tie(px, cr), view.fields(), colouring.fields()); }
         };
-        // A pixel's channels and colour where the colouring gives them whatever the
-        // pixels before left (`coloured`); the channels as the whole numbers a Mod gives.
+        // A pixel's channels, as the whole numbers a Mod gives, and its colour.
         struct Terms {
             int32_t red, green, blue;
             int32_t colour;
-            bool coloured;
+            bool known;
             Channels channels() const { return {whole(red), whole(green), whole(blue)}; }
             static Channel whole(int32_t c) { return {static_cast<double>(c), rt::rgb_level_of_whole(c)}; }
         };
@@ -206,10 +205,10 @@ struct Render {
             for (long k = 0; k < count; ++k) out[k] = iterate(column.cr, plane_y(column.view, double(from + k)));
         }
         void work_out(const Shared& s, const Inputs& column, long lo, long hi, Terms* at) const {
-            // Coloured from channels not known, NaN: no Mod leaves NaN in a channel, and
-            // a Mod that reads it fails and keeps it. So where the three channels come
-            // out as numbers, they are what the colouring gives whatever the pixels
-            // before left.
+            // The pixels coloured from channels not known, NaN: no Mod leaves NaN in a
+            // channel, and a Mod that reads it fails and keeps it. So where the three
+            // channels come out as numbers, they are what the colouring gives whatever
+            // the pixels before left; elsewhere the pixel is not known ahead.
             constexpr Channel unknown{std::numeric_limits<double>::quiet_NaN(), rt::rgb_failed};
             Channels c{unknown, unknown, unknown};
             constexpr long kBlock = 1024;
@@ -219,8 +218,8 @@ struct Render {
                 escapes(s, column, from, count, escape);
                 s.colouring.colour_column(escape, static_cast<int>(count), c, [&](int k, const Channels& c) {
                     Terms& t = at[from + k];
-                    t.coloured = !std::isnan(c.red.value) && !std::isnan(c.green.value) && !std::isnan(c.blue.value);
-                    if (!t.coloured) return;
+                    t.known = !std::isnan(c.red.value) && !std::isnan(c.green.value) && !std::isnan(c.blue.value);
+                    if (!t.known) return;
                     t.red = static_cast<int32_t>(c.red.value);
                     t.green = static_cast<int32_t>(c.green.value);
                     t.blue = static_cast<int32_t>(c.blue.value);
@@ -228,7 +227,7 @@ struct Render {
                 });
             }
         }
-        static bool known(const Terms&) { return true; }
+        static bool known(const Terms& t) { return t.known; }
     };
     Work work;
     rt::WorkAhead<Work> columns{work};
@@ -268,10 +267,9 @@ void Form1::render_mandelbrot() {
                                            [&](int py, const Channels& c) { pen.pset(py, c.colour()); });
         } else {
             for (long py = 0; py < rows; ++py) {
-                const Render::Work::Terms& t = *column.terms(py);
-                if (t.coloured) {
+                if (const Render::Work::Terms* t = column.terms(py)) {
                     late_channels.hold(py);
-                    pen.pset(py, t.colour);
+                    pen.pset(py, t->colour);
                 } else {
                     late_channels.write();
                     r.here.colouring.colour(iterate(cr, plane_y(inputs.view, static_cast<double>(py))), channels);
