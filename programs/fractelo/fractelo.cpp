@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "frame/signature.h"
+#include "platform/axis_table.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
 #include "platform/parallel.h"
-#include "platform/axis_table.h"
 #include "platform/random.h"
 #include "platform/work_ahead.h"
 #include "programs/fractelo/escape.h"
