@@ -36,6 +36,9 @@ public:
         const auto k = static_cast<size_t>(c);
         return static_cast<double>(k) == c ? &at_[k] : nullptr;
     }
+    // The values kept, f(0) .. f(last) in order, for a routine that takes the axis
+    // whole; empty where the table keeps none.
+    const std::vector<Value>& values() const { return at_; }
 
 private:
     bool same(std::initializer_list<double> inputs) const {

@@ -1,6 +1,6 @@
-// The escape-time steps of many points of one column: several points at once in
-// vector lanes where the processor has AVX2, one at a time otherwise. Both give
-// exactly what iterate gives point by point.
+// The escape-time steps of the Mandelbrot set: `iterate` point by point, the
+// reference and the fallback, and a column's points at once in vector lanes where
+// rt::lanes() allows them (escape_lanes.cpp), each giving iterate's very bits.
 #pragma once
 
 namespace fractelo {
@@ -13,12 +13,7 @@ struct Escape {
 };
 Escape iterate(double cr, double ci);
 
-enum class Lanes { Scalar, Vector };
-
-// What this processor runs: Vector where it has AVX2.
-Lanes best_lanes();
-
 // out[k] = iterate(cr, ci[k]) for k in [0, count).
-void iterate_column(double cr, const double* ci, int count, Escape* out, Lanes lanes);
+void iterate_column(double cr, const double* ci, int count, Escape* out);
 
 }  // namespace fractelo

@@ -20,6 +20,8 @@ TEST(AxisTable, KeepsTheRoutinesValuesForItsInputsAndMakesThemAgainWhereTheyDiff
     ASSERT_NE(x.find(123), nullptr);
     EXPECT_EQ(*x.find(123), (123 - 400.0) / (800 / 12.0));
     for (double c : {-1.0, 0.5, 801.0, std::nan("")}) EXPECT_EQ(x.find(c), nullptr) << c;
+    ASSERT_EQ(x.values().size(), 801u);
+    EXPECT_EQ(&x.values()[123], x.find(123));  // the axis whole, as find gives each value
     column(800, 6);  // the same inputs: kept
     EXPECT_EQ(made, 801);
     column(800, 6.5);
@@ -32,4 +34,5 @@ TEST(AxisTable, KeepsTheRoutinesValuesForItsInputsAndMakesThemAgainWhereTheyDiff
     // Too long an axis keeps nothing: every value is worked out.
     x.make(1e6, {1.0}, [](double k) { return k; });
     EXPECT_EQ(x.find(5), nullptr);
+    EXPECT_TRUE(x.values().empty());
 }

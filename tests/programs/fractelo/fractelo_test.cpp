@@ -24,12 +24,7 @@ using fractelo::Form1;
 
 namespace {
 
-class Fractelo : public frame_test::ProgramTest<Form1> {
-protected:
-    // The window chose the escape loop's lanes when it was made: it takes them again
-    // from the cap each run of same_picture sets.
-    void take_lanes() { w.lanes = fractelo::best_lanes(); }
-};
+class Fractelo : public frame_test::ProgramTest<Form1> {};
 
 // The plane point under canvas pixel (px, py) in the current view.
 std::pair<double, double> plane(const Form1& w, double px, double py) {
@@ -47,14 +42,14 @@ double mod255(double v) { return rt::Mod(v, 255).v; }
 rt::Picture pixel_by_pixel(Form1& w, const std::function<void(Form1&)>& at_column_100 = nullptr) {
     fractelo::Colouring colouring;
     rt::Picture want(w.canvas.outer_width(), w.canvas.outer_height(), false);
-    double channel[3] = {0, 0, 0};
+    fractelo::Channels channel;
     for (double px = 0; px <= w.wid; ++px) {
         const double cr = (px + w.di) / w.zoomx1 - w.zoomx2;
         if (px == 100 && at_column_100) at_column_100(w);
-        colouring.prepare(w);
+        colouring.prepare(w.colouring_factors());
         for (double py = 0; py <= w.hei; ++py) {
-            colouring.apply(fractelo::iterate(cr, w.zoomy2 - (py + w.dj) / w.zoomy1), channel);
-            want.pset(px, py, static_cast<long>(rt::RGB(channel[0], channel[1], channel[2]).v));
+            colouring.colour(fractelo::iterate(cr, w.zoomy2 - (py + w.dj) / w.zoomy1), channel);
+            want.pset(px, py, static_cast<long>(rt::RGB(channel.red.value, channel.green.value, channel.blue.value).v));
         }
     }
     return want;
@@ -179,7 +174,7 @@ TEST_F(Fractelo, SaveWritesTheCanvasUnderTheMomentOfSaving) {
 }
 
 TEST(FracteloEscape, VectorLanesGiveWhatThePointByPointLoopGives) {
-    if (fractelo::best_lanes() != fractelo::Lanes::Vector) GTEST_SKIP() << "no AVX2 here";
+    if (rt::processor_lanes() < rt::Lanes::avx2) GTEST_SKIP() << "no AVX2 here";
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
     // c = -2 and c = 2i meet the bound exactly (|z|^2 = 4); big, infinite and NaN
     // points overflow or fail the test at once; the rest leave at every step count.
@@ -202,25 +197,24 @@ TEST(FracteloEscape, VectorLanesGiveWhatThePointByPointLoopGives) {
     columns.push_back(sweep);
     for (const Column& c : columns) {
         const int count = static_cast<int>(c.ci.size());
-        std::vector<fractelo::Escape> lanes(count), scalar(count);
-        fractelo::iterate_column(c.cr, c.ci.data(), count, lanes.data(), fractelo::Lanes::Vector);
-        fractelo::iterate_column(c.cr, c.ci.data(), count, scalar.data(), fractelo::Lanes::Scalar);
+        test_support::for_each_lane_width([&] {
+            std::vector<fractelo::Escape> column(count);
+            fractelo::iterate_column(c.cr, c.ci.data(), count, column.data());
+            for (int k = 0; k < count; ++k) {
+                const fractelo::Escape one = fractelo::iterate(c.cr, c.ci[k]);
+                EXPECT_EQ(column[k].n, one.n) << c.cr << " " << c.ci[k];
+                EXPECT_EQ(std::memcmp(&column[k].zi, &one.zi, sizeof(double)), 0) << c.cr << " " << c.ci[k];
+            }
+        });
         std::set<int> steps;
-        for (int k = 0; k < count; ++k) {
-            const fractelo::Escape one = fractelo::iterate(c.cr, c.ci[k]);
-            EXPECT_EQ(lanes[k].n, one.n) << c.cr << " " << c.ci[k];
-            EXPECT_EQ(std::memcmp(&lanes[k].zi, &one.zi, sizeof(double)), 0) << c.cr << " " << c.ci[k];
-            EXPECT_EQ(scalar[k].n, one.n);
-            EXPECT_EQ(std::memcmp(&scalar[k].zi, &one.zi, sizeof(double)), 0);
-            steps.insert(one.n);
-        }
+        for (int k = 0; k < count; ++k) steps.insert(fractelo::iterate(c.cr, c.ci[k]).n);
         if (count > 300) { EXPECT_GT(steps.size(), 40u) << "the sweep should leave at many step counts"; }
     }
     EXPECT_EQ(fractelo::iterate(-2, 0).n, 3);  // 0, -2, 2: |z|^2 = 4 ends it
 }
 
 TEST_F(Fractelo, VectorLanesAndTheScalarLoopDrawTheSamePictures) {
-    if (fractelo::best_lanes() != fractelo::Lanes::Vector) GTEST_SKIP() << "no AVX2 here";
+    if (rt::processor_lanes() < rt::Lanes::avx2) GTEST_SKIP() << "no AVX2 here";
     // Views: the full one, one on the boundary (points leave at all step counts)
     // and one inside the set; colourings from several seeds, all nine modes.
     const std::vector<std::pair<double, double>> clicks[] = {{}, {{170, 250}, {405, 310}}, {{400, 300}, {400, 300}}};
@@ -232,7 +226,6 @@ TEST_F(Fractelo, VectorLanesAndTheScalarLoopDrawTheSamePictures) {
         const auto& view = clicks[seed % 3];
         test_support::same_picture(
             [&] {
-                take_lanes();
                 w.reset_view();
                 for (auto [x, y] : view) w.Picture1_MouseDown(1, 0, x, y);
                 if (view.empty()) w.render_mandelbrot();
@@ -244,7 +237,6 @@ TEST_F(Fractelo, VectorLanesAndTheScalarLoopDrawTheSamePictures) {
 
 TEST_F(Fractelo, OneThreadAndEightDrawTheSamePictures) {
     test_support::same_picture([&] {
-        take_lanes();
         std::vector<uint64_t> seeds;
         for (int seed = 0; seed < 3; ++seed) {
             rt::rng().reset();
@@ -284,7 +276,6 @@ TEST_P(FracteloColours, WorkedOutAheadAreThoseOfThePixelByPixelColouring) {
     w.reset_view();
     const QImage want = pixel_by_pixel(w).image().copy(0, 0, 800, above_band);
     const QImage drawn = test_support::same_picture([&] {
-        take_lanes();
         w.reset_view();
         w.render_mandelbrot();
         return w.canvas.image().copy(0, 0, 800, above_band);
@@ -328,7 +319,6 @@ TEST_P(FracteloChange, AtAYieldDrawsTheColumnsFromThereAsThePixelByPixelRender) 
     // Left of the narrower width, above the lower signature.
     const QImage want = pixel_by_pixel(w, change.make).image().copy(0, 0, 700, 455);
     const QImage drawn = test_support::same_picture([&] {
-        take_lanes();
         start();
         {
             rt::doubles::RunAtYield at(101, [&] { change.make(w); });
@@ -358,7 +348,6 @@ TEST_F(Fractelo, AZoomAtAYieldDrawsTheRestOfTheColumnsInTheNewView) {
     // new view, so from column 100 on it draws what the whole zoomed view shows.
     w.b = 3;
     test_support::same_picture([&] {
-        take_lanes();
         w.reset_view();
         w.Picture1_MouseDown(1, 0, 300, 200);
         const QImage zoomed = w.canvas.image().copy(100, 0, 700, 560);
