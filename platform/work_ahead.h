@@ -358,6 +358,12 @@ inline TakenDraws take_draws(uint64_t count) {
 //         // Optional, with chained: the batch's positions in order on a worker, one
 //         // stage after work_out and ahead of the steps, on a state of its own.
 //         void chain(const Queued* batch, Terms* terms, long n);
+//         // Optional: positions handed in across the loop's yields. The queue then
+//         // steps what it holds before handlers run, so a yield needs no flush: a
+//         // handler finds what the steps leave, and no step after it gets terms worked
+//         // out before it. A LateWrite the steps hold is made before the queue, so that
+//         // it writes after the queue's last steps.
+//         static constexpr bool kAcrossYields = true;
 //     };
 //
 // Where a handler ran between a position's handing in and its step, the step gets
@@ -377,6 +383,9 @@ public:
         for (int n = 0; n < stages_; ++n) {
             batches_[n].queued.resize(static_cast<size_t>(size_));
             batches_[n].terms.resize(static_cast<size_t>(size_));
+        }
+        if constexpr (requires { Work::kAcrossYields; }) {
+            if (Work::kAcrossYields) before_handlers_.emplace([this] { flush(); });
         }
     }
     ~WorkQueue() { job_.finish(); }
@@ -480,6 +489,7 @@ private:
     int order_[3] = {0, 1, 2};
     Batch* stage_[3] = {&batches_[0], &batches_[1], &batches_[2]};
     Job body_{this};
+    std::optional<BeforeHandlers> before_handlers_;  // with kAcrossYields
     AheadJob job_;  // last, so that it finishes before the batches go
 };
 
