@@ -380,15 +380,31 @@ public:
     WorkQueue(Work& work, long batch, bool chained = false)
         : work_(work), size_(std::max(1L, batch)), stages_(chained ? 3 : 2), ahead_(computes_ahead()) {
         if (!ahead_) return;
+        std::vector<Batch>& spare = spare_batches();
         for (int n = 0; n < stages_; ++n) {
-            batches_[n].queued.resize(static_cast<size_t>(size_));
-            batches_[n].terms.resize(static_cast<size_t>(size_));
+            Batch& b = batches_[n];
+            if (!spare.empty()) {
+                b.queued.swap(spare.back().queued);
+                b.terms.swap(spare.back().terms);
+                spare.pop_back();
+            }
+            b.queued.resize(static_cast<size_t>(size_));
+            b.terms.resize(static_cast<size_t>(size_));
         }
         if constexpr (requires { Work::kAcrossYields; }) {
             if (Work::kAcrossYields) before_handlers_.emplace([this] { flush(); });
         }
     }
-    ~WorkQueue() { job_.finish(); }
+    ~WorkQueue() {
+        job_.finish();
+        std::vector<Batch>& spare = spare_batches();
+        for (int n = 0; n < stages_ && spare.size() < 3; ++n) {
+            if (batches_[n].queued.empty()) continue;
+            spare.emplace_back();
+            spare.back().queued.swap(batches_[n].queued);
+            spare.back().terms.swap(batches_[n].terms);
+        }
+    }
     WorkQueue(const WorkQueue&) = delete;
     WorkQueue& operator=(const WorkQueue&) = delete;
 
@@ -418,6 +434,12 @@ private:
         long n = 0;
         long handlers = 0;  // the handlers run as its first position was handed in
     };
+    // Batches a queue leaves to the next one of its kind (GUI thread only): a loop
+    // makes a queue a picture, and memory fresh from the system costs a fault a page.
+    static std::vector<Batch>& spare_batches() {
+        static std::vector<Batch> spare;
+        return spare;
+    }
     struct Job {
         WorkQueue* self;
         // Chained, index -1 stands for the chain of the batch computed before.
