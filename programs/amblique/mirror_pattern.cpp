@@ -530,9 +530,9 @@ Real Form1::combined_level(Real x_, Real y_, Real r_, Real re_, Real gr_, Real b
     }().real();
 }
 
-Real Form1::strip_row(double ba_) const { return Int(Real(ba_) * p2); }
+[[gnu::always_inline]] inline Real Form1::strip_row(double ba_) const { return Int(Real(ba_) * p2); }
 
-uint32_t Form1::strip_colour(double row) const {
+[[gnu::always_inline]] inline uint32_t Form1::strip_colour(double row) const {
     // A strip pixel is always a colour value, so taking it apart into red, green
     // and blue and joining them again gives the same colour back.
     return palette_strip.get(10, static_cast<int>(row) + 10);
@@ -560,7 +560,6 @@ uint32_t Form1::strip_colour(double row) const {
     return when(Real(prr) <= Real(0.5) * pattern_sir);
 }
 
-
 void Form1::step_point(double ci, double cj, bool kept_axes) {
     i = ci;
     j = cj;
@@ -569,6 +568,9 @@ void Form1::step_point(double ci, double cj, bool kept_axes) {
     compute_mirror_pixel();
 }
 
+// compute_mirror_pixel's statements on the values the point's own statements give.
+// Where every one of them takes, nothing the point leaves depends on the point
+// before it, so its pixel and colour are those of the point-by-point pattern.
 Form1::point_plot Form1::plot_of(double pi, double pj) const {
     const Real X = pattern_x(pi, pattern_sir, polx), Y = pattern_y(pj, pattern_vis, poly);
     if (X.failed() || Y.failed()) return {};
