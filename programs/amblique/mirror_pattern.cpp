@@ -257,11 +257,11 @@ void Form1::draw_mirror_pattern() {
         if (!prepare_cells(cells_, w, h)) {
             refuse_size(w);
         } else if (order == 3) {
-            finished = visit_shuffled(cells_, w, yield, point);
+            finished = visit_shuffled(cells_, yield, point);
         } else {
             // Noise at the raw positions, then the pattern with no yields.
             finished = visit_shuffled(
-                cells_, w, yield,
+                cells_, yield,
                 [&](double ci, double cj) {
                     i = ci;
                     j = cj;
@@ -273,7 +273,7 @@ void Form1::draw_mirror_pattern() {
             if (finished) {
                 prepare_cells(cells_, w, h);
                 uint32_t count = 0;
-                visit_shuffled(cells_, w, [] { return true; }, [&](double ci, double cj) {
+                visit_shuffled(cells_, [] { return true; }, [&](double ci, double cj) {
                     point(ci, cj);
                     if (++count % kProgressEvery == 0) rt::show_progress();
                 });

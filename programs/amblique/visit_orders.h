@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <numeric>
 #include <type_traits>
 #include <vector>
 
@@ -57,9 +56,12 @@ bool visit_rings(double sir, double vis, Yield&& yield, Point&& point, RingDone&
 // The largest side the random orders take: a shuffled cell list of 8192 x 8192
 // is a quarter gigabyte.
 constexpr double kMaxShuffledSide = 8192;
+static_assert(kMaxShuffledSide <= 1 << 16, "a cell holds its column in 16 bits");
 
-// Makes cells hold 0 .. w * h - 1; false (cells emptied) when a side is not a whole
-// number in 0..kMaxShuffledSide or the memory is not there.
+// Makes cells hold every cell of a w x h grid, row by row, each as its row times
+// 2^16 plus its column (so that a cell visited needs no division); false (cells
+// emptied) when a side is not a whole number in 0..kMaxShuffledSide or the memory is
+// not there.
 inline bool prepare_cells(std::vector<uint32_t>& cells, double w, double h) {
     auto usable = [](double s) { return s >= 0 && s <= kMaxShuffledSide && s == std::floor(s); };
     if (!usable(w) || !usable(h)) {
@@ -72,7 +74,9 @@ inline bool prepare_cells(std::vector<uint32_t>& cells, double w, double h) {
         std::vector<uint32_t>().swap(cells);
         return false;
     }
-    std::iota(cells.begin(), cells.end(), 0u);
+    uint32_t* c = cells.data();
+    for (uint32_t row = 0; row < static_cast<uint32_t>(h); ++row)
+        for (uint32_t column = 0; column < static_cast<uint32_t>(w); ++column) *c++ = row << 16 | column;
     return true;
 }
 
@@ -88,7 +92,7 @@ struct nothing_soon {
     void operator()(uint32_t, uint32_t) const {}
 };
 
-// Every cell of a w-wide grid once, in an order shuffled as it goes (one rnd()
+// Every cell of a grid (prepare_cells) once, in an order shuffled as it goes (one rnd()
 // draw a cell): the same uniform order as drawing positions until an unvisited
 // one comes up, in bounded time. A yield before each cell.
 //
@@ -99,14 +103,13 @@ struct nothing_soon {
 // kPointAhead places early. Foreseen only: the draws are made in their places, and
 // a handler that draws at a yield makes the hints miss, no more.
 template <class Yield, class Point, class Soon = nothing_soon>
-bool visit_shuffled(std::vector<uint32_t>& cells, double w, Yield&& yield, Point&& point, Soon&& soon = {},
+bool visit_shuffled(std::vector<uint32_t>& cells, Yield&& yield, Point&& point, Soon&& soon = {},
                     uint64_t draws_per_place = 1) {
     constexpr bool kTellSoon = !std::is_same_v<std::decay_t<Soon>, nothing_soon>;
     constexpr size_t kListAhead = 16, kPointAhead = 8, kRing = 32;
     static_assert(kPointAhead < kListAhead && kListAhead < kRing);
     const size_t n = cells.size();
     if (n == 0) return true;
-    const auto width = static_cast<uint32_t>(w);
     rt::Random& generator = rt::rng();
     // The cell that place u + m draws, from the state before the draw of place u.
     auto foresee = [&](uint64_t state, size_t u, size_t m) {
@@ -136,11 +139,11 @@ bool visit_shuffled(std::vector<uint32_t>& cells, double w, Yield&& yield, Point
             if constexpr (kTellSoon) {
                 if (t + kPointAhead < n) {
                     const uint32_t later = cells[foreseen[(t + kPointAhead) % kRing]];
-                    soon(later % width, later / width);
+                    soon(later & 0xFFFF, later >> 16);
                 }
             }
         }
-        point(static_cast<double>(c % width), static_cast<double>(c / width));
+        point(static_cast<double>(c & 0xFFFF), static_cast<double>(c >> 16));
     }
     return true;
 }

@@ -92,7 +92,7 @@ TEST(AmbliqueOrders, ShuffledOrdersVisitEveryCellOnce) {
         CellCount cells(s, 0);
         long yields = 0;
         std::vector<std::pair<int, int>> first;
-        EXPECT_TRUE(amblique::visit_shuffled(order, s, [&] { return ++yields, true; }, [&](double i, double j) {
+        EXPECT_TRUE(amblique::visit_shuffled(order, [&] { return ++yields, true; }, [&](double i, double j) {
             if (first.size() < 50) first.emplace_back(static_cast<int>(i), static_cast<int>(j));
             cells(i, j);
         }));
@@ -121,7 +121,7 @@ TEST(AmbliqueOrders, AYieldThatSaysStopEndsEveryOrderAtOnce) {
     points = calls = 0;
     std::vector<uint32_t> order;
     ASSERT_TRUE(amblique::prepare_cells(order, 10, 10));
-    EXPECT_FALSE(amblique::visit_shuffled(order, 10, stop_at_third, count));
+    EXPECT_FALSE(amblique::visit_shuffled(order, stop_at_third, count));
     EXPECT_EQ(points, 2);
 }
 
