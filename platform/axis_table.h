@@ -5,8 +5,9 @@
 // gives; it is made again only where its inputs differ from those it was made for.
 #pragma once
 
+#include <bit>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
     // those of the table held.
     template <class F>
     void make(double last, std::initializer_list<double> inputs, F&& f) {
-        if (std::memcmp(&last, &last_, sizeof last) == 0 && same(inputs)) return;
+        if (std::bit_cast<uint64_t>(last) == std::bit_cast<uint64_t>(last_) && same(inputs)) return;
         last_ = last;
         inputs_.assign(inputs.begin(), inputs.end());
         at_.clear();
@@ -41,9 +42,13 @@ public:
     const std::vector<Value>& values() const { return at_; }
 
 private:
+    // Element by element, inline: a loop may ask at every point.
     bool same(std::initializer_list<double> inputs) const {
-        return inputs.size() == inputs_.size() &&
-               std::memcmp(inputs.begin(), inputs_.data(), inputs.size() * sizeof(double)) == 0;
+        if (inputs.size() != inputs_.size()) return false;
+        const double* held = inputs_.data();
+        for (double v : inputs)
+            if (std::bit_cast<uint64_t>(v) != std::bit_cast<uint64_t>(*held++)) return false;
+        return true;
     }
     double last_ = -1;
     std::vector<double> inputs_;

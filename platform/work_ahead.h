@@ -358,6 +358,12 @@ inline TakenDraws take_draws(uint64_t count) {
 //         // Optional, with chained: the batch's positions in order on a worker, one
 //         // stage after work_out and ahead of the steps, on a state of its own.
 //         void chain(const Queued* batch, Terms* terms, long n);
+//         // Optional: positions handed in across the loop's yields. The queue then
+//         // steps what it holds before handlers run, so a yield needs no flush: a
+//         // handler finds what the steps leave, and no step after it gets terms worked
+//         // out before it. A LateWrite the steps hold is made before the queue, so that
+//         // it writes after the queue's last steps.
+//         static constexpr bool kAcrossYields = true;
 //     };
 //
 // Where a handler ran between a position's handing in and its step, the step gets
@@ -374,12 +380,31 @@ public:
     WorkQueue(Work& work, long batch, bool chained = false)
         : work_(work), size_(std::max(1L, batch)), stages_(chained ? 3 : 2), ahead_(computes_ahead()) {
         if (!ahead_) return;
+        std::vector<Batch>& spare = spare_batches();
         for (int n = 0; n < stages_; ++n) {
-            batches_[n].queued.resize(static_cast<size_t>(size_));
-            batches_[n].terms.resize(static_cast<size_t>(size_));
+            Batch& b = batches_[n];
+            if (!spare.empty()) {
+                b.queued.swap(spare.back().queued);
+                b.terms.swap(spare.back().terms);
+                spare.pop_back();
+            }
+            b.queued.resize(static_cast<size_t>(size_));
+            b.terms.resize(static_cast<size_t>(size_));
+        }
+        if constexpr (requires { Work::kAcrossYields; }) {
+            if (Work::kAcrossYields) before_handlers_.emplace([this] { flush(); });
         }
     }
-    ~WorkQueue() { job_.finish(); }
+    ~WorkQueue() {
+        job_.finish();
+        std::vector<Batch>& spare = spare_batches();
+        for (int n = 0; n < stages_ && spare.size() < 3; ++n) {
+            if (batches_[n].queued.empty()) continue;
+            spare.emplace_back();
+            spare.back().queued.swap(batches_[n].queued);
+            spare.back().terms.swap(batches_[n].terms);
+        }
+    }
     WorkQueue(const WorkQueue&) = delete;
     WorkQueue& operator=(const WorkQueue&) = delete;
 
@@ -409,6 +434,12 @@ private:
         long n = 0;
         long handlers = 0;  // the handlers run as its first position was handed in
     };
+    // Batches a queue leaves to the next one of its kind (GUI thread only): a loop
+    // makes a queue a picture, and memory fresh from the system costs a fault a page.
+    static std::vector<Batch>& spare_batches() {
+        static std::vector<Batch> spare;
+        return spare;
+    }
     struct Job {
         WorkQueue* self;
         // Chained, index -1 stands for the chain of the batch computed before.
@@ -480,6 +511,7 @@ private:
     int order_[3] = {0, 1, 2};
     Batch* stage_[3] = {&batches_[0], &batches_[1], &batches_[2]};
     Job body_{this};
+    std::optional<BeforeHandlers> before_handlers_;  // with kAcrossYields
     AheadJob job_;  // last, so that it finishes before the batches go
 };
 

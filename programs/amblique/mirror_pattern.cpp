@@ -3,37 +3,29 @@
 // are skipped and their fields keep the previous point's values.
 #include <QPushButton>
 #include <QString>
-#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "frame/signature.h"
-#include "platform/form.h"
 #include "platform/call_memo.h"
+#include "platform/form.h"
 #include "platform/numeric.h"
 #include "platform/numeric_chain.h"
-#include "platform/parallel.h"
 #include "platform/random.h"
+#include "platform/work_ahead.h"
 #include "programs/amblique/amblique.h"
 #include "programs/amblique/visit_orders.h"
 
 namespace amblique {
 
-using rt::ab;
 using rt::Int;
 using rt::Real;
 using rt::set;
 using rt::when;
-using rt::memo::cs;
-using rt::memo::ex;
-using rt::memo::ln;
-using rt::memo::pw;
-using rt::memo::sn;
-using rt::memo::sqr;
 
 namespace {
 Real rnd() { return Real(rt::rnd()); }
@@ -44,19 +36,6 @@ bool noise_colour(float draw, uint32_t& argb) {
     if (!colour.ok()) return false;
     argb = rt::to_argb(static_cast<long>(colour.v));
     return true;
-}
-
-// The vectors at least n long: a run's slots are made once, not at each layout.
-template <class... Vectors>
-void grow_to(size_t n, Vectors&... v) {
-    ((v.size() < n ? v.resize(n) : void()), ...);
-}
-
-// A draw from the generator's state `state`, the generator left as it is.
-float draw_at(uint64_t state) {
-    rt::Random draws;
-    draws.set_state(state);
-    return draws.rnd();
 }
 
 // Asks for the canvas pixel (x, y) ahead of its write (for one outside, the first).
@@ -75,19 +54,8 @@ std::string label_number(double v, bool is_set) {
 // Order 4's pattern phase takes no input but still shows its progress.
 constexpr uint32_t kProgressEvery = 4096;
 
-// The most points computed ahead at once.
-constexpr size_t kQueueLimit = 4096;
-// The points of a shuffled run computed ahead. The pool's workers, asleep since the
-// last run, take a while to wake: at 4096 the GUI thread took over much of the run
-// ahead itself and order 3 took 1.7 times as long. A handler at a yield costs a run
-// computed at once, about 1 ms.
-constexpr size_t kShuffledRun = 32768;
-// The places of the noise laid out at once: their cells are read and swapped well
-// ahead of the yields between them.
-constexpr size_t kNoiseRun = 4096;
-// The longest column order 1 computes ahead with the columns after it; a longer one
-// goes through the queue.
-constexpr double kLongestColumnAhead = 16384;
+// The points handed to the pool at once.
+constexpr long kPointBatch = 32768;
 
 [[gnu::always_inline]] inline Real pattern_x(double i, double size, double polx) {
     // The scale first, so a size of 0 fails instead of giving infinities.
@@ -96,33 +64,11 @@ constexpr double kLongestColumnAhead = 16384;
 [[gnu::always_inline]] inline Real pattern_y(double j, double size, double poly) {
     return (Real(size) / 2 - Real(j)) / (Real(size) / (2 * Real(poly)));
 }
-// The longest side whose coordinates are kept.
-constexpr double kLongestAxisKept = 65536;
 
-// pattern_x or pattern_y at `at`, from the coordinates kept for this size and scale
-// (made again where they were made for others).
-template <Real (*Direct)(double, double, double)>
-[[gnu::always_inline]] inline Real kept_coordinate(axis_coordinates& kept, double at, double size, double scale) {
-    if (std::bit_cast<uint64_t>(size) != std::bit_cast<uint64_t>(kept.size) ||
-        std::bit_cast<uint64_t>(scale) != std::bit_cast<uint64_t>(kept.scale)) [[unlikely]] {
-        kept.size = size;
-        kept.scale = scale;
-        kept.at.clear();
-        if (size >= 0 && size <= kLongestAxisKept)
-            for (double k = 0; k <= size; k += 1) kept.at.push_back(Direct(k, size, scale));
-    }
-    if (at >= 0 && at < static_cast<double>(kept.at.size())) {
-        const auto k = static_cast<size_t>(at);
-        if (static_cast<double>(k) == at) return kept.at[k];
-    }
-    return Direct(at, size, scale);
-}
-
-// ba as store_level leaves it from a level that did not fail: no lower than 0.
-double level_value(Real level) {
-    double v = level.v;
-    if (when(Real(v) < 0)) v = 0;
-    return v;
+// ba after its clamp: no lower than 0.
+double non_negative(double ba) {
+    if (when(Real(ba) < 0)) ba = 0;
+    return ba;
 }
 // The strip row within 0..500.
 double clamped_row(double row) {
@@ -146,6 +92,26 @@ using rt::chain::memo::cs, rt::chain::memo::ex, rt::chain::memo::ln, rt::chain::
 [[gnu::always_inline]] inline Real angle(double x, double y) {
     using chain::Chain;
     return rt::memo::atn((Chain(y) / (Chain(x) + 0.000001)).real());
+}
+
+// What a point worked out ahead says of itself (point_plot::at past the canvas's
+// pixels): it plots nothing; it is stepped in order.
+constexpr uint32_t kOutside = 0xFFFFFFFE, kInOrder = 0xFFFFFFFF;
+
+// A point's column and row in one number that is not negative (a held position),
+// for its late write. Every order visits whole numbers far inside 30 bits; a point
+// that would not pack is stepped in order.
+constexpr double kPackedReach = 1 << 30;
+bool packs(double i, double j) {
+    auto fits = [](double v) { return v > -kPackedReach && v < kPackedReach && v == std::floor(v); };
+    return fits(i) && fits(j);
+}
+long pack(double i, double j) {
+    return static_cast<long>(static_cast<uint64_t>(i + kPackedReach) << 32 | static_cast<uint64_t>(j + kPackedReach));
+}
+void unpack(long p, double& i, double& j) {
+    i = static_cast<double>(static_cast<uint64_t>(p) >> 32) - kPackedReach;
+    j = static_cast<double>(static_cast<uint64_t>(p) & 0xFFFFFFFFu) - kPackedReach;
 }
 }  // namespace
 
@@ -195,6 +161,64 @@ struct axis_cache {
     return {cache->column[axis_slot(column)].of(X), cache->row[axis_slot(row)].of(Y)};
 }
 
+// Where a point whose statements all take plots, worked out ahead: `at` is the
+// pixel's index in the canvas's bits and `argb` the strip's colour for it, or `at` is
+// kOutside (the disc does not take the point, or it lands off the canvas). A point
+// with a statement that fails reads what the point before it left: kInOrder, and
+// its step works it out in order.
+struct Form1::point_plot {
+    uint32_t at = kInOrder, argb = 0;
+};
+
+// The points of a pattern, handed in as the order visits them (rt::WorkQueue). The
+// pool works out where each plots with the functions its statements call; the steps
+// run in order, and the queue steps what it holds before a handler runs, so that a
+// handler finds the fields and the canvas the point-by-point pattern leaves.
+struct Form1::point_work {
+    struct Queued {
+        double i, j;
+    };
+    using Terms = point_plot;
+    static constexpr bool kAcrossYields = true;
+
+    point_work(Form1& f, bool kept) : form(f), kept_axes(kept), late([this](long p) { write_fields(p); }) {}
+    Form1& form;
+    const bool kept_axes;  // the order reads its coordinates from the tables per column and row
+    // A point that only plots leaves its fields unwritten: those of the last one are
+    // written where something reads them. Made before the queue (see kAcrossYields).
+    // The steps write it at every point: a line of its own, apart from what the pool reads.
+    alignas(64) rt::LateWrite late;
+
+    double position_ns() const { return 600; }
+    void work_out(const Queued* batch, long lo, long hi, Terms* out) const {
+        const Form1& f = form;
+        for (long k = lo; k < hi; ++k) out[k] = f.plot_of(batch[k].i, batch[k].j);
+    }
+    static bool known(const Terms& t) { return t.at != kInOrder; }
+    void step(const Queued& q, const Terms* t) {
+        if (t) {
+            rt::memo::count_position();
+            late.hold(pack(q.i, q.j));
+            if (t->at != kOutside) {
+                // Not through put(): the pool reads the canvas's size and scale meanwhile.
+                const_cast<uint32_t*>(std::as_const(form.canvas).row(0))[t->at] = t->argb;
+                form.canvas.mark_dirty();
+            }
+            return;
+        }
+        late.write();  // the point reads what the one before left
+        form.step_point(q.i, q.j, kept_axes);
+    }
+    // All the point's statements take, so stepping it again in order writes its fields.
+    // It plots again too, the colour its pixel holds: the late write comes before
+    // anything else draws on the canvas (a handler, the signature band).
+    void write_fields(long p) {
+        double i = 0, j = 0;
+        unpack(p, i, j);
+        form.step_point(i, j, false);
+    }
+};
+
 void Form1::draw_mirror_pattern() {
     const long mine = ++generation_;
     frame::make_image_name(imeslike);
@@ -213,85 +237,53 @@ void Form1::draw_mirror_pattern() {
     pattern_sir = w;
     pattern_vis = h;
     const int order = (nac >= 1 && nac <= 4 && nac == std::floor(nac)) ? static_cast<int>(nac) : 1;
-    // Points are computed ahead on the pool for a whole run between two yields (a
-    // column, a ring), and applied in order before the yield, so a handler finds what
-    // the point-by-point pattern would leave. The shuffled orders yield (or show their
-    // progress) before every point: their points are computed ahead across the yields
-    // (visit_shuffled_ahead).
-    const bool ahead = rt::pool_threads() > 1;
-    queued_points_.clear();
-    auto point = [&](double ci, double cj) {
-        if (ahead) {
-            ahead_point& a = queued_points_.emplace_back();
-            a.i = ci;
-            a.j = cj;
-            if (queued_points_.size() == kQueueLimit) flush_points();
-            return;
-        }
-        i = ci;
-        j = cj;
-        if (order <= 2) kept_pattern_coordinates();
-        else pattern_coordinates();
-        compute_mirror_pixel();
-    };
+    point_work work(*this, order <= 2);
+    rt::WorkQueue<point_work> points(work, kPointBatch);
+    auto point = [&](double ci, double cj) { points.push({ci, cj}); };
     auto yield = [&] {
-        flush_points();
         rt::do_events();
         return generation_ == mine;
     };
     bool finished = true;
     if (order == 2) {
         finished = visit_rings(w, h, yield, point, [&](double k) {
-            flush_points();
-            if (k == 400) frame::sign_image_current_name(canvas, vis1, imeslike);
+            if (k != 400) return;
+            // The band goes over every point before it, and under every point after.
+            points.flush();
+            work.late.write();
+            frame::sign_image_current_name(canvas, vis1, imeslike);
         });
     } else if (order == 3 || order == 4) {
         if (!prepare_cells(cells_, w, h)) {
             refuse_size(w);
         } else if (order == 3) {
-            finished = ahead ? visit_shuffled_ahead(mine, [&] {
-                rt::do_events();
-                return generation_ == mine;
-            })
-                             : visit_shuffled(cells_, w, yield, point);
+            finished = visit_shuffled(cells_, yield, point);
         } else {
             // Noise at the raw positions, then the pattern with no yields.
-            finished = ahead ? visit_noise_ahead(yield)
-                             : visit_shuffled(
-                                   cells_, w, yield,
-                                   [&](double ci, double cj) {
-                                       i = ci;
-                                       j = cj;
-                                       rt::memo::count_position();
-                                       uint32_t argb = 0;
-                                       if (noise_colour(rt::rnd(), argb))
-                                           canvas.put(static_cast<int>(ci), static_cast<int>(cj), argb);
-                                   },
-                                   [&](uint32_t column, uint32_t row) { pixel_soon(canvas, column, row); }, 2);
+            finished = visit_shuffled(
+                cells_, yield,
+                [&](double ci, double cj) {
+                    i = ci;
+                    j = cj;
+                    rt::memo::count_position();
+                    uint32_t argb = 0;
+                    if (noise_colour(rt::rnd(), argb)) canvas.put(static_cast<int>(ci), static_cast<int>(cj), argb);
+                },
+                [&](uint32_t column, uint32_t row) { pixel_soon(canvas, column, row); }, 2);
             if (finished) {
                 prepare_cells(cells_, w, h);
                 uint32_t count = 0;
-                if (ahead) {
-                    visit_shuffled_ahead(mine, [&] {
-                        if (count > 0 && count % kProgressEvery == 0) rt::show_progress();
-                        ++count;
-                        return true;
-                    });
-                    if (count > 0 && count % kProgressEvery == 0) rt::show_progress();
-                } else {
-                    visit_shuffled(cells_, w, [] { return true; }, [&](double ci, double cj) {
-                        point(ci, cj);
-                        if (++count % kProgressEvery == 0) rt::show_progress();
-                    });
-                }
+                visit_shuffled(cells_, [] { return true; }, [&](double ci, double cj) {
+                    point(ci, cj);
+                    if (++count % kProgressEvery == 0) rt::show_progress();
+                });
             }
         }
-    } else if (ahead && h < kLongestColumnAhead) {
-        finished = visit_columns_ahead(mine, yield);
     } else {
         finished = visit_columns(w, h, yield, point);
     }
-    flush_points();
+    points.flush();
+    work.late.write();
     if (!finished) return;
     rt::set_caption(Command11, parameter_text());
 }
@@ -342,358 +334,12 @@ void Form1::pattern_coordinates() {
 }
 
 void Form1::kept_pattern_coordinates() {
-    set(x, kept_coordinate<pattern_x>(column_x_, i, pattern_sir, polx));
-    set(y, kept_coordinate<pattern_y>(row_y_, j, pattern_vis, poly));
-}
-
-[[gnu::always_inline]] inline void Form1::mirror_pattern_formula() {
-    store_terms(pattern_terms(x, y, r, fi, axis_at(x, y, i, j)));
-}
-
-[[gnu::always_inline]] inline void Form1::store_terms(const mirror_terms& t) {
-    // Three statements: each channel keeps the previous point's value when it fails.
-    set(re, t.re);
-    set(gr, t.gr);
-    set(bl, t.bl);
-}
-
-void Form1::point_ahead(ahead_point& a) const {
-    a.in_order = true;
-    a.level_known = a.plot_known = false;
-    const Real X = pattern_x(a.i, pattern_sir, polx), Y = pattern_y(a.j, pattern_vis, poly);
-    if (X.failed() || Y.failed()) return;
-    const Real R = radius(X.v, Y.v), FI = angle(X.v, Y.v);
-    if (R.failed() || FI.failed()) return;
-    a.in_order = false;
-    a.x = X.v;
-    a.y = Y.v;
-    a.r = R.v;
-    a.fi = FI.v;
-    const axis_point axes = axis_at(X, Y, a.i, a.j);
-    a.terms = pattern_terms(X, Y, R, FI, axes);
-    // The combiner reads the channels as they stand: known ahead where none failed.
-    a.level_known = a.terms.re.ok() && a.terms.gr.ok() && a.terms.bl.ok();
-    if (!a.level_known) return;
-    a.level = combined_level(X, Y, R, a.terms.re, a.terms.gr, a.terms.bl, axes);
-    // The strip row and the place, known where no statement fails: the level took
-    // and so did the row, the place's statements read only the pattern's placing.
-    if (a.level.failed()) return;
-    a.ba = level_value(a.level);
-    if (!set(a.pozic, Int(Real(a.ba) * p2))) return;
-    a.pozic = clamped_row(a.pozic);
-    bool placed = false;
-    a.inside = place_point(a.i, a.j, a.ix, a.jy, a.rr, placed);
-    if (!placed) return;
-    if (a.inside) {
-        a.px = canvas.px(a.ix);
-        a.py = canvas.py(a.jy);
-    }
-    a.plot_known = true;
-}
-
-void Form1::apply_point(const ahead_point& a) {
-    if (a.plot_known) {
-        rt::memo::count_position();
-        take_fields(a);
-        if (a.inside) canvas.put(a.px, a.py, palette_strip.get(10, static_cast<int>(pozic) + 10));
-        return;
-    }
-    i = a.i;
-    j = a.j;
-    if (a.in_order) {
-        pattern_coordinates();
-        compute_mirror_pixel();
-        return;
-    }
-    rt::memo::count_position();
-    x = a.x;
-    y = a.y;
-    r = a.r;
-    fi = a.fi;
-    store_terms(a.terms);
-    if (a.level_known) store_level(a.level);
-    else mirror_colour_combiner();
-    mirror_strip_position();
-    plot_mirror_pixel();
-}
-
-void Form1::take_fields(const ahead_point& a) {
-    i = a.i;
-    j = a.j;
-    x = a.x;
-    y = a.y;
-    r = a.r;
-    fi = a.fi;
-    store_terms(a.terms);
-    ba = a.ba;
-    poz = 1;
-    poz_set = true;
-    pozic = a.pozic;
-    ix = a.ix;
-    jy = a.jy;
-    rr = a.rr;
-}
-
-Form1::quick_point Form1::quick_of(const ahead_point& a) const {
-    if (!a.plot_known) return {kInOrder, 0};
-    if (!a.inside || !canvas.inside(a.px, a.py)) return {kOutside, 0};
-    const auto at = static_cast<uint32_t>(canvas.row(a.py) - canvas.row(0) + a.px);
-    return {at, palette_strip.get(10, static_cast<int>(a.pozic) + 10)};
-}
-
-void Form1::write_held_fields() {
-    if (!held_group_) return;
-    ahead_point a;
-    held_position_(std::exchange(held_group_, nullptr), held_p_, a.i, a.j);
-    point_ahead(a);
-    take_fields(a);
-}
-
-template <class Group>
-[[gnu::always_inline]] inline void Form1::hold(const Group& group, size_t p) {
-    held_group_ = &group;
-    held_position_ = [](const void* g, size_t at, double& i, double& j) {
-        static_cast<const Group*>(g)->position(at, i, j);
-    };
-    held_p_ = p;
-}
-
-template <class Group>
-[[gnu::always_inline]] inline void Form1::compute_point(Group& group, size_t p) {
-    ahead_point a;
-    group.position(p, a.i, a.j);
-    group.form().point_ahead(a);
-    const quick_point q = group.form().quick_of(a);
-    group.quick[p] = q;
-    if (q.at == kInOrder) group.points[p] = a;
-}
-
-Form1::HeldFields::HeldFields(Form1& form) : form_(form), before_handlers_([&form] { form.write_held_fields(); }) {}
-
-Form1::HeldFields::~HeldFields() { form_.write_held_fields(); }
-
-template <class Group>
-[[gnu::always_inline]] inline void Form1::apply_quick(const Group& group, size_t p) {
-    const quick_point& q = group.quick[p];
-    if (q.at == kInOrder) {
-        write_held_fields();
-        apply_point(group.points[p]);
-        return;
-    }
-    rt::memo::count_position();
-    hold(group, p);
-    if (q.at != kOutside) {
-        // Not through put(): the pool reads the canvas's size and scale meanwhile.
-        const_cast<uint32_t*>(std::as_const(canvas).row(0))[q.at] = q.argb;
-        canvas.mark_dirty();
-    }
-}
-
-[[gnu::always_inline]] inline void Form1::read_ahead(const quick_point* q, size_t left) const {
-    // The canvas a few points ahead: its pixels come in no order, or down a column.
-    constexpr size_t kPixelAhead = 8;
-    if (left > kPixelAhead) {
-        const quick_point& a = q[kPixelAhead];
-        if (a.at < kOutside) __builtin_prefetch(canvas.row(0) + a.at, 1);
-    }
-    // The quick points further on: the pool's threads wrote them.
-    constexpr size_t kQuickAhead = 64;
-    if (left > kQuickAhead) __builtin_prefetch(q + kQuickAhead);
-}
-
-void Form1::flush_points() {
-    if (queued_points_.empty()) return;
-    ahead_point* const points = queued_points_.data();
-    rt::parallel_for(0, static_cast<long>(queued_points_.size()), rt::chunk_for_cost(600), [&](long lo, long hi) {
-        for (long k = lo; k < hi; ++k) point_ahead(points[k]);
-    });
-    for (const ahead_point& a : queued_points_) apply_point(a);
-    queued_points_.clear();
-}
-
-template <class Yield>
-bool Form1::visit_shuffled_ahead(long pattern, Yield&& yield) {
-    const size_t n = cells_.size();
-    if (n == 0) return true;
-    // Undone at most from a place of the run in hand: the next run is on the pool and
-    // the one after it laid out.
-    shuffle_ahead_.start(cells_, pattern_sir, 4 * kShuffledRun);
-    const HeldFields held(*this);
-    rt::Random& generator = rt::rng();
-    // The draws as visit_shuffled makes them: place t's before the yield that comes
-    // before it, then the next place's between that yield and the point. A run going
-    // on undisturbed has them laid out: they only move the generator's state on.
-    const size_t first_k = shuffle_pick(0, n, generator.rnd());
-    uint64_t drawn_from = 0;  // the state place t's draw was made from
-    const shuffled_run* run = nullptr;
-    size_t p = 0;
-    uint64_t expected = 0;  // the generator's state where the run goes on undisturbed
-    for (size_t t = 0; t < n; ++t) {
-        if (!yield()) return false;
-        const uint64_t state = generator.state();
-        const long handlers = rt::handler_generation();
-        if (!run || p == run->size || state != expected || handlers != run->first.handlers) {
-            write_held_fields();  // the run's points may be laid out anew
-            const size_t k = t == 0 ? first_k : shuffle_pick(t, n, draw_at(drawn_from));
-            run = &shuffled_runs_.take({this, pattern, handlers, t, k, state}).group;
-            p = 0;
-        }
-        drawn_from = state;
-        expected = rt::Random::state_after(state, 1);
-        if (t + 1 < n) generator.set_state(expected);
-        read_ahead(&run->quick[p], run->size - p);
-        apply_quick(*run, p);
-        ++p;
-    }
-    return true;
-}
-
-namespace {
-// The places of the run from `key` on into cells; returns how many, and the cell drawn
-// for the place after them in next_k.
-template <class Key>
-size_t lay_out_places(ShuffleAhead& shuffle, const Key& key, std::vector<uint32_t>& cells, size_t& next_k) {
-    const size_t size = std::min(kShuffledRun, shuffle.size() - key.t);
-    grow_to(size, cells);
-    next_k = shuffle.lay_out(key.t, key.k, key.state, size, [&](size_t u, uint32_t c) { cells[u - key.t] = c; });
-    return size;
-}
-}  // namespace
-
-void Form1::shuffled_run::lay_out(const shuffled_key& key, int) {
-    first = key;
-    laid_out_places& ahead = key.form->places_ahead_;
-    if (ahead.ready && ahead.key == key) {
-        cells.swap(ahead.cells);
-        size = ahead.size;
-        next_k = ahead.next_k;
-    } else {
-        // Undoes the places laid out ahead, if any, with the rest from key.t on.
-        size = lay_out_places(key.form->shuffle_ahead_, key, cells, next_k);
-    }
-    ahead.ready = false;
-    grow_to(size, points, quick);
-    lays_next = after().has_value();
-}
-
-void Form1::shuffled_run::position(size_t p, double& i, double& j) const {
-    const uint32_t width = form().shuffle_ahead_.width();
-    i = static_cast<double>(cells[p] % width);
-    j = static_cast<double>(cells[p] / width);
-}
-
-void Form1::shuffled_run::compute(long lo, long hi) {
-    const long first_point = lays_next ? 1 : 0;
-    if (lo < first_point) {
-        // The one task that touches the shuffle while the job is out: the GUI thread
-        // lays out or undoes places only once the job is done.
-        laid_out_places& ahead = first.form->places_ahead_;
-        ahead.key = *after();
-        ahead.size = lay_out_places(first.form->shuffle_ahead_, ahead.key, ahead.cells, ahead.next_k);
-        ahead.ready = true;
-    }
-    for (long p = std::max(lo, first_point); p < hi; ++p) compute_point(*this, static_cast<size_t>(p - first_point));
-}
-
-std::optional<Form1::shuffled_key> Form1::shuffled_run::after() const {
-    shuffled_key next = first;
-    next.t += size;
-    if (next.t >= first.form->shuffle_ahead_.size()) return std::nullopt;
-    next.k = next_k;
-    next.state = rt::Random::state_after(first.state, size);
-    return next;
-}
-
-template <class Yield>
-bool Form1::visit_columns_ahead(long pattern, Yield&& yield) {
-    const HeldFields held(*this);
-    for (double ci = 0; ci <= pattern_sir; ci += 1) {
-        if (!yield()) return false;
-        write_held_fields();  // the group's points may be laid out anew
-        const auto [group, row] = column_groups_.take({this, pattern, rt::handler_generation(), ci});
-        const size_t first = static_cast<size_t>(row) * group.per_column;
-        for (size_t p = first; p < first + group.per_column; ++p) {
-            read_ahead(&group.quick[p], group.size - p);
-            apply_quick(group, p);
-        }
-    }
-    return true;
-}
-
-void Form1::column_group::lay_out(const column_key& key, int most) {
-    const Form1& form = *key.form;
-    per_column = form.pattern_vis >= 0 ? static_cast<size_t>(std::floor(form.pattern_vis)) + 1 : 0;
-    keys.clear();
-    for (column_key k = key; k.i <= form.pattern_sir && static_cast<int>(keys.size()) < most; k.i += 1)
-        keys.push_back(k);
-    size = keys.size() * per_column;
-    grow_to(size, points, quick);
-}
-
-void Form1::column_group::position(size_t p, double& i, double& j) const {
-    // The rows of a column go 0, 1, ... down to the pattern's height.
-    i = keys[p / per_column].i;
-    j = static_cast<double>(p % per_column);
-}
-
-void Form1::column_group::compute(long lo, long hi) {
-    for (long p = lo; p < hi; ++p) compute_point(*this, static_cast<size_t>(p));
-}
-
-std::optional<Form1::column_key> Form1::column_group::after() const {
-    column_key next = keys.back();
-    next.i += 1;
-    if (!(next.i <= next.form->pattern_sir)) return std::nullopt;
-    return next;
-}
-
-template <class Yield>
-bool Form1::visit_noise_ahead(Yield&& yield) {
-    const size_t n = cells_.size();
-    if (n == 0) return true;
-    shuffle_ahead_.start(cells_, pattern_sir, kNoiseRun);
-    const uint32_t width = shuffle_ahead_.width();
-    noise_.resize(std::min(kNoiseRun, n));
-    rt::Random& generator = rt::rng();
-    // Each place draws the next place's cell, then its own colour.
-    const size_t first_k = shuffle_pick(0, n, generator.rnd());
-    uint64_t drawn_from = 0;  // the state place t's cell was drawn from
-    uint64_t expected = 0;    // the generator's state where the run goes on undisturbed
-    size_t start = 0, end = 0;  // the places laid out
-    for (size_t t = 0; t < n; ++t) {
-        if (!yield()) return false;
-        const uint64_t state = generator.state();
-        if (t == end || state != expected) {
-            const size_t k = t == 0 ? first_k : shuffle_pick(t, n, draw_at(drawn_from));
-            start = t;
-            end = t + std::min(kNoiseRun, n - t);
-            shuffle_ahead_.lay_out(
-                t, k, state, end - t,
-                [&](size_t u, rt::Random& draws) {
-                    noise_point& q = noise_[u - start];
-                    q.ok = noise_colour(draws.rnd(), q.argb);
-                },
-                [&](size_t u, uint32_t c) {
-                    noise_point& q = noise_[u - start];
-                    q.column = static_cast<uint16_t>(c % width);
-                    q.row = static_cast<uint16_t>(c / width);
-                });
-        }
-        drawn_from = state;
-        expected = rt::Random::state_after(state, t + 1 < n ? 2 : 1);
-        generator.set_state(expected);
-        constexpr size_t kPixelAhead = 8;  // the canvas pixels come in no order
-        if (t + kPixelAhead < end) {
-            const noise_point& a = noise_[t + kPixelAhead - start];
-            if (canvas.inside(a.column, a.row)) __builtin_prefetch(std::as_const(canvas).row(a.row) + a.column, 1);
-        }
-        const noise_point& q = noise_[t - start];
-        i = q.column;
-        j = q.row;
-        rt::memo::count_position();
-        if (q.ok) canvas.put(q.column, q.row, q.argb);
-    }
-    return true;
+    column_x_.make(pattern_sir, {polx}, [&](double k) { return pattern_x(k, pattern_sir, polx); });
+    row_y_.make(pattern_vis, {poly}, [&](double k) { return pattern_y(k, pattern_vis, poly); });
+    const Real* kept_x = column_x_.find(i);
+    const Real* kept_y = row_y_.find(j);
+    set(x, kept_x ? *kept_x : pattern_x(i, pattern_sir, polx));
+    set(y, kept_y ? *kept_y : pattern_y(j, pattern_vis, poly));
 }
 
 Form1::mirror_terms Form1::pattern_terms(Real x_, Real y_, Real r_, Real fi_, axis_point axes) const {
@@ -838,13 +484,18 @@ Form1::mirror_terms Form1::pattern_terms(Real x_, Real y_, Real r_, Real fi_, ax
     return {re.real(), gr.real(), bl.real()};
 }
 
-[[gnu::always_inline]] inline void Form1::mirror_colour_combiner() {
-    store_level(combined_level(x, y, r, re, gr, bl, axis_at(x, y, i, j)));
+[[gnu::always_inline]] inline void Form1::mirror_pattern_formula() {
+    const mirror_terms t = pattern_terms(x, y, r, fi, axis_at(x, y, i, j));
+    // Three statements: each channel keeps the previous point's value when it fails.
+    set(re, t.re);
+    set(gr, t.gr);
+    set(bl, t.bl);
 }
 
-[[gnu::always_inline]] inline void Form1::store_level(Real level) {
-    set(ba, level);
-    if (when(Real(ba) < 0)) ba = 0;
+
+[[gnu::always_inline]] inline void Form1::mirror_colour_combiner() {
+    set(ba, combined_level(x, y, r, re, gr, bl, axis_at(x, y, i, j)));
+    ba = non_negative(ba);
 }
 
 Real Form1::combined_level(Real x_, Real y_, Real r_, Real re_, Real gr_, Real bl_, axis_point axes) const {
@@ -879,17 +530,23 @@ Real Form1::combined_level(Real x_, Real y_, Real r_, Real re_, Real gr_, Real b
     }().real();
 }
 
+[[gnu::always_inline]] inline Real Form1::strip_row(double ba_) const { return Int(Real(ba_) * p2); }
+
+[[gnu::always_inline]] inline uint32_t Form1::strip_colour(double row) const {
+    // A strip pixel is always a colour value, so taking it apart into red, green
+    // and blue and joining them again gives the same colour back.
+    return palette_strip.get(10, static_cast<int>(row) + 10);
+}
+
 [[gnu::always_inline]] inline void Form1::mirror_strip_position() {
     poz = 1;
     poz_set = true;
-    set(pozic, Int(Real(ba) * p2));
+    set(pozic, strip_row(ba));
 }
 
 [[gnu::always_inline]] inline void Form1::plot_mirror_pixel() {
     pozic = clamped_row(pozic);
-    // A strip pixel is always a colour value, so taking it apart into red, green
-    // and blue and joining them again gives the same colour back.
-    const uint32_t colour = palette_strip.get(10, static_cast<int>(pozic) + 10);
+    const uint32_t colour = strip_colour(pozic);
     bool placed = false;
     if (place_point(i, j, ix, jy, rr, placed)) canvas.put(canvas.px(ix), canvas.py(jy), colour);
 }
@@ -901,6 +558,37 @@ Real Form1::combined_level(Real x_, Real y_, Real r_, Real re_, Real gr_, Real b
     const chain::Chain dx = chain::Chain(pix) - cx, dy = chain::Chain(pjy) - cy;
     placed &= set(prr, chain::sqr(dx * dx + dy * dy).real());
     return when(Real(prr) <= Real(0.5) * pattern_sir);
+}
+
+void Form1::step_point(double ci, double cj, bool kept_axes) {
+    i = ci;
+    j = cj;
+    if (kept_axes) kept_pattern_coordinates();
+    else pattern_coordinates();
+    compute_mirror_pixel();
+}
+
+// compute_mirror_pixel's statements on the values the point's own statements give.
+// Where every one of them takes, nothing the point leaves depends on the point
+// before it, so its pixel and colour are those of the point-by-point pattern.
+Form1::point_plot Form1::plot_of(double pi, double pj) const {
+    const Real X = pattern_x(pi, pattern_sir, polx), Y = pattern_y(pj, pattern_vis, poly);
+    if (X.failed() || Y.failed()) return {};
+    const Real R = radius(X.v, Y.v), FI = angle(X.v, Y.v);
+    if (R.failed() || FI.failed()) return {};
+    const axis_point axes = axis_at(X, Y, pi, pj);
+    const mirror_terms t = pattern_terms(X, Y, R, FI, axes);
+    if (t.re.failed() || t.gr.failed() || t.bl.failed()) return {};
+    const Real level = combined_level(X, Y, R, t.re, t.gr, t.bl, axes);
+    if (level.failed()) return {};
+    const Real row = strip_row(non_negative(level.v));
+    double ix_ = 0, jy_ = 0, rr_ = 0;
+    bool placed = false;
+    const bool inside = place_point(pi, pj, ix_, jy_, rr_, placed);
+    if (row.failed() || !placed || !packs(pi, pj)) return {};
+    const int px = canvas.px(ix_), py = canvas.py(jy_);
+    if (!inside || !canvas.inside(px, py)) return {kOutside, 0};
+    return {static_cast<uint32_t>(canvas.row(py) - canvas.row(0) + px), strip_colour(clamped_row(row.v))};
 }
 
 void Form1::compute_mirror_pixel() {

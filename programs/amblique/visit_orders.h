@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <numeric>
 #include <type_traits>
 #include <vector>
 
@@ -57,9 +56,12 @@ bool visit_rings(double sir, double vis, Yield&& yield, Point&& point, RingDone&
 // The largest side the random orders take: a shuffled cell list of 8192 x 8192
 // is a quarter gigabyte.
 constexpr double kMaxShuffledSide = 8192;
+static_assert(kMaxShuffledSide <= 1 << 16, "a cell holds its column in 16 bits");
 
-// Makes cells hold 0 .. w * h - 1; false (cells emptied) when a side is not a whole
-// number in 0..kMaxShuffledSide or the memory is not there.
+// Makes cells hold every cell of a w x h grid, row by row, each as its row times
+// 2^16 plus its column (so that a cell visited needs no division); false (cells
+// emptied) when a side is not a whole number in 0..kMaxShuffledSide or the memory is
+// not there.
 inline bool prepare_cells(std::vector<uint32_t>& cells, double w, double h) {
     auto usable = [](double s) { return s >= 0 && s <= kMaxShuffledSide && s == std::floor(s); };
     if (!usable(w) || !usable(h)) {
@@ -72,7 +74,9 @@ inline bool prepare_cells(std::vector<uint32_t>& cells, double w, double h) {
         std::vector<uint32_t>().swap(cells);
         return false;
     }
-    std::iota(cells.begin(), cells.end(), 0u);
+    uint32_t* c = cells.data();
+    for (uint32_t row = 0; row < static_cast<uint32_t>(h); ++row)
+        for (uint32_t column = 0; column < static_cast<uint32_t>(w); ++column) *c++ = row << 16 | column;
     return true;
 }
 
@@ -88,40 +92,36 @@ struct nothing_soon {
     void operator()(uint32_t, uint32_t) const {}
 };
 
-// Every cell of a w-wide grid once, in an order shuffled as it goes (one rnd()
+// Every cell of a grid (prepare_cells) once, in an order shuffled as it goes (one rnd()
 // draw a cell): the same uniform order as drawing positions until an unvisited
-// one comes up, in bounded time. A yield before each cell. Each cell's draw is
-// made one step early, so the far read of the list is under way meanwhile.
+// one comes up, in bounded time. A yield before each cell.
 //
-// Where a place's point is short work, one step is too little: with `soon`, each
-// place's draw is foreseen from the generator's state (a place takes
-// `draws_per_place` draws: its cell's, and the point's own), its cell in the list
-// asked for kListAhead places early, and soon(column, row) told of the cell it will
-// most likely visit kPointAhead places early. Foreseen only: the draws are made in
-// their places, and a handler that draws at a yield makes the hints miss, no more.
+// The list is read far and wide, so each place's draw is foreseen from the
+// generator's state (a place takes `draws_per_place` draws: its cell's, then the
+// point's own) and its cell in the list asked for kListAhead places early; with
+// `soon`, soon(column, row) is told of the cell a place will most likely visit
+// kPointAhead places early. Foreseen only: the draws are made in their places, and
+// a handler that draws at a yield makes the hints miss, no more.
 template <class Yield, class Point, class Soon = nothing_soon>
-bool visit_shuffled(std::vector<uint32_t>& cells, double w, Yield&& yield, Point&& point, Soon&& soon = {},
+bool visit_shuffled(std::vector<uint32_t>& cells, Yield&& yield, Point&& point, Soon&& soon = {},
                     uint64_t draws_per_place = 1) {
-    constexpr bool kForesee = !std::is_same_v<std::decay_t<Soon>, nothing_soon>;
+    constexpr bool kTellSoon = !std::is_same_v<std::decay_t<Soon>, nothing_soon>;
     constexpr size_t kListAhead = 16, kPointAhead = 8, kRing = 32;
     static_assert(kPointAhead < kListAhead && kListAhead < kRing);
     const size_t n = cells.size();
     if (n == 0) return true;
-    const auto width = static_cast<uint32_t>(w);
     rt::Random& generator = rt::rng();
-    // The draw of place u + m, from the state before the draw of place u.
-    [[maybe_unused]] auto foresee = [&](uint64_t state, size_t u, size_t m) {
+    // The cell that place u + m draws, from the state before the draw of place u.
+    auto foresee = [&](uint64_t state, size_t u, size_t m) {
         rt::Random draws;
         draws.set_state(rt::Random::state_after(state, m * draws_per_place));
         return shuffle_pick(u + m, n, draws.rnd());
     };
-    size_t foreseen[kForesee ? kRing : 1];  // the cell foreseen for place u, at u % kRing
+    size_t foreseen[kRing];  // the cell foreseen for place u, at u % kRing
     size_t k = shuffle_pick(0, n, generator.rnd());
-    if constexpr (kForesee) {
-        for (size_t u = 1; u <= kListAhead && u < n; ++u) {
-            foreseen[u] = foresee(generator.state(), 1, u - 1);
-            __builtin_prefetch(&cells[foreseen[u]], 1);
-        }
+    for (size_t u = 1; u <= kListAhead && u < n; ++u) {
+        foreseen[u] = foresee(generator.state(), 1, u - 1);
+        __builtin_prefetch(&cells[foreseen[u]], 1);
     }
     __builtin_prefetch(&cells[k], 1);
     for (size_t t = 0; t < n; ++t) {
@@ -129,89 +129,23 @@ bool visit_shuffled(std::vector<uint32_t>& cells, double w, Yield&& yield, Point
         std::swap(cells[t], cells[k]);
         const uint32_t c = cells[t];
         if (t + 1 < n) {
-            [[maybe_unused]] const uint64_t state = generator.state();
+            const uint64_t state = generator.state();
             k = shuffle_pick(t + 1, n, generator.rnd());
-            if constexpr (kForesee) {
-                if (t + 1 + kListAhead < n) {
-                    const size_t u = t + 1 + kListAhead;
-                    foreseen[u % kRing] = foresee(state, t + 1, kListAhead);
-                    __builtin_prefetch(&cells[foreseen[u % kRing]], 1);
-                }
+            if (t + 1 + kListAhead < n) {
+                const size_t u = t + 1 + kListAhead;
+                foreseen[u % kRing] = foresee(state, t + 1, kListAhead);
+                __builtin_prefetch(&cells[foreseen[u % kRing]], 1);
+            }
+            if constexpr (kTellSoon) {
                 if (t + kPointAhead < n) {
                     const uint32_t later = cells[foreseen[(t + kPointAhead) % kRing]];
-                    soon(later % width, later / width);
+                    soon(later & 0xFFFF, later >> 16);
                 }
-            } else {
-                __builtin_prefetch(&cells[k], 1);
             }
         }
-        point(static_cast<double>(c % width), static_cast<double>(c / width));
+        point(static_cast<double>(c & 0xFFFF), static_cast<double>(c >> 16));
     }
     return true;
 }
-
-// visit_shuffled's shuffle taken ahead, for a loop that computes its points before
-// it reaches them. The draws' values come from the generator's state, which is left
-// as it is: the loop makes the real draws in their places. The swaps are made on the
-// list at once and noted, so that where the real draws turn out otherwise (a handler
-// drew at a yield) the shuffle is undone from that place and laid out again.
-class ShuffleAhead {
-public:
-    // A shuffle of cells (prepared, w wide) from its start; `reach`: the most places
-    // laid out past the first that may still be undone.
-    void start(std::vector<uint32_t>& cells, double w, size_t reach) {
-        cells_ = &cells;
-        width_ = static_cast<uint32_t>(w);
-        done_ = 0;
-        size_t ring = 1;
-        while (ring < reach) ring *= 2;
-        swapped_.assign(ring, 0);
-    }
-    size_t size() const { return cells_->size(); }
-    uint32_t width() const { return width_; }
-    // Lays out the places [t, t + m) after undoing what was laid out from t on: k is
-    // the cell drawn for place t, `state` the generator's before the draw of place
-    // t + 1. After each place's next draw, drawn(u, draws) may take that place's own
-    // draws (none by default); at(u, cell) then gets each place's cell in turn.
-    // Returns the cell drawn for place t + m (0 past the end).
-    template <class At>
-    size_t lay_out(size_t t, size_t k, uint64_t state, size_t m, At&& at) {
-        return lay_out(t, k, state, m, [](size_t, rt::Random&) {}, at);
-    }
-    template <class Drawn, class At>
-    size_t lay_out(size_t t, size_t k, uint64_t state, size_t m, Drawn&& drawn, At&& at) {
-        undo_from(t);
-        std::vector<uint32_t>& cells = *cells_;
-        const size_t n = cells.size(), mask = swapped_.size() - 1;
-        // The draws first: the cells they pick are read some places ahead of their swaps.
-        rt::Random draws;
-        draws.set_state(state);
-        for (size_t u = t; u < t + m; ++u) {
-            swapped_[u & mask] = static_cast<uint32_t>(k);
-            k = u + 1 < n ? shuffle_pick(u + 1, n, draws.rnd()) : 0;
-            drawn(u, draws);
-        }
-        constexpr size_t kReadAhead = 16;
-        for (size_t u = t; u < t + m; ++u) {
-            if (u + kReadAhead < t + m) __builtin_prefetch(&cells[swapped_[(u + kReadAhead) & mask]], 1);
-            std::swap(cells[u], cells[swapped_[u & mask]]);
-            at(u, cells[u]);
-        }
-        done_ = t + m;
-        return k;
-    }
-
-private:
-    void undo_from(size_t t) {
-        std::vector<uint32_t>& cells = *cells_;
-        const size_t mask = swapped_.size() - 1;
-        for (size_t u = done_; u-- > t;) std::swap(cells[u], cells[swapped_[u & mask]]);
-        if (t < done_) done_ = t;
-    }
-    std::vector<uint32_t>* cells_ = nullptr;
-    uint32_t width_ = 1;
-    std::vector<uint32_t> swapped_;  // the cell place u was swapped with, at u modulo its size
-    size_t done_ = 0;                // the places before it are swapped
-};
 
 }  // namespace amblique

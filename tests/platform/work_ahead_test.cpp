@@ -236,6 +236,55 @@ TEST(WorkQueue, PositionsHandedInAreSteppedInOrderWithTheirDrawsAndTheLoopsOwnDr
             }
 }
 
+namespace {
+// Positions handed in across yields: a number times a scale that a handler may change
+// at a yield. What the steps leave (the values, the last number) is read only by
+// handlers, so the loop never flushes before its yields.
+struct Scaled {
+    struct Queued {
+        double number;
+    };
+    struct Terms {
+        double value;
+    };
+    static constexpr bool kAcrossYields = true;
+    double position_ns() const { return 200; }
+    void work_out(const Queued* q, long lo, long hi, Terms* out) const {
+        for (long k = lo; k < hi; ++k) out[k].value = root_of(q[k].number) * scale;
+    }
+    static bool known(const Terms&) { return true; }
+    void step(const Queued& q, const Terms* t) {
+        values.push_back(t ? t->value : root_of(q.number) * scale);
+        last = q.number;
+    }
+    double scale = 1, last = -1;
+    std::vector<double> values;
+};
+}  // namespace
+
+TEST(WorkQueue, PositionsHandedInAcrossYieldsAreSteppedBeforeEachHandler) {
+    // A handler at every 700th yield finds every position before it stepped, and
+    // changes the scale that the positions after it read.
+    auto run = [](int threads) {
+        Threads t(threads);
+        Scaled work;
+        WorkQueue<Scaled> queue(work, 256);
+        for (long k = 0; k < 5000; ++k) {
+            if (k % 700 == 699) {
+                run_handler();
+                EXPECT_EQ(work.last, static_cast<double>(k - 1)) << threads << " threads, at " << k;
+                work.scale += 0.5;
+            }
+            queue.push({static_cast<double>(k)});
+        }
+        queue.flush();
+        return work.values;
+    };
+    const std::vector<double> one = run(1);
+    ASSERT_EQ(one.size(), 5000u);
+    for (int threads : {2, 8}) EXPECT_EQ(run(threads), one) << threads << " threads";
+}
+
 TEST(LateWrite, AHeldPositionIsWrittenBeforeHandlersAndAsTheHolderGoes) {
     std::vector<long> written;
     {

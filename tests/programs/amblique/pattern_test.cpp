@@ -1,13 +1,17 @@
 // The visiting orders, the per-point pipeline and the palette strip.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "frame_test_support.h"
+#include "threads_and_lanes.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
 #include "programs/amblique/amblique.h"
@@ -90,7 +94,7 @@ TEST(AmbliqueOrders, ShuffledOrdersVisitEveryCellOnce) {
         CellCount cells(s, 0);
         long yields = 0;
         std::vector<std::pair<int, int>> first;
-        EXPECT_TRUE(amblique::visit_shuffled(order, s, [&] { return ++yields, true; }, [&](double i, double j) {
+        EXPECT_TRUE(amblique::visit_shuffled(order, [&] { return ++yields, true; }, [&](double i, double j) {
             if (first.size() < 50) first.emplace_back(static_cast<int>(i), static_cast<int>(j));
             cells(i, j);
         }));
@@ -119,7 +123,7 @@ TEST(AmbliqueOrders, AYieldThatSaysStopEndsEveryOrderAtOnce) {
     points = calls = 0;
     std::vector<uint32_t> order;
     ASSERT_TRUE(amblique::prepare_cells(order, 10, 10));
-    EXPECT_FALSE(amblique::visit_shuffled(order, 10, stop_at_third, count));
+    EXPECT_FALSE(amblique::visit_shuffled(order, stop_at_third, count));
     EXPECT_EQ(points, 2);
 }
 
@@ -253,6 +257,59 @@ TEST_F(AmbliquePoint, Formula18CarriesTheMiddleRowsZeroDownTheLowerLeftColumns) 
     });
     EXPECT_EQ(lower_left, 100 * 100);
     EXPECT_GT(lower_right_nonzero, 9000);
+}
+
+TEST_F(AmbliquePoint, Combiner18LeavesTheMiddleRowToThePointVisitedBefore) {
+    // x / y fails on the middle row (y = 0), so each point there keeps the combined
+    // value of the point visited just before it. Down the columns that is the point
+    // above: the row goes on as the one above it. In the shuffled orders it is any
+    // point of the disc: a dotted row of other points' colours, in the point-by-point
+    // picture (one thread) as at eight, which order 4's noise phase does not leave
+    // (the noise stays outside the disc only).
+    w.draw_pattern_parameters();
+    w.tip = 5;
+    w.barv = 18;
+    constexpr int side = 200, middle = side / 2;
+    auto inside = [](int x, int y) { return (x - middle) * (x - middle) + (y - middle) * (y - middle) < 99 * 99; };
+    std::map<int, QImage> drawn;
+    for (int order : {1, 3, 4}) {
+        drawn[order] = test_support::same_picture(
+            [&] {
+                rt::rng().reset();
+                rt::randomize(5);
+                w.canvas.cls();
+                w.nac = order;
+                w.sir = w.vis = side;
+                w.xx = w.yy = 0;
+                w.cx = w.cy = middle;
+                w.ba = w.pozic = 0;
+                w.ponovi = 1;
+                w.draw_mirror_pattern();
+                return w.canvas.snapshot();
+            },
+            "order " + std::to_string(order));
+    }
+    long row_pixels = 0, dotted[5] = {};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            if (!inside(x, y)) continue;
+            const QRgb one = drawn[1].pixel(x, y);
+            if (y != middle) {
+                ASSERT_EQ(drawn[3].pixel(x, y), one) << x << "," << y;
+                ASSERT_EQ(drawn[4].pixel(x, y), one) << x << "," << y;
+                continue;
+            }
+            ++row_pixels;
+            ASSERT_EQ(one, drawn[1].pixel(x, y - 1)) << x;
+            for (int order : {3, 4}) {
+                dotted[order] += drawn[order].pixel(x, y) != drawn[order].pixel(x, y - 1);
+                // A strip row's colour (its number), no noise left over.
+                const QRgb c = drawn[order].pixel(x, y);
+                ASSERT_TRUE(qBlue(c) == 0 && qRed(c) + 256 * qGreen(c) <= 600) << "order " << order << " at " << x;
+            }
+        }
+    EXPECT_GT(row_pixels, 190);
+    for (int order : {3, 4}) EXPECT_GT(dotted[order], row_pixels / 2) << "order " << order;
 }
 
 // ---- palette strip -----------------------------------------------------------------------

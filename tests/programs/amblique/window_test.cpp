@@ -531,9 +531,9 @@ TEST_F(Amblique, ExitEndsTheProgramDuringTheLoop) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// The pool computes the points of a run between two yields ahead; one thread and
-// eight draw the same patterns. Formula 16 fails on the middle row and at the
-// centre, so points there read what the previous point left.
+// The pool works the points out ahead in batches; one thread and eight draw the same
+// patterns. Formula 16 fails on the middle row and at the centre, so points there
+// read what the previous point left.
 namespace {
 struct AheadCase {
     int order, tip, barv;
@@ -574,13 +574,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, AmbliqueAhead,
                          });
 
 // Order 3 yields before every point, order 1 before every column, order 4 before
-// every point of its noise, and what comes after a yield is computed (or, for the
-// noise, drawn) ahead across it: what runs at a yield (a handler that changes what the
-// points read, one that draws, a new pattern) leaves at eight threads exactly the
-// picture, the generator and the fields of the point-by-point run at one. Order 3's
-// runs ahead are 32768 points, order 1's groups 8 columns, order 4's noise runs 4096
-// points: the yields about their ends are among the rows. A row per change and yield,
-// so the rows run side by side.
+// every point of its noise, and the points go to the pool in batches of 32768 that
+// run across the yields: what runs at a yield (a handler that changes what the points
+// read, one that draws, a new pattern) leaves at eight threads exactly the picture,
+// the generator and the fields of the point-by-point run at one. The yields about a
+// batch's end are among the rows. A row per change and yield, so the rows run side
+// by side.
 namespace {
 struct YieldChange {
     const char* name;
@@ -678,6 +677,18 @@ INSTANTIATE_TEST_SUITE_P(Changes, AmbliqueOrder1AtAYield,
 INSTANTIATE_TEST_SUITE_P(Changes, AmbliqueOrder4AtAYield,
                          ::testing::Combine(kYieldChanges,
                                             ::testing::Values(1L, 2L, 4096L, 4097L, 4098L, 50000L, 90000L)),
+                         at_a_yield_name);
+// A click on the canvas at a yield of the noise, as a user makes them while the
+// pattern draws: a pattern with combiner 18, which fails on the middle row, drawn
+// inside it.
+INSTANTIATE_TEST_SUITE_P(Clicks, AmbliqueOrder4AtAYield,
+                         ::testing::Combine(::testing::Values(YieldChange{"combiner_18", true,
+                                                                          [](Form1& f) {
+                                                                              f.barv = 18;
+                                                                              f.ponovi = 1;
+                                                                              f.Picture1_MouseDown(1, 0, 300, 250);
+                                                                          }}),
+                                            ::testing::Values(1L, 4097L, 45000L, 90000L)),
                          at_a_yield_name);
 
 // The formulas and combiners in every order, at one thread and at eight: one hash of
