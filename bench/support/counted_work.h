@@ -40,7 +40,9 @@ void time_against_counted_floor(benchmark::State& state, F&& body) {
     rt::memo::reset_tally();
     body();
     const Work work = tallied_work(1);
-    rt::set_pool_threads(threads);
+    // The pool as the run was given it: RIDOR_THREADS, or unset the default, whose jobs
+    // take the cores the machine's load leaves (no benchmark sizes the pool itself).
+    rt::set_pool_threads(0);
     state.counters["threads"] = threads;
     time_against_floor(state, work, body);
 }
