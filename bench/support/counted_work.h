@@ -40,8 +40,9 @@ void time_against_counted_floor(benchmark::State& state, F&& body) {
     rt::memo::reset_tally();
     body();
     const Work work = tallied_work(1);
-    // The pool as the run was given it: RIDOR_THREADS, or unset the default, whose jobs
-    // take the cores the machine's load leaves (no benchmark sizes the pool itself).
+    // The pool as the run was given it (the benchmarks that count their work leave its
+    // size to the run): RIDOR_THREADS, or unset the default, whose jobs take the cores
+    // the machine's load leaves.
     rt::set_pool_threads(0);
     state.counters["threads"] = threads;
     time_against_floor(state, work, body);
