@@ -160,7 +160,10 @@ Channels Form1::algorithm_channels(const ColourInputs& in) {
 }
 
 void Form1::colour_from_palette() {
-    colour_at_position(palette_position({n, r1, r2, r3, rmax, zr, zi, zr2, faktor1, colour_formula(barva)}));
+    const Real place = palette_position({n, r1, r2, r3, rmax, zr, zi, zr2, faktor1, colour_formula(barva)});
+    if (place.failed()) return;
+    color = static_cast<int32_t>(strip_colour(50, static_cast<float>(place.v)));
+    split_colour_clamped();
 }
 
 Real Form1::palette_position(const PaletteInputs& in) {
@@ -198,12 +201,6 @@ Real Form1::palette_position(const PaletteInputs& in) {
     return p;
 }
 
-void Form1::colour_at_position(Real position) {
-    if (position.failed()) return;
-    color = static_cast<int32_t>(strip_colour(50, static_cast<float>(position.v)));
-    split_colour_clamped();
-}
-
 void Form1::split_colour_clamped() {
     re = color % 256;  // remainder with the sign of color
     color -= static_cast<int32_t>(re);
@@ -224,6 +221,11 @@ long Form1::strip_colour(double px, double py) const {
     const int row = strip_row(py);
     if (!(px >= 0 && px < 375) || row < 0) return -1;
     return rt::from_argb(palette_strip.get(static_cast<int>(std::floor(px / 15)), row));
+}
+
+long Form1::strip_colour_at_row(int row) const {
+    // The palette colouring reads the strip at x = 50 units, pixel column 3.
+    return row < 0 ? -1 : rt::from_argb(palette_strip.get(50 / 15, row));
 }
 
 void Form1::clamp_channels() {
