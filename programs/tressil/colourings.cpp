@@ -223,11 +223,6 @@ long Form1::strip_colour(double px, double py) const {
     return rt::from_argb(palette_strip.get(static_cast<int>(std::floor(px / 15)), row));
 }
 
-long Form1::strip_colour_at_row(int row) const {
-    // The palette colouring reads the strip at x = 50 units, pixel column 3.
-    return row < 0 ? -1 : rt::from_argb(palette_strip.get(50 / 15, row));
-}
-
 void Form1::clamp_channels() {
     re = clamped(re);
     gr = clamped(gr);

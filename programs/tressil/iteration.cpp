@@ -137,7 +137,7 @@ void Form1::prepare_iteration() { own_.iteration.prepare(tip, fak01, fak02, dn1,
 template <int Kind1, int Kind2>
 struct Iteration::PointFactors {
     PointFactors(const Iteration& it, const Point& p, double fak_in)
-        : it(&it), in{p.n, it.dn1_, p.zi, p.zr, p.ci, p.r1, p.r2, p.r3}, fak{fak_in, false, false} {
+        : it(&it), in{p.n, it.dn1_, p.zi, p.zr, p.ci, p.r1, p.r2, p.r3}, fak{fak_in, true, false} {
         if (Kind1 == ByPoint) at_point1 = it.point_factor(it.p1_, p);
         if (Kind2 == ByPoint) at_point2 = it.point_factor(it.p2_, p);
     }
@@ -184,14 +184,14 @@ public:
     OnePoint(const Iteration& it, Point& p, double fak_in)
         : p_(&p), o_{p.zr, p.zi, p.zr2, p.zi2, p.cr, p.ci, p.n, Type == 10 ? it.bend(p.fi1) : 0},
           factors_(factors_of(it, p, fak_in)) {}
-    bool going() const { return step::going<Type>(o_); }
-    void step() { step::step<Type>(o_, factors_); }
+    [[gnu::always_inline]] bool going() const { return step::going<Type>(o_); }
+    [[gnu::always_inline]] void step() { step::step<Type>(o_, factors_); }
     // The point's results, once it is done.
     void leave() {
         Point& p = *p_;
         if constexpr (kFactors) {
             p.fak = factors_.fak.value;
-            p.fak_set = factors_.fak.set;
+            p.fak_set = !factors_.fak.unset;
             p.read_fak_before = factors_.fak.read_before;
             p.stepped = o_.n != p.n;
         } else {
@@ -260,24 +260,14 @@ double Iteration::point_ns() const {
 }
 
 void Iteration::run(Points points, double fak_in) const {
-    if (lanes_apply() && run_in_lanes(points, fak_in)) return;
+    // One point alone goes as the reference goes.
+    if (points.size() > 1 && lanes_apply() && run_in_lanes(points, fak_in)) return;
     with_type_and_plans([&]<int Type, int Kind1, int Kind2>() { run_in_turn<Type, Kind1, Kind2>(points, fak_in); });
 }
 
 Point Form1::point_of_fields() const {
-    Point p;
-    p.cr = cr;
-    p.ci = ci;
-    p.r1 = r1;
-    p.r2 = r2;
-    p.r3 = r3;
-    p.fi1 = fi1;
-    p.zr = zr;
-    p.zi = zi;
-    p.zr2 = zr2;
-    p.zi2 = zi2;
-    p.n = n;
-    return p;
+    return {.cr = cr, .ci = ci, .r1 = r1, .r2 = r2, .r3 = r3, .fi1 = fi1, .zr = zr, .zi = zi, .zr2 = zr2, .zi2 = zi2,
+            .n = n};
 }
 
 void Form1::take_point(const Point& p) {

@@ -82,7 +82,7 @@ void Iteration::run_in_quads(Points points, double fak_in) const {
     long next = 0;
     // The next point into lane l; false where none is left, and the lane holds a
     // point that is done.
-    auto start = [&](int l) {
+    auto start = [&](int l) __attribute__((always_inline)) {
         Lanes& q = quad[l / 4];
         const int k = l % 4;
         while (next < points.size()) {
@@ -97,7 +97,8 @@ void Iteration::run_in_quads(Points points, double fak_in) const {
             q.o.bend[k] = Type == 10 ? bend(a.fi1) : 0;
             if constexpr (factors) {
                 q.f.fak.value[k] = fak_in;
-                q.f.fak.set[k] = q.f.fak.read_before[k] = 0;
+                q.f.fak.unset[k] = -1;
+                q.f.fak.read_before[k] = 0;
                 q.f.at_point1[k] = Kind1 == ByPoint ? point_factor(p1_, a) : 0;
                 q.f.at_point2[k] = Kind2 == ByPoint ? point_factor(p2_, a) : 0;
             }
@@ -108,18 +109,18 @@ void Iteration::run_in_quads(Points points, double fak_in) const {
         q.o.n[k] = 100;
         if constexpr (factors) {
             q.f.fak.value[k] = q.f.at_point1[k] = q.f.at_point2[k] = 0;
-            q.f.fak.set[k] = q.f.fak.read_before[k] = 0;
+            q.f.fak.unset[k] = q.f.fak.read_before[k] = 0;
         }
         return false;
     };
-    auto finish = [&](int l) {
+    auto finish = [&](int l) __attribute__((always_inline)) {
         const Lanes& q = quad[l / 4];
         const int k = l % 4;
         Point& p = points[taken[l]];
         const auto n = static_cast<int32_t>(q.o.n[k]);
         if constexpr (factors) {
             p.fak = q.f.fak.value[k];
-            p.fak_set = q.f.fak.set[k] != 0;
+            p.fak_set = q.f.fak.unset[k] == 0;
             p.read_fak_before = q.f.fak.read_before[k] != 0;
             p.stepped = n != p.n;
         } else {
@@ -128,7 +129,7 @@ void Iteration::run_in_quads(Points points, double fak_in) const {
         p.zr = q.o.zr[k], p.zi = q.o.zi[k], p.zr2 = q.o.zr2[k], p.zi2 = q.o.zi2[k];
         p.n = n;
     };
-    auto advance = [&](Lanes& q) {
+    auto advance = [&](Lanes& q) __attribute__((always_inline)) {
         if constexpr (factors) {
             if constexpr (Kind1 == ByN) q.f.by_n1 = by_n(factor_by_n_[p1_.row], q.o.n);
             if constexpr (Kind2 == ByN) q.f.by_n2 = by_n(factor_by_n_[p2_.row], q.o.n);

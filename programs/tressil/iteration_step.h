@@ -5,25 +5,35 @@
 // it is finite; a failing statement is skipped and its target keeps its value.
 #pragma once
 
+#include <cmath>
+
 namespace tressil::step {
 
-// Whether v is finite; a lane mask where v is a vector.
+// Whether v is finite, or not: a lane mask where v is a vector.
+[[gnu::always_inline]] inline bool finite(double v) { return std::isfinite(v); }
 template <class V>
 [[gnu::always_inline]] inline auto finite(const V& v) {
     return v - v == 0;
 }
-
-// What a statement leaves in its target: the value where it is finite, otherwise
-// what the target held.
 template <class V>
-[[gnu::always_inline]] inline V kept(const V& value, const V& was) {
-    return finite(value) ? value : was;
+[[gnu::always_inline]] inline auto failed(const V& v) {
+    return v - v != 0;
+}
+
+// A statement's store: its value where it is finite; otherwise the target keeps
+// what it held. One point takes a branch that all but never turns; lanes blend.
+[[gnu::always_inline]] inline void store(double& target, double value) {
+    if (finite(value)) target = value;
+}
+template <class V>
+[[gnu::always_inline]] inline void store(V& target, const V& value) {
+    target = finite(value) ? value : target;
 }
 
 // A bound of the loop's test: passed below 4, and where it cannot be evaluated.
 template <class V>
 [[gnu::always_inline]] inline auto within(const V& bound) {
-    return (!finite(bound)) | (bound < 4);
+    return (bound < 4) | failed(bound);
 }
 
 // z, its squares, c and the step count; for type 10, the bound's deformation
@@ -41,15 +51,15 @@ template <int Type, class O>
     if constexpr (Type == 12)
         return (o.n < 100) & within(o.zr2 * o.zi2);
     else if constexpr (Type == 10)
-        return (o.n < 100) & ((!finite(o.bend)) | within(o.zr2 + o.zi2 * o.bend));
+        return (o.n < 100) & (failed(o.bend) | within(o.zr2 + o.zi2 * o.bend));
     else
         return (o.n < 100) & within(o.zr2 + o.zi2);
 }
 
 template <class O>
 [[gnu::always_inline]] inline void squares(O& o) {
-    o.zr2 = kept(o.zr * o.zr, o.zr2);
-    o.zi2 = kept(o.zi * o.zi, o.zi2);
+    store(o.zr2, o.zr * o.zr);
+    store(o.zi2, o.zi * o.zi);
 }
 
 // One step of a formula type's loop. Types 1, 2 and 12 take the squares first,
@@ -59,8 +69,8 @@ template <class O>
 template <int Type, class O, class Factors>
 [[gnu::always_inline]] inline void step(O& o, Factors& factors) {
     if constexpr (Type != 10) squares(o);
-    o.zi = kept(2 * o.zi * o.zr + o.ci * factors.first(o), o.zi);
-    o.zr = kept(o.zr2 - o.zi2 + o.cr * factors.second(o), o.zr);
+    store(o.zi, 2 * o.zi * o.zr + o.ci * factors.first(o));
+    store(o.zr, o.zr2 - o.zi2 + o.cr * factors.second(o));
     o.n = o.n + 1;
     if constexpr (Type == 10) squares(o);
 }
@@ -83,18 +93,19 @@ struct NoFactors {
 template <class V, class M>
 struct Fak {
     V value;
-    M set, read_before;
+    M unset;        // true until the point sets a factor
+    M read_before;  // a step read the factor the point before left
 };
 
 template <class V, class M>
 [[gnu::always_inline]] inline void take(Fak<V, M>& f, const V& factor) {
-    f.value = kept(factor, f.value);
-    f.set = f.set | finite(factor);
+    store(f.value, factor);
+    f.unset = f.unset & failed(factor);
 }
 
 template <class V, class M>
 [[gnu::always_inline]] inline V read(Fak<V, M>& f) {
-    f.read_before = f.read_before | !f.set;
+    f.read_before = f.read_before | f.unset;
     return f.value;
 }
 

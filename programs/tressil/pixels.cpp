@@ -24,18 +24,21 @@ void Columns::pixels(const Shared& s, const Inputs& c, long lo, long hi, Pixel* 
     // its distances. A failing step keeps what the pixel before left.
     for (long p = lo; p < hi; ++p) {
         Pixel& px = at[p - lo];
+        Point& o = px.point;
         const Carried* was = p == lo ? before : nullptr;
-        const Real y = Form1::row_y(static_cast<double>(p), c.dj, c.zoomy1, c.zoomy2);
+        const Real* kept_y = s.rows.find(static_cast<double>(p));
+        const Real y = kept_y ? *kept_y : Form1::row_y(static_cast<double>(p), c.dj, c.zoomy1, c.zoomy2);
         Distances d{};
         if (was) d = {was->r1, was->fi1, was->r2, was->r3, 0};
-        px.point = Point{};
-        px.point.cr = y.ok() ? y.v : (was ? was->y : 0);
-        px.point.ci = c.x;
-        px.known = (y.ok() || was) && (Form1::distances(c.x, px.point.cr, c.xt, d) || was);
-        px.point.r1 = d.r1;
-        px.point.fi1 = d.fi1;
-        px.point.r2 = d.r2;
-        px.point.r3 = d.r3;
+        o.cr = y.ok() ? y.v : (was ? was->y : 0);
+        o.ci = c.x;
+        o.zr = o.zi = o.zr2 = o.zi2 = 0;
+        o.n = 1;
+        px.known = (y.ok() || was) && (Form1::distances(c.x, o.cr, c.xt, d) || was);
+        o.r1 = d.r1;
+        o.fi1 = d.fi1;
+        o.r2 = d.r2;
+        o.r3 = d.r3;
         px.rmax = d.rmax;
     }
     // The iteration: a point that reads the factor the one before left needs it given.
@@ -71,6 +74,8 @@ long Columns::rows_of(double vis) {
 
 void Columns::share(const Inputs& first, Shared& s) const {
     s.iteration.prepare(first.tip, first.fak01, first.fak02, first.dn1, first.escfak1);
+    s.rows.make(first.vis, {first.dj, first.zoomy1, first.zoomy2},
+                [&](double j) { return Form1::row_y(j, first.dj, first.zoomy1, first.zoomy2); });
 }
 
 double Columns::position_ns(const Shared& s, const Inputs& column) const {

@@ -10,6 +10,7 @@
 
 #include "frame/commands.h"
 #include "frame/palette.h"
+#include "platform/axis_table.h"
 #include "platform/form.h"
 #include "platform/picture.h"
 #include "platform/work_ahead.h"
@@ -206,9 +207,11 @@ struct Columns {
         }
     };
     using Terms = Pixel;
-    // The design's iteration, prepared once a group: a group's columns share the design.
+    // What a group's columns share, made once a group: the design's iteration, and
+    // the rows' y of the view.
     struct Shared {
         Iteration iteration;
+        rt::AxisTable<rt::Real> rows;
     };
     // The quads make a group's pixels faster than one by one, on one thread too.
     static constexpr bool kGroupsOnOneThread = true;
@@ -295,8 +298,9 @@ public:
     static uint32_t pixel_of(double re, double gr, double bl);
     // The strip's pixel row at a position in its units; outside it -1.
     static int strip_row(double py);
-    // The colour the palette colouring reads in a strip row (-1: outside the strip).
-    long strip_colour_at_row(int row) const;
+    // The colour the palette colouring reads in a strip row (-1: outside the strip):
+    // at x = 50 units, pixel column 3.
+    long strip_colour_at_row(int row) const { return row < 0 ? -1 : rt::from_argb(palette_strip.get(50 / 15, row)); }
     void split_colour_clamped();
 
     // ---- palettes, strip, chip, correction, band ----------------------------------------
