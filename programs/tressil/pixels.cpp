@@ -34,7 +34,8 @@ void Columns::pixels(const Shared& s, const Inputs& c, long lo, long hi, Pixel* 
         o.ci = c.x;
         o.zr = o.zi = o.zr2 = o.zi2 = 0;
         o.n = 1;
-        px.known = (y.ok() || was) && (Form1::distances(c.x, o.cr, c.xt, d) || was);
+        const bool distances_ok = Form1::distances(c.x, o.cr, c.xt, d);
+        px.known = (y.ok() && distances_ok) || was;
         o.r1 = d.r1;
         o.fi1 = d.fi1;
         o.r2 = d.r2;
