@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/lanes.h"
 #include "platform/numeric.h"
 #include "programs/tressil/tressil.h"
+#include "threads_and_lanes.h"
 
 using tressil::Form1;
 
@@ -494,8 +494,7 @@ TEST(IterationForms, EveryFormGivesEachPointItsOwnIteration) {
                 read_before += p.read_fak_before;
                 (p.n == 100 ? bounded : escaped) += 1;
             }
-            for (rt::Lanes lanes : {rt::Lanes::scalar, rt::Lanes::avx2, rt::Lanes::avx512}) {
-                rt::cap_lanes(lanes);
+            test_support::for_each_lane_width([&] {
                 std::vector<Point> got = starts;
                 it.run(tressil::Points(got.data(), static_cast<long>(got.size())), fak_in);
                 for (size_t k = 0; k < got.size(); ++k) {
@@ -504,12 +503,11 @@ TEST(IterationForms, EveryFormGivesEachPointItsOwnIteration) {
                                        same(a.zi2, b.zi2) && a.n == b.n && same(a.fak, b.fak) &&
                                        a.fak_set == b.fak_set && a.read_fak_before == b.read_fak_before &&
                                        a.stepped == b.stepped;
-                    ASSERT_TRUE(equal) << "type " << d.tip << " factors " << d.fak01 << " " << d.fak02 << ", lanes "
-                                       << static_cast<int>(lanes) << ", point " << k << ": n " << a.n << " against "
-                                       << b.n << ", zr " << a.zr << " against " << b.zr;
+                    ASSERT_TRUE(equal) << "type " << d.tip << " factors " << d.fak01 << " " << d.fak02 << ", point "
+                                       << k << ": n " << a.n << " against " << b.n << ", zr " << a.zr << " against "
+                                       << b.zr;
                 }
-            }
-            rt::cap_lanes(rt::Lanes::avx512);
+            });
         }
     }
     // The points reach each way out of the loop, and the factor left before.
