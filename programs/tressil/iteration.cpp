@@ -1,8 +1,6 @@
 // The escape-time iteration and its deformation factors. Both run under the rule
 // that a failing statement is skipped and its target keeps its value.
 #include <cmath>
-#include <optional>
-#include <type_traits>
 
 #include "platform/lanes.h"
 #include "programs/tressil/iteration_step.h"
@@ -137,12 +135,12 @@ void Form1::prepare_iteration() { own_.iteration.prepare(tip, fak01, fak02, dn1,
 template <int Kind1, int Kind2>
 struct Iteration::PointFactors {
     PointFactors(const Iteration& it, const Point& p, double fak_in)
-        : it(&it), in{p.n, it.dn1_, p.zi, p.zr, p.ci, p.r1, p.r2, p.r3}, fak{fak_in, true, false} {
-        if (Kind1 == ByPoint) at_point1 = it.point_factor(it.p1_, p);
-        if (Kind2 == ByPoint) at_point2 = it.point_factor(it.p2_, p);
+        : it(it), in{p.n, it.dn1_, p.zi, p.zr, p.ci, p.r1, p.r2, p.r3}, fak{fak_in, true, false} {
+        if constexpr (Kind1 == ByPoint) at_point1 = it.point_factor(it.p1_, p);
+        if constexpr (Kind2 == ByPoint) at_point2 = it.point_factor(it.p2_, p);
     }
-    double first(const Orbit1& o) { return factor<Kind1>(it->p1_, at_point1, o); }
-    double second(const Orbit1& o) { return factor<Kind2>(it->p2_, at_point2, o); }
+    double first(const Orbit1& o) { return factor<Kind1>(it.p1_, at_point1, o); }
+    double second(const Orbit1& o) { return factor<Kind2>(it.p2_, at_point2, o); }
 
     // The factor's statements (fak00 := the selector; deformation_factor), then the
     // factor as the next statement reads it.
@@ -150,7 +148,7 @@ struct Iteration::PointFactors {
     double factor(const FactorPlan& p, double at_point, const Orbit1& o) {
         if constexpr (Kind == ByN) {
             in.n = o.n;
-            step::take(fak, o.n >= 1 && o.n <= 100 ? it->factor_by_n_[p.row][o.n] : factor_of(p.selector, in).v);
+            step::take(fak, o.n >= 1 && o.n <= 100 ? it.factor_by_n_[p.row][o.n] : factor_of(p.selector, in).v);
         } else if constexpr (Kind == ByPoint) {
             step::take(fak, at_point);
         } else if constexpr (Kind == PerStep) {
@@ -162,7 +160,7 @@ struct Iteration::PointFactors {
         return step::read(fak);
     }
 
-    const Iteration* it;
+    const Iteration& it;
     FactorInputs in;  // as the point starts; n and z as a step reads them
     double at_point1 = 0, at_point2 = 0;
     step::Fak<double, bool> fak;
@@ -176,77 +174,29 @@ double Iteration::bend(double fi1) const { return sn(Real(escfak1_) * fi1).v; }
 
 // A point's iteration, statement by statement: the reference of every other form.
 template <int Type, int Kind1, int Kind2>
-class Iteration::OnePoint {
-public:
-    static constexpr bool kFactors = Type == 2 || Type == 12;
-    using Factors = std::conditional_t<kFactors, PointFactors<Kind1, Kind2>, step::NoFactors>;
-
-    OnePoint(const Iteration& it, Point& p, double fak_in)
-        : p_(&p), o_{p.zr, p.zi, p.zr2, p.zi2, p.cr, p.ci, p.n, Type == 10 ? it.bend(p.fi1) : 0},
-          factors_(factors_of(it, p, fak_in)) {}
-    [[gnu::always_inline]] bool going() const { return step::going<Type>(o_); }
-    [[gnu::always_inline]] void step() { step::step<Type>(o_, factors_); }
-    // The point's results, once it is done.
-    void leave() {
-        Point& p = *p_;
-        if constexpr (kFactors) {
-            p.fak = factors_.fak.value;
-            p.fak_set = !factors_.fak.unset;
-            p.read_fak_before = factors_.fak.read_before;
-            p.stepped = o_.n != p.n;
-        } else {
-            p.fak_set = p.read_fak_before = p.stepped = false;
-        }
-        p.zr = o_.zr;
-        p.zi = o_.zi;
-        p.zr2 = o_.zr2;
-        p.zi2 = o_.zi2;
-        p.n = o_.n;
+void Iteration::iterate(Point& p, double fak_in) const {
+    Orbit1 o{p.zr, p.zi, p.zr2, p.zi2, p.cr, p.ci, p.n, Type == 10 ? bend(p.fi1) : 0};
+    if constexpr (Type == 2 || Type == 12) {
+        PointFactors<Kind1, Kind2> f(*this, p, fak_in);
+        while (step::going<Type>(o)) step::step<Type>(o, f);
+        p.fak = f.fak.value;
+        p.fak_set = !f.fak.unset;
+        p.read_fak_before = f.fak.read_before;
+        p.stepped = o.n != p.n;
+    } else {
+        step::NoFactors f;
+        while (step::going<Type>(o)) step::step<Type>(o, f);
+        p.fak_set = p.read_fak_before = p.stepped = false;
     }
-
-private:
-    static Factors factors_of(const Iteration& it, const Point& p, double fak_in) {
-        if constexpr (kFactors)
-            return Factors(it, p, fak_in);
-        else
-            return {};
-    }
-    Point* p_;
-    Orbit1 o_;
-    Factors factors_;
-};
-
-void Iteration::run(Point& p, double fak_in) const {
-    with_type_and_plans([&]<int Type, int Kind1, int Kind2>() {
-        OnePoint<Type, Kind1, Kind2> one(*this, p, fak_in);
-        while (one.going()) one.step();
-        one.leave();
-    });
+    p.zr = o.zr;
+    p.zi = o.zi;
+    p.zr2 = o.zr2;
+    p.zi2 = o.zi2;
+    p.n = o.n;
 }
 
-// Points take turns a step each, so that a point's step, and its library calls, do
-// not wait on its step before; a point that is done hands its turn to the next.
-template <int Type, int Kind1, int Kind2>
-void Iteration::run_in_turn(Points points, double fak_in) const {
-    constexpr int kTurns = 4;
-    std::optional<OnePoint<Type, Kind1, Kind2>> turn[kTurns];
-    long next = 0;
-    int busy = 0;
-    for (; busy < kTurns && next < points.size(); ++busy) turn[busy].emplace(*this, points[next++], fak_in);
-    while (busy > 0) {
-        for (int k = 0; k < busy;) {
-            if (turn[k]->going()) {
-                turn[k]->step();
-                ++k;
-                continue;
-            }
-            turn[k]->leave();
-            if (next < points.size())
-                turn[k].emplace(*this, points[next++], fak_in);
-            else
-                turn[k] = turn[--busy];  // the last busy turn takes this one's place
-        }
-    }
+void Iteration::run(Point& p, double fak_in) const {
+    with_type_and_plans([&]<int Type, int Kind1, int Kind2>() { iterate<Type, Kind1, Kind2>(p, fak_in); });
 }
 
 bool Iteration::lanes_apply() const {
@@ -260,9 +210,8 @@ double Iteration::point_ns() const {
 }
 
 void Iteration::run(Points points, double fak_in) const {
-    // One point alone goes as the reference goes.
     if (points.size() > 1 && lanes_apply() && run_in_lanes(points, fak_in)) return;
-    with_type_and_plans([&]<int Type, int Kind1, int Kind2>() { run_in_turn<Type, Kind1, Kind2>(points, fak_in); });
+    for (long k = 0; k < points.size(); ++k) run(points[k], fak_in);
 }
 
 Point Form1::point_of_fields() const {

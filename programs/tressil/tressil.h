@@ -57,7 +57,7 @@ public:
     // One point's iteration, statement by statement: the reference.
     void run(Point& p, double fak_in) const;
     // Each point as run() iterates it: in vector lanes where rt::lanes() has them and
-    // no factor takes a library call at a step, otherwise several points in turn.
+    // no factor takes a library call at a step, otherwise one after the other.
     // `fak_in`: the factor the point before left, for every point.
     void run(Points points, double fak_in) const;
     // About what a point's iteration costs: in vector lanes, or with library calls at every step.
@@ -96,9 +96,7 @@ private:
     template <int Kind1, int Kind2>
     struct PointFactors;
     template <int Type, int Kind1, int Kind2>
-    class OnePoint;
-    template <int Type, int Kind1, int Kind2>
-    void run_in_turn(Points points, double fak_in) const;
+    void iterate(Point& p, double fak_in) const;
     // Whether the points go in vector lanes: the processor's and the cap's, and
     // factors without a library call at a step.
     bool lanes_apply() const;
