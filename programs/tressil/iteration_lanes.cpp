@@ -9,8 +9,8 @@
 
 #include <type_traits>
 
+#include "programs/tressil/iteration.h"
 #include "programs/tressil/iteration_step.h"
-#include "programs/tressil/tressil.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

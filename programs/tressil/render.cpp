@@ -101,7 +101,9 @@ void Form1::render_column(double last) {
     rt::for_loop(j, 0, vis, [&] {
         const Pixel* px = row.terms(p);
         if (px && px->stored == 3) {
-            const uint32_t colour = nacin == 1 ? px->colour : rt::to_argb(std::max(0L, strip_colour_at_row(px->strip_row)));
+            // The palette colouring's split takes -1, outside the strip, to black.
+            const uint32_t colour =
+                nacin == 1 ? px->colour : rt::to_argb(std::max(0L, strip_colour_at_row(px->strip_row)));
             canvas.put(at, static_cast<int>(j), colour);
             if (px->point.fak_set) fak = px->point.fak;
             if (px->point.stepped) fak00 = fak02;
