@@ -18,18 +18,13 @@
 #include <tuple>
 #include <vector>
 
+#include "pool_threads.h"
+
 using namespace rt;
 
 namespace {
 
-// Small ranges go through the pool as large ones do on a real run.
-const int kSmallTasks = setenv("RIDOR_TASK_NS", "20000", 0);
-
-// Restores the default size when a test forced one.
-struct Threads {
-    explicit Threads(int n) { set_pool_threads(n); }
-    ~Threads() { set_pool_threads(0); }
-};
+using pool_test::Threads;
 
 struct Chunk {
     long lo, hi;

@@ -15,18 +15,13 @@
 
 #include "platform/parallel.h"
 #include "platform/random.h"
+#include "pool_threads.h"
 
 using namespace rt;
 
 namespace {
 
-// Small ranges go through the pool as large ones do on a real run.
-const int kSmallTasks = setenv("RIDOR_TASK_NS", "20000", 0);
-
-struct Threads {
-    explicit Threads(int n) { set_pool_threads(n); }
-    ~Threads() { set_pool_threads(0); }
-};
+using pool_test::Threads;
 
 // A handler as the window runs one: what is out on the pool finishes first.
 void run_handler() {
