@@ -14,6 +14,7 @@
 
 #include "frame_test_support.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/testing/doubles.h"
 #include "platform/random.h"
 #include "programs/fractelo/fractelo.h"
@@ -341,6 +342,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Change{"hei", [](Form1& f) { f.hei = 500; }}, Change{"fn2", [](Form1& f) { f.fn2 = 2.9f; }},
                       Change{"mode", [](Form1& f) { f.b = 9; }}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+TEST_F(Fractelo, ExitEndsTheProgramDuringTheRender) {
+    // Pressed while the columns ahead are out on the pool, at one thread and at eight.
+    for (const int threads : {1, 8}) {
+        rt::set_pool_threads(threads);
+        EXPECT_EXIT(
+            {
+                rt::doubles::RunAtYield exit_inside(100, [&] { w.Command3->click(); });
+                w.render_mandelbrot();
+            },
+            ::testing::ExitedWithCode(0), "")
+            << threads << " threads";
+    }
+    rt::set_pool_threads(0);
+}
 
 TEST_F(Fractelo, AZoomAtAYieldDrawsTheRestOfTheColumnsInTheNewView) {
     // The zoomed view drawn whole, then the same zoom clicked during the 100th
