@@ -355,7 +355,6 @@ TEST_F(Fractelo, ExitEndsTheProgramDuringTheRender) {
             ::testing::ExitedWithCode(0), "")
             << threads << " threads";
     }
-    rt::set_pool_threads(0);
 }
 
 TEST_F(Fractelo, AZoomAtAYieldDrawsTheRestOfTheColumnsInTheNewView) {
