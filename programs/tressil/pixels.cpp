@@ -89,7 +89,7 @@ int Columns::rows_per_group(const Shared& s, const Inputs& first) const {
                                        static_cast<double>(kMostColumns)));
 }
 
-std::optional<Columns::Inputs> Columns::lay_out(const Inputs& column, rt::Positions<Pixel>& pixels) const {
+std::optional<Columns::Inputs> Columns::lay_out(const Inputs& column, rt::Positions<DrawnPixel>& pixels) const {
     for (long rows = rows_of(column.vis); rows > 0; --rows) pixels.add();
     Inputs next = column;
     next.i = column.i + 1;
@@ -98,8 +98,24 @@ std::optional<Columns::Inputs> Columns::lay_out(const Inputs& column, rt::Positi
     return next;
 }
 
-void Columns::work_out(const Shared& s, const Inputs& column, long lo, long hi, Pixel* at) const {
-    pixels(s, column, lo, hi, at + lo, nullptr);
+void Columns::work_out(const Shared& s, const Inputs& column, long lo, long hi, DrawnPixel* at) const {
+    constexpr long kBlock = 64;
+    Pixel block[kBlock];
+    for (long b = lo; b < hi; b += kBlock) {
+        const long end = std::min(hi, b + kBlock);
+        pixels(s, column, b, end, block, nullptr);
+        for (long p = b; p < end; ++p) {
+            const Pixel& px = block[p - b];
+            DrawnPixel& d = at[p];
+            d.fak = px.point.fak;
+            d.colour = px.colour;
+            d.strip_row = px.strip_row;
+            d.stored = px.stored;
+            d.known = px.known;
+            d.fak_set = px.point.fak_set;
+            d.stepped = px.point.stepped;
+        }
+    }
 }
 
 Columns::Inputs Form1::column_inputs(double last) const {

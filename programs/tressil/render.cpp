@@ -95,33 +95,35 @@ void Form1::render_column(double last) {
     const Columns::Inputs column = column_inputs(last);
     const auto row = columns_.take(column);
     const Columns::Shared* shared = row.shared();
-    rt::LateWrite late([&](long p) { take_pixel(*row.terms(p)); });
+    // A pixel's own steps from what the pixel before left (`before`), or from nothing
+    // where it reads none of that: it then comes out as it was worked out ahead.
+    auto pixel_at = [&](long p, const Carried* before) {
+        if (!shared) {
+            columns_work_.share(column, own_);
+            shared = &own_;
+        }
+        Pixel own;
+        columns_work_.pixels(*shared, column, p, p + 1, &own, before);
+        return own;
+    };
+    rt::LateWrite late([&](long p) { take_pixel(pixel_at(p, nullptr)); });
     const int at = static_cast<int>(i);
     long p = 0;
     rt::for_loop(j, 0, vis, [&] {
-        const Pixel* px = row.terms(p);
+        const DrawnPixel* px = row.terms(p);
         if (px && px->stored == 3) {
             // The palette colouring's split takes -1, outside the strip, to black.
             const uint32_t colour =
                 nacin == 1 ? px->colour : rt::to_argb(std::max(0L, strip_colour_at_row(px->strip_row)));
             canvas.put(at, static_cast<int>(j), colour);
-            if (px->point.fak_set) fak = px->point.fak;
-            if (px->point.stepped) fak00 = fak02;
+            if (px->fak_set) fak = px->fak;
+            if (px->stepped) fak00 = fak02;
             late.hold(p++);
             return;
         }
         late.write();
-        Pixel own;
-        if (!px) {
-            if (!shared) {
-                columns_work_.share(column, own_);
-                shared = &own_;
-            }
-            const Carried before{y, r1, fi1, r2, r3, fak};
-            columns_work_.pixels(*shared, column, p, p + 1, &own, &before);
-            px = &own;
-        }
-        take_pixel(*px);
+        const Carried before{y, r1, fi1, r2, r3, fak};
+        take_pixel(pixel_at(p, &before));
         canvas.put(at, static_cast<int>(j), pixel_of(re, gr, bl));
         ++p;
     });

@@ -60,6 +60,19 @@ struct Pixel {
     uint32_t colour = 0;  // the algorithmic colouring's pixel, where all three are stored
 };
 
+// What the render reads of a pixel worked out ahead to draw it: the rest of the
+// pixel is worked out again where the window's fields are written. Another core
+// wrote it, and the render reads it a cache line at a time: it is kept small.
+struct DrawnPixel {
+    double fak = 0;  // the pixel's point's, where fak_set
+    uint32_t colour = 0;
+    int16_t strip_row = -1;
+    int8_t stored = 0;
+    bool known : 1 = false;
+    bool fak_set : 1 = false;
+    bool stepped : 1 = false;
+};
+
 // What a pixel reads from the pixel before it: the fields a failing step keeps
 // (besides the channels, which the colouring's store keeps in the window).
 struct Carried {
@@ -82,7 +95,7 @@ struct Columns {
                             dn3, escfak1, barva, faktor1, nacin);
         }
     };
-    using Terms = Pixel;
+    using Terms = DrawnPixel;
     // What a group's columns share, made once a group: the design's iteration, and
     // the rows' y of the view.
     struct Shared {
@@ -95,9 +108,9 @@ struct Columns {
     void share(const Inputs& first, Shared& s) const;
     double position_ns(const Shared& s, const Inputs& column) const;
     int rows_per_group(const Shared& s, const Inputs& first) const;
-    std::optional<Inputs> lay_out(const Inputs& column, rt::Positions<Pixel>& pixels) const;
-    void work_out(const Shared& s, const Inputs& column, long lo, long hi, Pixel* at) const;
-    static bool known(const Pixel& p) { return p.known; }
+    std::optional<Inputs> lay_out(const Inputs& column, rt::Positions<DrawnPixel>& pixels) const;
+    void work_out(const Shared& s, const Inputs& column, long lo, long hi, DrawnPixel* at) const;
+    static bool known(const DrawnPixel& p) { return p.known; }
 
     // The render's steps of pixels lo..hi - 1 of a column (row j is pixel j), in the
     // loop's order: the row's y, the start of the point and its distances, the
