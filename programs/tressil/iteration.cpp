@@ -1,6 +1,8 @@
 // The escape-time iteration and its deformation factors. Both run under the rule
 // that a failing statement is skipped and its target keeps its value.
 #include <cmath>
+#include <optional>
+#include <type_traits>
 
 #include "platform/lanes.h"
 #include "programs/tressil/iteration_step.h"
@@ -179,20 +181,63 @@ void Iteration::iterate(Point& p, double fak_in) const {
     if constexpr (Type == 2 || Type == 12) {
         PointFactors<Kind1, Kind2> f(*this, p, fak_in);
         while (step::going<Type>(o)) step::step<Type>(o, f);
+        leave(p, o, f);
+    } else {
+        step::NoFactors f;
+        while (step::going<Type>(o)) step::step<Type>(o, f);
+        leave(p, o, f);
+    }
+}
+
+template <class Factors>
+void Iteration::leave(Point& p, const Orbit1& o, const Factors& f) {
+    if constexpr (std::is_same_v<Factors, step::NoFactors>) {
+        p.fak_set = p.read_fak_before = p.stepped = false;
+    } else {
         p.fak = f.fak.value;
         p.fak_set = !f.fak.unset;
         p.read_fak_before = f.fak.read_before;
         p.stepped = o.n != p.n;
-    } else {
-        step::NoFactors f;
-        while (step::going<Type>(o)) step::step<Type>(o, f);
-        p.fak_set = p.read_fak_before = p.stepped = false;
     }
     p.zr = o.zr;
     p.zi = o.zi;
     p.zr2 = o.zr2;
     p.zi2 = o.zi2;
     p.n = o.n;
+}
+
+// Points take turns a step each: a factor that reads z at every step waits on the
+// step before, and the other points' steps fill that wait. A point that is done
+// hands its turn to the next.
+template <int Type, int Kind1, int Kind2>
+void Iteration::run_in_turn(Points points, double fak_in) const {
+    struct Turn {
+        Turn(const Iteration& it, Point& at, double fak_in)
+            : p(&at), o{at.zr, at.zi, at.zr2, at.zi2, at.cr, at.ci, at.n, 0}, f(it, at, fak_in) {}
+        Point* p;
+        Orbit1 o;
+        PointFactors<Kind1, Kind2> f;
+    };
+    constexpr int kTurns = 4;
+    std::optional<Turn> turn[kTurns];
+    long next = 0;
+    int busy = 0;
+    for (; busy < kTurns && next < points.size(); ++busy) turn[busy].emplace(*this, points[next++], fak_in);
+    while (busy > 0) {
+        for (int k = 0; k < busy;) {
+            Turn& t = *turn[k];
+            if (step::going<Type>(t.o)) {
+                step::step<Type>(t.o, t.f);
+                ++k;
+                continue;
+            }
+            leave(*t.p, t.o, t.f);
+            if (next < points.size())
+                turn[k].emplace(*this, points[next++], fak_in);
+            else
+                turn[k].emplace(*turn[--busy]);  // the last busy turn takes this one's place
+        }
+    }
 }
 
 void Iteration::run(Point& p, double fak_in) const {
@@ -211,7 +256,18 @@ double Iteration::point_ns() const {
 
 void Iteration::run(Points points, double fak_in) const {
     if (points.size() > 1 && lanes_apply() && run_in_lanes(points, fak_in)) return;
+    if (points.size() > 1 && factor_reads_z()) {
+        with_type_and_plans([&]<int Type, int Kind1, int Kind2>() {
+            if constexpr (Type == 2 || Type == 12) run_in_turn<Type, Kind1, Kind2>(points, fak_in);
+        });
+        return;
+    }
     for (long k = 0; k < points.size(); ++k) run(points[k], fak_in);
+}
+
+bool Iteration::factor_reads_z() const {
+    auto reads_z = [](const FactorPlan& p) { return p.kind == PerStep && (p.row == 6 || p.row == 7); };
+    return (type_ == 2 || type_ == 12) && (reads_z(p1_) || reads_z(p2_));
 }
 
 Point Form1::point_of_fields() const {

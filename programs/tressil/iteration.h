@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/numeric.h"
+#include "programs/tressil/iteration_step.h"
 
 namespace tressil {
 
@@ -88,6 +89,12 @@ private:
     struct PointFactors;
     template <int Type, int Kind1, int Kind2>
     void iterate(Point& p, double fak_in) const;
+    template <class Factors>
+    static void leave(Point& p, const step::Orbit<double, int32_t>& o, const Factors& f);
+    // Whether a factor at every step reads z (selectors 6 and 7): its points take turns.
+    bool factor_reads_z() const;
+    template <int Type, int Kind1, int Kind2>
+    void run_in_turn(Points points, double fak_in) const;
     // Whether the points go in vector lanes: the processor's and the cap's, and
     // factors without a library call at a step.
     bool lanes_apply() const;

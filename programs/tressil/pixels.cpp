@@ -4,6 +4,7 @@
 // in order for a pixel that reads what the pixel before it left.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "programs/tressil/tressil.h"
 
@@ -99,22 +100,20 @@ std::optional<Columns::Inputs> Columns::lay_out(const Inputs& column, rt::Positi
 }
 
 void Columns::work_out(const Shared& s, const Inputs& column, long lo, long hi, DrawnPixel* at) const {
-    constexpr long kBlock = 64;
-    Pixel block[kBlock];
-    for (long b = lo; b < hi; b += kBlock) {
-        const long end = std::min(hi, b + kBlock);
-        pixels(s, column, b, end, block, nullptr);
-        for (long p = b; p < end; ++p) {
-            const Pixel& px = block[p - b];
-            DrawnPixel& d = at[p];
-            d.fak = px.point.fak;
-            d.colour = px.colour;
-            d.strip_row = px.strip_row;
-            d.stored = px.stored;
-            d.known = px.known;
-            d.fak_set = px.point.fak_set;
-            d.stepped = px.point.stepped;
-        }
+    // The range's pixels whole on this thread, of which each keeps what drawing it reads.
+    thread_local std::vector<Pixel> range;
+    if (range.size() < static_cast<size_t>(hi - lo)) range.resize(static_cast<size_t>(hi - lo));
+    pixels(s, column, lo, hi, range.data(), nullptr);
+    for (long p = lo; p < hi; ++p) {
+        const Pixel& px = range[static_cast<size_t>(p - lo)];
+        DrawnPixel& d = at[p];
+        d.fak = px.point.fak;
+        d.colour = px.colour;
+        d.strip_row = px.strip_row;
+        d.stored = px.stored;
+        d.known = px.known;
+        d.fak_set = px.point.fak_set;
+        d.stepped = px.point.stepped;
     }
 }
 
