@@ -62,16 +62,18 @@ void Columns::pixels(const Shared& s, const Inputs& c, long lo, long hi, Pixel* 
             const Real place =
                 Form1::palette_position({o.n, o.r1, o.r2, o.r3, px.rmax, o.zr, o.zi, o.zr2, c.faktor1, formula});
             px.stored = place.ok() ? 3 : 0;
-            if (place.ok()) px.strip_row = static_cast<int16_t>(Form1::strip_row(static_cast<float>(place.v)));
+            if (place.ok()) {
+                const int row = Form1::strip_row(static_cast<float>(place.v));
+                // The split of the strip's colour takes -1, outside the strip, to black.
+                px.colour = rt::to_argb(std::max(0L, Form1::strip_colour_at_row(*c.strip, row)));
+            }
         }
     }
 }
 
 long Columns::rows_of(double vis) {
-    long rows = 0;
-    if (std::isfinite(vis))
-        for (double j = 0; j <= vis; j = j + 1) ++rows;
-    return rows;
+    // j = 0, 1, ... while j <= vis; counting by ones never passes 2^53.
+    return vis >= 0 && vis < 0x1p53 ? static_cast<long>(vis) + 1 : 0;
 }
 
 void Columns::share(const Inputs& first, Shared& s) const {
@@ -91,7 +93,7 @@ int Columns::rows_per_group(const Shared& s, const Inputs& first) const {
 }
 
 std::optional<Columns::Inputs> Columns::lay_out(const Inputs& column, rt::Positions<DrawnPixel>& pixels) const {
-    for (long rows = rows_of(column.vis); rows > 0; --rows) pixels.add();
+    pixels.add(rows_of(column.vis));
     Inputs next = column;
     next.i = column.i + 1;
     if (!(next.i <= next.last)) return std::nullopt;
@@ -104,22 +106,24 @@ void Columns::work_out(const Shared& s, const Inputs& column, long lo, long hi, 
     thread_local std::vector<Pixel> range;
     if (range.size() < static_cast<size_t>(hi - lo)) range.resize(static_cast<size_t>(hi - lo));
     pixels(s, column, lo, hi, range.data(), nullptr);
-    for (long p = lo; p < hi; ++p) {
-        const Pixel& px = range[static_cast<size_t>(p - lo)];
-        DrawnPixel& d = at[p];
-        d.fak = px.point.fak;
-        d.colour = px.colour;
-        d.strip_row = px.strip_row;
-        d.stored = px.stored;
-        d.known = px.known;
-        d.fak_set = px.point.fak_set;
-        d.stepped = px.point.stepped;
-    }
+    for (long p = lo; p < hi; ++p) at[p] = drawn_of(range[static_cast<size_t>(p - lo)]);
+}
+
+DrawnPixel drawn_of(const Pixel& px) {
+    DrawnPixel d;
+    d.fak = px.point.fak;
+    for (int k = 0; k < 3; ++k) d.channel[k] = px.channels.v[k].v;
+    d.colour = px.colour;
+    d.stored = px.stored;
+    d.known = px.known;
+    d.fak_set = px.point.fak_set;
+    d.stepped = px.point.stepped;
+    return d;
 }
 
 Columns::Inputs Form1::column_inputs(double last) const {
     return {i,  last, vis, x,   di,    dj,    zoomx1, zoomx2, zoomy1,  zoomy2, {xt1, yt1, xt2, yt2, xt3, yt3},
-            tip, fak01, fak02, dn1, dn2, dn3, escfak1, barva, faktor1, nacin};
+            tip, fak01, fak02, dn1, dn2, dn3, escfak1, barva, faktor1, nacin, &palette_strip};
 }
 
 void Form1::view_column() { set(x, column_x(i, di, zoomx1, zoomx2)); }

@@ -87,11 +87,11 @@ void Form1::render_fractal() {
 
 void Form1::render_column(double last) {
     // The column's pixels worked out ahead for the inputs it has now, or as it comes
-    // to them. A pixel worked out ahead whose colour needs nothing of the pixel before
-    // is drawn from it alone; the window's fields it leaves are written only where
-    // something reads them: before a pixel that reads what the pixel before left, and
-    // at the column's end. fak and fak00 are left only by the pixels whose steps set
-    // them, so they are kept as those come.
+    // to them. A pixel worked out ahead is drawn from it alone: of what the pixel
+    // before left, its colour reads at most the channels it keeps. The window's other
+    // fields it leaves are written only where something reads them: before a pixel
+    // that reads what the pixel before left, and at the column's end. fak and fak00
+    // are left only by the pixels whose steps set them, so they are kept as those come.
     const Columns::Inputs column = column_inputs(last);
     const auto row = columns_.take(column);
     const Columns::Shared* shared = row.shared();
@@ -106,15 +106,27 @@ void Form1::render_column(double last) {
         columns_work_.pixels(*shared, column, p, p + 1, &own, before);
         return own;
     };
-    rt::LateWrite late([&](long p) { take_pixel(pixel_at(p, nullptr)); });
+    // The last pixel drawn from what was worked out ahead alone, whose channels the
+    // window's fields do not hold yet: a pixel that keeps some of them needs them.
+    const DrawnPixel* channels_due = nullptr;
+    rt::LateWrite late([&](long p) {
+        take_pixel(pixel_at(p, nullptr));
+        channels_due = nullptr;
+    });
     const int at = static_cast<int>(i);
     long p = 0;
     rt::for_loop(j, 0, vis, [&] {
-        const DrawnPixel* px = row.terms(p);
-        if (px && px->stored == 3) {
-            // The palette colouring's split takes -1, outside the strip, to black.
-            const uint32_t colour =
-                nacin == 1 ? px->colour : rt::to_argb(std::max(0L, strip_colour_at_row(px->strip_row)));
+        if (const DrawnPixel* px = row.terms(p)) {
+            uint32_t colour;
+            if (px->stored == 3) {
+                colour = px->colour;
+                channels_due = px;
+            } else {
+                if (channels_due) take_colour(*channels_due);
+                take_colour(*px);
+                channels_due = nullptr;
+                colour = pixel_of(re, gr, bl);
+            }
             canvas.put(at, static_cast<int>(j), colour);
             if (px->fak_set) fak = px->fak;
             if (px->stepped) fak00 = fak02;
@@ -140,11 +152,17 @@ void Form1::take_pixel(const Pixel& px) {
     r3 = o.r3;
     fi1 = o.fi1;
     rmax = px.rmax;
+    take_colour(drawn_of(px));
+}
+
+void Form1::take_colour(const DrawnPixel& px) {
     // The colouring stores the channels it reached; the others keep the pixel before's.
     if (nacin == 1) {
-        put_channels(px.channels);
+        double* channel[3] = {&re, &gr, &bl};
+        for (int k = 0; k < px.stored; ++k) *channel[k] = px.channel[k];
     } else if (px.stored == 3) {
-        color = static_cast<int32_t>(strip_colour_at_row(px.strip_row));
+        // The strip's colour; black for -1, outside the strip, which splits as 0 does.
+        color = static_cast<int32_t>(rt::from_argb(px.colour));
         split_colour_clamped();
     }
     clamp_channels();

@@ -48,16 +48,16 @@ struct Distances {
 struct Pixel {
     Point point;
     double rmax = 0;
-    // The colouring: the algorithmic one's channels, or the palette one's strip row
-    // (-1 outside the strip: black); `stored` channels of them, those before the
-    // first step that fails (the palette colouring stores all or none).
+    // The colouring: the algorithmic one's channels, `stored` of them, those before
+    // the first step that fails; or the palette one's, all or none.
     Channels channels;
-    int16_t strip_row = -1;
     int8_t stored = 0;
     // False: a step read what the pixel before left (a row or distance that failed, or
     // the factor), which was not known as the pixel was worked out.
     bool known = false;
-    uint32_t colour = 0;  // the algorithmic colouring's pixel, where all three are stored
+    // The pixel where all three are stored: by the channels, or the strip's colour
+    // (black outside the strip).
+    uint32_t colour = 0;
 };
 
 // What the render reads of a pixel worked out ahead to draw it: the rest of the
@@ -65,13 +65,16 @@ struct Pixel {
 // wrote it, and the render reads it a cache line at a time: it is kept small.
 struct DrawnPixel {
     double fak = 0;  // the pixel's point's, where fak_set
+    // The algorithmic colouring's channels, the first `stored` of them: a pixel that
+    // stores fewer than three keeps the others from the pixel before.
+    double channel[3] = {};
     uint32_t colour = 0;
-    int16_t strip_row = -1;
     int8_t stored = 0;
     bool known : 1 = false;
     bool fak_set : 1 = false;
     bool stepped : 1 = false;
 };
+DrawnPixel drawn_of(const Pixel& px);
 
 // What a pixel reads from the pixel before it: the fields a failing step keeps
 // (besides the channels, which the colouring's store keeps in the window).
@@ -90,9 +93,10 @@ struct Columns {
         double xt[6] = {};  // xt1, yt1, xt2, yt2, xt3, yt3
         double tip = 0, fak01 = 0, fak02 = 0, dn1 = 0, dn2 = 0, dn3 = 0, escfak1 = 0, barva = 0, faktor1 = 0;
         double nacin = 0;
+        const rt::Picture* strip = nullptr;  // the palette strip, painted in handlers alone
         auto fields() const {
             return std::tie(i, last, vis, x, di, dj, zoomx1, zoomx2, zoomy1, zoomy2, xt, tip, fak01, fak02, dn1, dn2,
-                            dn3, escfak1, barva, faktor1, nacin);
+                            dn3, escfak1, barva, faktor1, nacin, strip);
         }
     };
     using Terms = DrawnPixel;
@@ -152,6 +156,9 @@ public:
     Columns::Inputs column_inputs(double last) const;
     // The window's fields as pixel p's steps leave them, its channels clamped.
     void take_pixel(const Pixel& p);
+    // The window's channels as a pixel's colouring leaves them, clamped: the stored
+    // ones its own, the others the pixel before's.
+    void take_colour(const DrawnPixel& p);
     void clamp_channels();
     void point_distances();
     // The start of the point at (x, y): z at 0, c the point, the first step, and its distances.
@@ -189,7 +196,9 @@ public:
     static int strip_row(double py);
     // The colour the palette colouring reads in a strip row (-1: outside the strip):
     // at x = 50 units, pixel column 3.
-    long strip_colour_at_row(int row) const { return row < 0 ? -1 : rt::from_argb(palette_strip.get(50 / 15, row)); }
+    static long strip_colour_at_row(const rt::Picture& strip, int row) {
+        return row < 0 ? -1 : rt::from_argb(strip.get(50 / 15, row));
+    }
     void split_colour_clamped();
 
     // ---- palettes, strip, chip, correction, band ----------------------------------------
