@@ -106,19 +106,29 @@ void Columns::work_out(const Shared& s, const Inputs& column, long lo, long hi, 
     thread_local std::vector<Pixel> range;
     if (range.size() < static_cast<size_t>(hi - lo)) range.resize(static_cast<size_t>(hi - lo));
     pixels(s, column, lo, hi, range.data(), nullptr);
-    for (long p = lo; p < hi; ++p) at[p] = drawn_of(range[static_cast<size_t>(p - lo)]);
-}
-
-DrawnPixel drawn_of(const Pixel& px) {
-    DrawnPixel d;
-    d.fak = px.point.fak;
-    for (int k = 0; k < 3; ++k) d.channel[k] = px.channels.v[k].v;
-    d.colour = px.colour;
-    d.stored = px.stored;
-    d.known = px.known;
-    d.fak_set = px.point.fak_set;
-    d.stepped = px.point.stepped;
-    return d;
+    // A pixel that stores some channels keeps the others from the pixel before:
+    // after one in the range that stored all three, they are known here.
+    const bool algorithmic = column.nacin == 1;
+    bool channels_known = false;
+    double channel[3] = {};
+    for (long p = lo; p < hi; ++p) {
+        const Pixel& px = range[static_cast<size_t>(p - lo)];
+        DrawnPixel& d = at[p];
+        d.known = px.known;
+        d.stores_all = px.stored == 3;
+        d.stores_some = px.stored > 0;
+        d.stepped = px.point.stepped;
+        d.colour = px.colour;
+        d.colour_known = px.known && d.stores_all;
+        if (algorithmic && px.known && (d.stores_all || channels_known)) {
+            for (int k = 0; k < px.stored; ++k) channel[k] = px.channels.v[k].v;
+            if (!d.stores_all && d.stores_some) {
+                d.colour = Form1::pixel_of(channel[0], channel[1], channel[2]);
+                d.colour_known = true;
+            }
+        }
+        channels_known = px.known && (d.stores_all || channels_known);
+    }
 }
 
 Columns::Inputs Form1::column_inputs(double last) const {

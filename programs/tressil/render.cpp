@@ -87,11 +87,11 @@ void Form1::render_fractal() {
 
 void Form1::render_column(double last) {
     // The column's pixels worked out ahead for the inputs it has now, or as it comes
-    // to them. A pixel worked out ahead is drawn from it alone: of what the pixel
-    // before left, its colour reads at most the channels it keeps. The window's other
-    // fields it leaves are written only where something reads them: before a pixel
-    // that reads what the pixel before left, and at the column's end. fak and fak00
-    // are left only by the pixels whose steps set them, so they are kept as those come.
+    // to them. A pixel whose colour was known ahead is drawn from it alone. The
+    // window's fields are written only where something reads them: before a pixel
+    // stepped in order, and at the column's end. fak00 is kept as the pixels come; fak
+    // is the last drawn pixel's, as a pixel drawn so whose steps ran factors set one
+    // (one that read the fak before it is stepped in order).
     const Columns::Inputs column = column_inputs(last);
     const auto row = columns_.take(column);
     const Columns::Shared* shared = row.shared();
@@ -106,29 +106,26 @@ void Form1::render_column(double last) {
         columns_work_.pixels(*shared, column, p, p + 1, &own, before);
         return own;
     };
-    // The last pixel drawn from what was worked out ahead alone, whose channels the
-    // window's fields do not hold yet: a pixel that keeps some of them needs them.
-    const DrawnPixel* channels_due = nullptr;
-    rt::LateWrite late([&](long p) {
-        take_pixel(pixel_at(p, nullptr));
-        channels_due = nullptr;
+    // Of the pixels drawn since the window's fields were last written, the last that
+    // stored all three channels.
+    long stored_all = -1;
+    rt::LateWrite late([&](long held) {
+        // The channels from the last pixel that stored all three and those after it
+        // that stored some, then the held pixel's fields.
+        for (long q = stored_all; q >= 0 && q < held; ++q)
+            if (q == stored_all || row.terms(q)->stores_some) take_pixel(pixel_at(q, nullptr));
+        take_pixel(pixel_at(held, nullptr));
+        stored_all = -1;
     });
     const int at = static_cast<int>(i);
+    uint32_t drew = pixel_of(re, gr, bl);  // what the pixel before drew, by the window's channels
     long p = 0;
     rt::for_loop(j, 0, vis, [&] {
-        if (const DrawnPixel* px = row.terms(p)) {
-            uint32_t colour;
-            if (px->stored == 3) {
-                colour = px->colour;
-                channels_due = px;
-            } else {
-                if (channels_due) take_colour(*channels_due);
-                take_colour(*px);
-                channels_due = nullptr;
-                colour = pixel_of(re, gr, bl);
-            }
-            canvas.put(at, static_cast<int>(j), colour);
-            if (px->fak_set) fak = px->fak;
+        const DrawnPixel* px = row.terms(p);
+        if (px && (px->colour_known || !px->stores_some)) {
+            if (px->colour_known) drew = px->colour;
+            canvas.put(at, static_cast<int>(j), drew);
+            if (px->stores_all) stored_all = p;
             if (px->stepped) fak00 = fak02;
             late.hold(p++);
             return;
@@ -136,7 +133,8 @@ void Form1::render_column(double last) {
         late.write();
         const Carried before{y, r1, fi1, r2, r3, fak};
         take_pixel(pixel_at(p, &before));
-        canvas.put(at, static_cast<int>(j), pixel_of(re, gr, bl));
+        drew = pixel_of(re, gr, bl);
+        canvas.put(at, static_cast<int>(j), drew);
         ++p;
     });
 }
@@ -152,14 +150,9 @@ void Form1::take_pixel(const Pixel& px) {
     r3 = o.r3;
     fi1 = o.fi1;
     rmax = px.rmax;
-    take_colour(drawn_of(px));
-}
-
-void Form1::take_colour(const DrawnPixel& px) {
     // The colouring stores the channels it reached; the others keep the pixel before's.
     if (nacin == 1) {
-        double* channel[3] = {&re, &gr, &bl};
-        for (int k = 0; k < px.stored; ++k) *channel[k] = px.channel[k];
+        put_channels(px.channels);
     } else if (px.stored == 3) {
         // The strip's colour; black for -1, outside the strip, which splits as 0 does.
         color = static_cast<int32_t>(rt::from_argb(px.colour));

@@ -62,19 +62,20 @@ struct Pixel {
 
 // What the render reads of a pixel worked out ahead to draw it: the rest of the
 // pixel is worked out again where the window's fields are written. Another core
-// wrote it, and the render reads it a cache line at a time: it is kept small.
+// wrote it, and the render reads it as it draws each pixel: it is kept small.
 struct DrawnPixel {
-    double fak = 0;  // the pixel's point's, where fak_set
-    // The algorithmic colouring's channels, the first `stored` of them: a pixel that
-    // stores fewer than three keeps the others from the pixel before.
-    double channel[3] = {};
     uint32_t colour = 0;
-    int8_t stored = 0;
+    // False: a step read what the pixel before left (see Pixel::known).
     bool known : 1 = false;
-    bool fak_set : 1 = false;
-    bool stepped : 1 = false;
+    // Whether `colour` is its colour: it stores all three channels, or a pixel
+    // before it in the range did, with none unknown between (the channels it does
+    // not store are then known too). A pixel that stores none draws the colour the
+    // pixel before drew.
+    bool colour_known : 1 = false;
+    bool stores_all : 1 = false;
+    bool stores_some : 1 = false;
+    bool stepped : 1 = false;  // a step with factors ran: it leaves fak00
 };
-DrawnPixel drawn_of(const Pixel& px);
 
 // What a pixel reads from the pixel before it: the fields a failing step keeps
 // (besides the channels, which the colouring's store keeps in the window).
@@ -156,9 +157,6 @@ public:
     Columns::Inputs column_inputs(double last) const;
     // The window's fields as pixel p's steps leave them, its channels clamped.
     void take_pixel(const Pixel& p);
-    // The window's channels as a pixel's colouring leaves them, clamped: the stored
-    // ones its own, the others the pixel before's.
-    void take_colour(const DrawnPixel& p);
     void clamp_channels();
     void point_distances();
     // The start of the point at (x, y): z at 0, c the point, the first step, and its distances.
