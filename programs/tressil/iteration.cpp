@@ -168,12 +168,6 @@ struct Iteration::PointFactors {
     step::Fak<double, bool> fak;
 };
 
-double Iteration::point_factor(const FactorPlan& p, const Point& at) const {
-    return factor_of(p.row, {at.n, dn1_, at.zi, at.zr, at.ci, at.r1, at.r2, at.r3}).v;
-}
-
-double Iteration::bend(double fi1) const { return sn(Real(escfak1_) * fi1).v; }
-
 // A point's iteration, statement by statement: the reference of every other form.
 template <int Type, int Kind1, int Kind2>
 void Iteration::iterate(Point& p, double fak_in) const {

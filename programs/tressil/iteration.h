@@ -78,9 +78,11 @@ private:
     static rt::Real moving_factor(int selector, const FactorInputs& in);
     void tabulate_factors();
     // A plan's factor fixed for the point; NaN where it fails.
-    double point_factor(const FactorPlan& p, const Point& at) const;
+    double point_factor(const FactorPlan& p, const Point& at) const {
+        return factor_of(p.row, {at.n, dn1_, at.zi, at.zr, at.ci, at.r1, at.r2, at.r3}).v;
+    }
     // Type 10's deformation of the bound for a point; NaN where it fails.
-    double bend(double fi1) const;
+    double bend(double fi1) const { return rt::sn(rt::Real(escfak1_) * fi1).v; }
     // Calls f.template operator()<Type, Kind1, Kind2>() with the prepared type and
     // factor plans as compile-time constants: a step makes no choice of them.
     template <class F>

@@ -79,10 +79,13 @@ void Iteration::run_in_quads(Points points, double fak_in) const {
         Factors f;
     } quad[kQuads];
     long taken[kLanes];  // the point in each lane
+    // The plans' tables, read once: to the compiler, writing a point's record might change them.
+    const double* const table1 = factor_by_n_[p1_.row];
+    const double* const table2 = factor_by_n_[p2_.row];
     long next = 0;
     // The next point into lane l; false where none is left, and the lane holds a
     // point that is done.
-    auto start = [&](int l) __attribute__((always_inline)) {
+    auto start = [&](unsigned l) __attribute__((always_inline)) {
         Lanes& q = quad[l / 4];
         const int k = l % 4;
         while (next < points.size()) {
@@ -113,7 +116,7 @@ void Iteration::run_in_quads(Points points, double fak_in) const {
         }
         return false;
     };
-    auto finish = [&](int l) __attribute__((always_inline)) {
+    auto finish = [&](unsigned l) __attribute__((always_inline)) {
         const Lanes& q = quad[l / 4];
         const int k = l % 4;
         Point& p = points[taken[l]];
@@ -129,25 +132,29 @@ void Iteration::run_in_quads(Points points, double fak_in) const {
         p.zr = q.o.zr[k], p.zi = q.o.zi[k], p.zr2 = q.o.zr2[k], p.zi2 = q.o.zi2[k];
         p.n = n;
     };
+    // Out of the step's loop, which then keeps its own values in registers.
+    auto hand_over = [&](unsigned l) __attribute__((noinline)) {
+        finish(l);
+        return start(l);
+    };
     auto advance = [&](Lanes& q) __attribute__((always_inline)) {
         if constexpr (factors) {
-            if constexpr (Kind1 == ByN) q.f.by_n1 = by_n(factor_by_n_[p1_.row], q.o.n);
-            if constexpr (Kind2 == ByN) q.f.by_n2 = by_n(factor_by_n_[p2_.row], q.o.n);
+            if constexpr (Kind1 == ByN) q.f.by_n1 = by_n(table1, q.o.n);
+            if constexpr (Kind2 == ByN) q.f.by_n2 = by_n(table2, q.o.n);
         }
         step::step<Type>(q.o, q.f);
     };
     unsigned live = 0;
-    for (int l = 0; l < kLanes; ++l)
+    for (unsigned l = 0; l < kLanes; ++l)
         if (start(l)) live |= 1u << l;
     while (live) {
         for (int g = 0; g < kQuads; ++g) {
             const int o = 4 * g;
             for (unsigned leaving; (leaving = (live >> o & 15u) & ~lanes_of(step::going<Type>(quad[g].o))) != 0;) {
                 while (leaving) {
-                    const int l = o + __builtin_ctz(leaving);
+                    const unsigned l = o + __builtin_ctz(leaving);
                     leaving &= leaving - 1;
-                    finish(l);
-                    if (!start(l)) live &= ~(1u << l);
+                    if (!hand_over(l)) live &= ~(1u << l);
                 }
             }
             advance(quad[g]);

@@ -27,7 +27,7 @@ void Columns::pixels(const Shared& s, const Inputs& c, long lo, long hi, Pixel* 
         Pixel& px = at[p - lo];
         Point& o = px.point;
         const Carried* was = p == lo ? before : nullptr;
-        const Real* kept_y = s.rows.find(static_cast<double>(p));
+        const Real* kept_y = s.rows.find_whole(p);
         const Real y = kept_y ? *kept_y : Form1::row_y(static_cast<double>(p), c.dj, c.zoomy1, c.zoomy2);
         Distances d{};
         if (was) d = {was->r1, was->fi1, was->r2, was->r3, 0};
@@ -103,31 +103,34 @@ std::optional<Columns::Inputs> Columns::lay_out(const Inputs& column, rt::Positi
 
 void Columns::work_out(const Shared& s, const Inputs& column, long lo, long hi, DrawnPixel* at) const {
     // The range's pixels whole on this thread, of which each keeps what drawing it reads.
-    thread_local std::vector<Pixel> range;
-    if (range.size() < static_cast<size_t>(hi - lo)) range.resize(static_cast<size_t>(hi - lo));
-    pixels(s, column, lo, hi, range.data(), nullptr);
+    thread_local std::vector<Pixel> pixels_here;
+    if (pixels_here.size() < static_cast<size_t>(hi - lo)) pixels_here.resize(static_cast<size_t>(hi - lo));
+    Pixel* const range = pixels_here.data();
+    pixels(s, column, lo, hi, range, nullptr);
     // A pixel that stores some channels keeps the others from the pixel before:
     // after one in the range that stored all three, they are known here.
     const bool algorithmic = column.nacin == 1;
     bool channels_known = false;
     double channel[3] = {};
     for (long p = lo; p < hi; ++p) {
-        const Pixel& px = range[static_cast<size_t>(p - lo)];
-        DrawnPixel& d = at[p];
-        d.known = px.known;
-        d.stores_all = px.stored == 3;
-        d.stores_some = px.stored > 0;
-        d.stepped = px.point.stepped;
-        d.colour = px.colour;
-        d.colour_known = px.known && d.stores_all;
-        if (algorithmic && px.known && (d.stores_all || channels_known)) {
+        const Pixel& px = range[p - lo];
+        const bool all = px.stored == 3, some = px.stored > 0;
+        // Made here and stored whole: its flags share a byte.
+        DrawnPixel d{.colour = px.colour,
+                     .known = px.known,
+                     .colour_known = px.known && all,
+                     .stores_all = all,
+                     .stores_some = some,
+                     .stepped = px.point.stepped};
+        if (algorithmic && px.known && (all || channels_known)) {
             for (int k = 0; k < px.stored; ++k) channel[k] = px.channels.v[k].v;
-            if (!d.stores_all && d.stores_some) {
+            if (!all && some) {
                 d.colour = Form1::pixel_of(channel[0], channel[1], channel[2]);
                 d.colour_known = true;
             }
         }
-        channels_known = px.known && (d.stores_all || channels_known);
+        channels_known = px.known && (all || channels_known);
+        at[p] = d;
     }
 }
 
