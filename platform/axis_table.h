@@ -37,6 +37,10 @@ public:
         const auto k = static_cast<size_t>(c);
         return static_cast<double>(k) == c ? &at_[k] : nullptr;
     }
+    // The same for a counter known to be whole.
+    const Value* find_whole(long k) const {
+        return k >= 0 && static_cast<size_t>(k) < at_.size() ? &at_[static_cast<size_t>(k)] : nullptr;
+    }
     // The values kept, f(0) .. f(last) in order, for a routine that takes the axis
     // whole; empty where the table keeps none.
     const std::vector<Value>& values() const { return at_; }

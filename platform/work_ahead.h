@@ -125,6 +125,11 @@ public:
         if (n_ == static_cast<long>(at_.size())) at_.emplace_back();
         return at_[static_cast<size_t>(n_++)];
     }
+    // The next `n` positions' slots, where the layout writes nothing into them.
+    void add(long n) {
+        n_ += std::max(n, 0L);
+        if (n_ > static_cast<long>(at_.size())) at_.resize(static_cast<size_t>(n_));
+    }
     long count() const { return n_; }
 
 private:

@@ -160,7 +160,10 @@ Channels Form1::algorithm_channels(const ColourInputs& in) {
 }
 
 void Form1::colour_from_palette() {
-    colour_at_position(palette_position({n, r1, r2, r3, rmax, zr, zi, zr2, faktor1, colour_formula(barva)}));
+    const Real place = palette_position({n, r1, r2, r3, rmax, zr, zi, zr2, faktor1, colour_formula(barva)});
+    if (place.failed()) return;
+    color = static_cast<int32_t>(strip_colour(50, static_cast<float>(place.v)));
+    split_colour_clamped();
 }
 
 Real Form1::palette_position(const PaletteInputs& in) {
@@ -196,12 +199,6 @@ Real Form1::palette_position(const PaletteInputs& in) {
     // The position goes through single precision; beyond its range the step fails.
     if (p.failed() || std::fabs(p.v) > std::numeric_limits<float>::max()) return Real::fail();
     return p;
-}
-
-void Form1::colour_at_position(Real position) {
-    if (position.failed()) return;
-    color = static_cast<int32_t>(strip_colour(50, static_cast<float>(position.v)));
-    split_colour_clamped();
 }
 
 void Form1::split_colour_clamped() {

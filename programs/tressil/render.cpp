@@ -86,194 +86,79 @@ void Form1::render_fractal() {
 }
 
 void Form1::render_column(double last) {
-    // The column's maths, computed ahead for the inputs it has now; the points, in
-    // order, with what the points before left. There is no yield in a column: the
-    // window's fields need to be the sequential ones only where a point reads them
-    // and at the column's end.
-    const ColumnKey key{i,   last, vis, x,   y,   di,    dj,    zoomx1, zoomx2,  zoomy1, zoomy2,  xt1,  yt1, xt2,
-                        yt2, xt3,  yt3, tip, fak01, fak02, dn1, dn2,    dn3,    escfak1, barva, faktor1, nacin};
-    const auto [g, c] = columns_.take(key);
-    const Iteration& iteration = g.iteration;
-    const double second = iteration.second_selector();
-    const int column = static_cast<int>(i);
-    const int strip_column = static_cast<int>(std::floor(50.0 / 15));  // the colouring reads the strip at 50
-    // drawn: a point drawn from its values ahead, not yet taken; fak_from: the last
-    // such point that set the factor. Their fields are taken only where read.
-    long k = c * g.points, drawn = -1, fak_from = -1;
-    auto take_drawn = [&] {
-        if (fak_from >= 0) fak = g.results[fak_from].fak;
-        if (drawn >= 0) take_point(g, drawn);
-        drawn = fak_from = -1;
+    // The column's pixels worked out ahead for the inputs it has now, or as it comes
+    // to them. A pixel whose colour was known ahead is drawn from it alone. The
+    // window's fields are written only where something reads them: before a pixel
+    // stepped in order, and at the column's end. fak00 is kept as the pixels come; fak
+    // is the last drawn pixel's, as a pixel drawn so whose steps ran factors set one
+    // (one that read the fak before it is stepped in order).
+    const Columns::Inputs column = column_inputs(last);
+    const auto row = columns_.take(column);
+    const Columns::Shared* shared = row.shared();
+    // A pixel's own steps from what the pixel before left (`before`), or from nothing
+    // where it reads none of that: it then comes out as it was worked out ahead.
+    auto pixel_at = [&](long p, const Carried* before) {
+        if (!shared) {
+            columns_work_.share(column, own_);
+            shared = &own_;
+        }
+        Pixel own;
+        columns_work_.pixels(*shared, column, p, p + 1, &own, before);
+        return own;
     };
+    // Of the pixels drawn since the window's fields were last written, the last that
+    // stored all three channels.
+    long stored_all = -1;
+    rt::LateWrite late([&](long held) {
+        // The channels from the last pixel that stored all three and those after it
+        // that stored some, then the held pixel's fields.
+        for (long q = stored_all; q >= 0 && q < held; ++q)
+            if (q == stored_all || row.terms(q)->stores_some) take_pixel(pixel_at(q, nullptr));
+        take_pixel(pixel_at(held, nullptr));
+        stored_all = -1;
+    });
+    const int at = static_cast<int>(i);
+    uint32_t drew = pixel_of(re, gr, bl);  // what the pixel before drew, by the window's channels
+    long p = 0;
     rt::for_loop(j, 0, vis, [&] {
-        const long p = k++;
-        const ColumnGroup::Kind kind = g.kind[p];
-        if (kind >= ColumnGroup::Pixel) {
-            const uint8_t left = g.left[p];
-            if (left & ColumnGroup::FakSet) fak_from = p;
-            if (left & ColumnGroup::Stepped) fak00 = second;
-            const int row = g.strip_row[p];
-            const long strip = kind == ColumnGroup::StripRow && row >= 0
-                                   ? rt::from_argb(palette_strip.get(strip_column, row)) : -1;
-            canvas.put(column, static_cast<int>(j), kind == ColumnGroup::Pixel ? g.pixel[p] : strip_pixel(strip));
-            drawn = p;
+        const DrawnPixel* px = row.terms(p);
+        if (px && (px->colour_known || !px->stores_some)) {
+            if (px->colour_known) drew = px->colour;
+            canvas.put(at, static_cast<int>(j), drew);
+            if (px->stores_all) stored_all = p;
+            if (px->stepped) fak00 = fak02;
+            late.hold(p++);
             return;
         }
-        take_drawn();
-        if (kind == ColumnGroup::ColourInOrder) {
-            take_point(g, p);
-        } else {
-            y = g.y[p];
-            start_point();
-            take_result(iteration.point(point_input(), fak), second);
-            if (nacin == 1) colour_by_algorithm();
-            else colour_from_palette();
-            clamp_channels();
-        }
-        canvas.put(column, static_cast<int>(j), pixel_of(re, gr, bl));
+        late.write();
+        const Carried before{y, r1, fi1, r2, r3, fak};
+        take_pixel(pixel_at(p, &before));
+        drew = pixel_of(re, gr, bl);
+        canvas.put(at, static_cast<int>(j), drew);
+        ++p;
     });
-    take_drawn();
 }
 
-void Form1::start_point() {
-    zr = zi = zr2 = zi2 = 0;
-    cr = y;
-    ci = x;
-    n = 1;
-    point_distances();
-}
-
-void Form1::take_point(const ColumnGroup& g, long p) {
-    const PointInput& in = g.in[p];
-    y = g.y[p];
-    cr = in.cr;
-    ci = in.ci;
-    r1 = in.r1;
-    r2 = in.r2;
-    r3 = in.r3;
-    fi1 = in.fi1;
-    rmax = g.rmax[p];
-    take_result(g.results[p], g.iteration.second_selector());
-    if (nacin == 1) put_channels(g.channels[p]);
-    else colour_at_position(g.position[p]);
+void Form1::take_pixel(const Pixel& px) {
+    const Point& o = px.point;
+    y = o.cr;
+    take_point(o);
+    cr = o.cr;
+    ci = o.ci;
+    r1 = o.r1;
+    r2 = o.r2;
+    r3 = o.r3;
+    fi1 = o.fi1;
+    rmax = px.rmax;
+    // The colouring stores the channels it reached; the others keep the pixel before's.
+    if (nacin == 1) {
+        put_channels(px.channels);
+    } else if (px.stored == 3) {
+        // The strip's colour; black for -1, outside the strip, which splits as 0 does.
+        color = static_cast<int32_t>(rt::from_argb(px.colour));
+        split_colour_clamped();
+    }
     clamp_channels();
-}
-
-std::optional<ColumnKey> ColumnGroup::next_key(const ColumnKey& k, double y_after) {
-    ColumnKey next = k;
-    next.i = k.i + 1;
-    if (!(next.i <= next.last)) return std::nullopt;
-    next.y = y_after;
-    next.x = Form1::column_x(next.i, next.di, next.zoomx1, next.zoomx2, k.x);
-    return next;
-}
-
-namespace {
-// No y a row's step gives: where a step keeps it, the step failed.
-constexpr double kNoY = std::numeric_limits<double>::infinity();
-}  // namespace
-
-void ColumnGroup::lay_out(const ColumnKey& first, int most) {
-    points = 0;
-    // As the loop counts them; an end it cannot evaluate runs no step.
-    if (std::isfinite(first.vis))
-        for (double jj = 0; jj <= first.vis; jj = jj + 1) ++points;
-    iteration.prepare(first.tip, first.fak01, first.fak02, first.dn1, first.escfak1);
-    const double columns = std::clamp(std::floor(kGroupNs / (std::max(1L, points) * point_ns(first))), 1.0,
-                                      static_cast<double>(most));
-    keys.clear();
-    // The rows' y, taken in order as the loop would: a failing step keeps the y before.
-    // Where the first row's step does not fail, no row reads the column before, and
-    // each column has the first one's rows.
-    const bool own_rows = Form1::row_y(0, first.dj, first.zoomy1, first.zoomy2, kNoY) == kNoY;
-    std::optional<ColumnKey> k = first;
-    while (k && static_cast<double>(keys.size()) < columns) {
-        const size_t at = keys.size() * static_cast<size_t>(points);
-        keys.push_back(*k);
-        if (y.size() < at + points) y.resize(at + points);
-        if (at == 0 || own_rows) {
-            double was = k->y;
-            for (long p = 0; p < points; ++p)
-                y[at + p] = was = Form1::row_y(static_cast<double>(p), k->dj, k->zoomy1, k->zoomy2, was);
-        } else {
-            std::copy_n(y.begin(), points, y.begin() + static_cast<long>(at));
-        }
-        k = next_key(*k, points > 0 ? y[at + points - 1] : k->y);
-    }
-    // Grown only: a bigger group after a smaller one would clear what it takes over.
-    const size_t n = keys.size() * static_cast<size_t>(points);
-    auto grow = [n](auto& v) {
-        if (v.size() < n) v.resize(n);
-    };
-    grow(in);
-    grow(rmax);
-    grow(results);
-    grow(channels);
-    grow(position);
-    grow(kind);
-    grow(left);
-    grow(pixel);
-    grow(strip_row);
-}
-
-void ColumnGroup::compute(long lo, long hi) {
-    // Everything a point reads is in its column's key; the keys differ in i, x and y alone.
-    const ColumnKey& k0 = keys[static_cast<size_t>(lo / points)];
-    const double xt[6] = {k0.xt1, k0.yt1, k0.xt2, k0.yt2, k0.xt3, k0.yt3};
-    for (long p = lo; p < hi; ++p) {
-        const double x = keys[static_cast<size_t>(p / points)].x;
-        Distances d{0, 0, 0, 0, 0};
-        kind[p] = Form1::distances(x, y[p], xt, d) ? Pixel : InOrder;
-        in[p] = {0, 0, 0, 0, y[p], x, 1, d.r1, d.r2, d.r3, d.fi1};
-        rmax[p] = d.rmax;
-    }
-    // The factor the point before left is not known here: a point that reads it is marked.
-    iteration.points(in.data() + lo, results.data() + lo, hi - lo, 0);
-    const bool algorithmic = k0.nacin == 1;
-    const int formula = Form1::colour_formula(k0.barva);
-    for (long p = lo; p < hi; ++p) {
-        const PointResult& r = results[p];
-        left[p] = (r.fak_set ? FakSet : 0) | (r.stepped ? Stepped : 0);
-        if (kind[p] == InOrder || r.needs_fak_in) {
-            kind[p] = InOrder;
-            continue;
-        }
-        const PointInput& a = in[p];
-        const ColumnKey& k = keys[static_cast<size_t>(p / points)];
-        if (algorithmic) {
-            const double j = static_cast<double>(p % points);
-            const Channels c = channels[p] = Form1::algorithm_channels(
-                {r.n, k.dn1, k.dn2, k.dn3, a.r1, a.r2, a.r3, r.zr, r.zi, a.cr, a.ci, k.i, j, k.barva});
-            const bool whole = c.put && c.v[0].ok() && c.v[1].ok() && c.v[2].ok();
-            kind[p] = whole ? Pixel : ColourInOrder;
-            if (whole) pixel[p] = Form1::pixel_of(c.v[0].v, c.v[1].v, c.v[2].v);
-        } else {
-            const rt::Real at = position[p] =
-                Form1::palette_position({r.n, a.r1, a.r2, a.r3, rmax[p], r.zr, r.zi, r.zr2, k.faktor1, formula});
-            kind[p] = at.ok() ? StripRow : ColourInOrder;
-            if (at.ok()) strip_row[p] = static_cast<int16_t>(Form1::strip_row(static_cast<float>(at.v)));
-        }
-    }
-}
-
-double ColumnGroup::point_ns(const ColumnKey& k) const { return iteration.point_ns() + (k.nacin == 1 ? 150 : 0); }
-
-std::optional<ColumnKey> ColumnGroup::after() const {
-    return next_key(keys.back(), points > 0 ? y[static_cast<size_t>(steps() - 1)] : keys.back().y);
-}
-
-void Form1::view_column() { x = column_x(i, di, zoomx1, zoomx2, x); }
-
-void Form1::view_row() { y = row_y(j, dj, zoomy1, zoomy2, y); }
-
-double Form1::column_x(double i, double di, double zoomx1, double zoomx2, double was) {
-    set(was, (Real(i) + di) / zoomx1 - zoomx2);
-    return was;
-}
-
-double Form1::row_y(double j, double dj, double zoomy1, double zoomy2, double was) {
-    set(was, Real(zoomy2) - (Real(j) + dj) / zoomy1);
-    return was;
 }
 
 void Form1::zoom() {

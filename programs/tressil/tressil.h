@@ -3,99 +3,21 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <optional>
 #include <string>
-#include <vector>
+#include <tuple>
 
 #include "frame/commands.h"
 #include "frame/palette.h"
+#include "platform/axis_table.h"
 #include "platform/form.h"
 #include "platform/picture.h"
-#include "platform/rows_ahead.h"
+#include "platform/work_ahead.h"
+#include "programs/tressil/iteration.h"
 
 class QPushButton;
 
 namespace tressil {
-
-// What the iteration of a point reads: its start and what the distances left.
-struct PointInput {
-    double zr, zi, zr2, zi2, cr, ci;
-    int32_t n;
-    double r1, r2, r3, fi1;
-};
-struct PointResult {
-    double zr = 0, zi = 0, zr2 = 0, zi2 = 0;
-    int32_t n = 0;
-    double fak = 0;             // the last factor the point set ...
-    bool fak_set = false;       // ... if it set one
-    bool needs_fak_in = false;  // it read the factor the previous point left
-    bool stepped = false;       // a step with factors ran
-};
-
-// One point's escape-time iteration, apart from the window: the type, the factor
-// plans and tables are its own, taken from the window's fields by prepare(), so a
-// copy iterates points on any thread while the window's fields change.
-class Iteration {
-public:
-    void prepare(double tip, double fak01, double fak02, double dn1, double escfak1);
-    PointResult point(const PointInput& in, double fak_in) const;
-    // out[k] = point(in[k], fak_in) for k in [0, count).
-    void points(const PointInput* in, PointResult* out, long count, double fak_in) const;
-    // What a step with factors leaves in fak00.
-    double second_selector() const { return p2_.selector; }
-    // About what a point's iteration costs: in vector lanes, or one at a time with
-    // libm calls at every step.
-    double point_ns() const;
-
-    struct FactorInputs {
-        int32_t n;
-        double dn1, zi, zr, ci, r1, r2, r3;
-    };
-    // The factor of a selector 0..255 at one step.
-    static rt::Real factor_of(int selector, const FactorInputs& in);
-
-private:
-    // How a factor is found during one point's iteration. Factors of n and dn1 alone
-    // come from tables made per dn1, those fixed for a point are computed once per
-    // point, the others at every step; all by factor_of, so they are the same doubles.
-    struct FactorPlan {
-        enum Kind { ByN, ByPoint, PerStep, Keep } kind = PerStep;
-        double selector = 0;
-        int row = 0;           // table row, or the selector itself
-        int selector_int = 0;  // a tabulated selector, for n outside the tables
-    };
-    FactorPlan plan_factor(double selector) const;
-    static rt::Real moving_factor(int selector, const FactorInputs& in);
-    struct FactorLane;
-    void start_lane(FactorLane& l, const PointInput& in, double fak_in) const;
-    bool lane_going(const FactorLane& l) const;
-    // The factor plans' kinds as template arguments: a step makes no choice of kind.
-    template <int Kind>
-    void lane_factor(FactorLane& l, const FactorPlan& p, const rt::Real& at_point) const;
-    template <int Kind1, int Kind2>
-    void lane_step(FactorLane& l) const;
-    template <int Kind1, int Kind2>
-    void iterate_lanes(const PointInput* in, PointResult* out, long count, double fak_in) const;
-    template <class F>
-    void with_factor_kinds(F&& f) const;
-    // Points in vector lanes, four to a vector (AVX2), where no factor takes a libm
-    // call at a step: types 1 and 10, and 2 and 12 with tabulated, fixed or kept factors.
-    template <int Type, int Kind1, int Kind2>
-    void iterate_quads(const PointInput* in, PointResult* out, long count, double fak_in) const;
-    bool quads_apply() const;
-    void finish_lane(FactorLane& l, PointResult& out) const;
-    void tabulate_factors();
-
-    int type_ = 1;
-    FactorPlan p1_, p2_;
-    double dn1_ = 0, escfak1_ = 0;
-    static constexpr int kTabulated = 27;  // rows 0..25 by selector, 26 for selectors 26..255
-    double factor_dn1_ = std::numeric_limits<double>::quiet_NaN();
-    double factor_by_n_[kTabulated][101] = {};
-    bool factor_ok_[kTabulated][101] = {};
-};
 
 // The algorithmic colouring apart from the window's fields: what it reads, and the
 // channels it would store (up to the first that fails).
@@ -106,6 +28,8 @@ struct ColourInputs {
 struct Channels {
     rt::Real v[3];
     bool put = false;  // false: the formula ended before storing any
+    // How many it stores: those before the first that fails.
+    int stored() const { return !put ? 0 : (v[0].failed() ? 0 : (v[1].failed() ? 1 : (v[2].failed() ? 2 : 3))); }
 };
 // The palette colouring's inputs.
 struct PaletteInputs {
@@ -118,65 +42,90 @@ struct Distances {
     double r1, fi1, r2, r3, rmax;
 };
 
-// Everything the maths of a render's column reads: its counter and the loop's last
-// column, its x, the y the column before left (a row whose step fails keeps it), the
-// view, the design and the colouring. Compared bit for bit.
-struct ColumnKey {
-    double i, last, vis, x, y;
-    double di, dj, zoomx1, zoomx2, zoomy1, zoomy2;
-    double xt1, yt1, xt2, yt2, xt3, yt3;
-    double tip, fak01, fak02, dn1, dn2, dn3, escfak1, barva, faktor1, nacin;
-    bool operator==(const ColumnKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+// What the render's steps of one pixel leave, worked out apart from the window: the
+// point (c is the row's y and the column's x) with its distances and iteration, and
+// its colouring.
+struct Pixel {
+    Point point;
+    double rmax = 0;
+    // The colouring: the algorithmic one's channels, `stored` of them, those before
+    // the first step that fails; or the palette one's, all or none.
+    Channels channels;
+    int8_t stored = 0;
+    // False: a step read what the pixel before left (a row or distance that failed, or
+    // the factor), which was not known as the pixel was worked out.
+    bool known = false;
+    // The pixel where all three are stored: by the channels, or the strip's colour
+    // (black outside the strip).
+    uint32_t colour = 0;
 };
-static_assert(sizeof(ColumnKey) == 27 * sizeof(double), "no padding for the comparison to read");
 
-// Columns of a render computed ahead (rt::RowsAhead): each point's distances,
-// iteration and colour, from the column's key alone. A point whose distances failed
-// (the sequential loop keeps what the point before left) or whose iteration read the
-// factor the point before left is computed again in order; one whose colouring ended
-// early (it keeps channels of the pixel before) is coloured in order.
-class ColumnGroup {
-public:
-    void lay_out(const ColumnKey& first, int most);
-    long rows() const { return static_cast<long>(keys.size()); }
-    const ColumnKey& key(long column) const { return keys[column]; }
-    long steps() const { return rows() * points; }
-    void compute(long lo, long hi);
-    std::optional<ColumnKey> after() const;
-    // What a point costs roughly: its iteration as prepared for the group, and a
-    // colour formula or a place on the strip.
-    double point_ns(const ColumnKey& k) const;
+// What the render reads of a pixel worked out ahead to draw it: the rest of the
+// pixel is worked out again where the window's fields are written. Another core
+// wrote it, and the render reads it as it draws each pixel: it is kept small.
+struct DrawnPixel {
+    uint32_t colour = 0;
+    // False: a step read what the pixel before left (see Pixel::known).
+    bool known : 1 = false;
+    // Whether `colour` is its colour: it stores all three channels, or a pixel
+    // before it in the range did, with none unknown between (the channels it does
+    // not store are then known too). A pixel that stores none draws the colour the
+    // pixel before drew.
+    bool colour_known : 1 = false;
+    bool stores_all : 1 = false;
+    bool stores_some : 1 = false;
+    bool stepped : 1 = false;  // a step with factors ran: it leaves fak00
+};
 
-    // How the render takes a point; from Pixel on, it only draws it.
-    enum Kind : char {
-        InOrder,        // all of it, in order
-        ColourInOrder,  // the colouring in order, after the values ahead
-        Pixel,          // the pixel, from the channels
-        StripRow,       // the pixel, from the strip's row (or none: black)
+// What a pixel reads from the pixel before it: the fields a failing step keeps
+// (besides the channels, which the colouring's store keeps in the window).
+struct Carried {
+    double y, r1, fi1, r2, r3, fak;
+};
+
+// A render's columns worked out ahead (rt::WorkAhead's Work): a column's pixels from
+// its inputs alone, through the same steps as a pixel stepped in order.
+struct Columns {
+    // Everything a column's pixels read: its counter and the loop's last column, the
+    // rows' end, its x, the view, the design and the colouring.
+    struct Inputs {
+        double i = 0, last = 0, vis = 0, x = 0;
+        double di = 0, dj = 0, zoomx1 = 0, zoomx2 = 0, zoomy1 = 0, zoomy2 = 0;
+        double xt[6] = {};  // xt1, yt1, xt2, yt2, xt3, yt3
+        double tip = 0, fak01 = 0, fak02 = 0, dn1 = 0, dn2 = 0, dn3 = 0, escfak1 = 0, barva = 0, faktor1 = 0;
+        double nacin = 0;
+        const rt::Picture* strip = nullptr;  // the palette strip, painted in handlers alone
+        auto fields() const {
+            return std::tie(i, last, vis, x, di, dj, zoomx1, zoomx2, zoomy1, zoomy2, xt, tip, fak01, fak02, dn1, dn2,
+                            dn3, escfak1, barva, faktor1, nacin, strip);
+        }
     };
-    std::vector<ColumnKey> keys;
-    long points = 0;                // a column's points
-    // By point, column after column; the vectors only grow.
-    std::vector<double> y;
-    std::vector<PointInput> in;     // what the distances left: the iteration's start
-    std::vector<double> rmax;
-    std::vector<PointResult> results;
-    std::vector<Channels> channels;  // the algorithmic colouring's
-    std::vector<rt::Real> position;  // the palette colouring's place on the strip
-    std::vector<Kind> kind;
-    // Which of the window's fields a point's iteration leaves set, so that drawing
-    // reads its result only where a field is read.
-    enum Left : uint8_t { FakSet = 1, Stepped = 2 };
-    std::vector<uint8_t> left;
-    std::vector<uint32_t> pixel;     // Pixel
-    std::vector<int16_t> strip_row;  // StripRow
-    Iteration iteration;
+    using Terms = DrawnPixel;
+    // What a group's columns share, made once a group: the design's iteration, and
+    // the rows' y of the view.
+    struct Shared {
+        Iteration iteration;
+        rt::AxisTable<rt::Real> rows;
+    };
+    // The quads make a group's pixels faster than one by one, on one thread too.
+    static constexpr bool kGroupsOnOneThread = true;
 
-private:
-    // About the work of a group, so that its tasks outweigh what handing them out costs.
-    static constexpr double kGroupNs = 4e6;
-    // The key of the column after one that left y; none past the loop's end.
-    static std::optional<ColumnKey> next_key(const ColumnKey& k, double y_after);
+    void share(const Inputs& first, Shared& s) const;
+    double position_ns(const Shared& s, const Inputs& column) const;
+    int rows_per_group(const Shared& s, const Inputs& first) const;
+    std::optional<Inputs> lay_out(const Inputs& column, rt::Positions<DrawnPixel>& pixels) const;
+    void work_out(const Shared& s, const Inputs& column, long lo, long hi, DrawnPixel* at) const;
+    static bool known(const DrawnPixel& p) { return p.known; }
+
+    // The render's steps of pixels lo..hi - 1 of a column (row j is pixel j), in the
+    // loop's order: the row's y, the start of the point and its distances, the
+    // iteration, the colouring; into at[0] ... `before`: what the pixel before lo
+    // left, or null. A pixel that would read what the pixel before it left where that
+    // is not given comes out not known.
+    void pixels(const Shared& s, const Inputs& column, long lo, long hi, Pixel* at, const Carried* before) const;
+
+    // The rows of a column, as the loop counts them; an end it cannot evaluate runs none.
+    static long rows_of(double vis);
 };
 
 class Form1 {
@@ -201,11 +150,13 @@ public:
     void new_fractal_image();
     void random_fractal_parameters();
     void render_fractal();
-    // One column of the render, after its yield: points, iterations, colours.
-    // `last`: the loop's last column.
+    // One column of the render, after its yield: its pixels, each drawn from what was
+    // worked out ahead for it, or stepped in order. `last`: the loop's last column.
     void render_column(double last);
-    // The window's fields as a point computed ahead leaves them.
-    void take_point(const ColumnGroup& g, long p);
+    // What a column's pixels read, as the window's fields give it now.
+    Columns::Inputs column_inputs(double last) const;
+    // The window's fields as pixel p's steps leave them, its channels clamped.
+    void take_pixel(const Pixel& p);
     void clamp_channels();
     void point_distances();
     // The start of the point at (x, y): z at 0, c the point, the first step, and its distances.
@@ -216,9 +167,9 @@ public:
     // The model point of column i (into x) and of row j (into y).
     void view_column();
     void view_row();
-    // The same, from what the counter and view give and what a failing step keeps.
-    static double column_x(double i, double di, double zoomx1, double zoomx2, double was);
-    static double row_y(double j, double dj, double zoomy1, double zoomy2, double was);
+    // The same from the counter and the view; they fail where the division does.
+    static rt::Real column_x(double i, double di, double zoomx1, double zoomx2);
+    static rt::Real row_y(double j, double dj, double zoomy1, double zoomy2);
     // The canvas click that is not a correction; a click whose new scales or offsets
     // would leave the range of doubles changes nothing and renders nothing.
     void zoom();
@@ -237,14 +188,15 @@ public:
     // The colouring formula barva selects: 1 to 22; anything else (or a failing
     // conversion) is formula 1.
     static int colour_formula(double barva);
-    void colour_at_position(rt::Real position);
     // The channels' pixel, each clamped to 0..255 first.
     static uint32_t pixel_of(double re, double gr, double bl);
     // The strip's pixel row at a position in its units; outside it -1.
     static int strip_row(double py);
-    // The pixel a colour read down the strip gives (-1: none, black), as the palette
-    // colouring splits and clamps it.
-    static uint32_t strip_pixel(long colour) { return rt::to_argb(colour < 0 ? 0 : colour); }
+    // The colour the palette colouring reads in a strip row (-1: outside the strip):
+    // at x = 50 units, pixel column 3.
+    static long strip_colour_at_row(const rt::Picture& strip, int row) {
+        return row < 0 ? -1 : rt::from_argb(strip.get(50 / 15, row));
+    }
     void split_colour_clamped();
 
     // ---- palettes, strip, chip, correction, band ----------------------------------------
@@ -315,16 +267,15 @@ public:
     // ---- the iteration of a point ----------------------------------------------------
     // Takes the type, factor plans and tables from the window's fields.
     void prepare_iteration();
-    PointInput point_input() const;
-    // The window's fields after a point's iteration; `second` is what a step leaves in fak00.
-    void take_result(const PointResult& r, double second);
+    // The window's point as the iteration reads it, and its fields as the iteration leaves them.
+    Point point_of_fields() const;
+    void take_point(const Point& p);
 
 private:
-    Iteration iteration_;
-    // Groups are sized by their points' cost (ColumnGroup::lay_out), each to the work
-    // of some 32 tasks; the cost given here is the dearest kind's, so that every group
-    // is split into that many.
-    rt::RowsAhead<ColumnKey, ColumnGroup> columns_{256, 1000};
+    // The design's iteration for the steps taken in order.
+    Columns::Shared own_;
+    Columns columns_work_;
+    rt::WorkAhead<Columns> columns_{columns_work_};
 };
 
 }  // namespace tressil

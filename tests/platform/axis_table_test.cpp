@@ -22,6 +22,8 @@ TEST(AxisTable, KeepsTheRoutinesValuesForItsInputsAndMakesThemAgainWhereTheyDiff
     for (double c : {-1.0, 0.5, 801.0, std::nan("")}) EXPECT_EQ(x.find(c), nullptr) << c;
     ASSERT_EQ(x.values().size(), 801u);
     EXPECT_EQ(&x.values()[123], x.find(123));  // the axis whole, as find gives each value
+    EXPECT_EQ(x.find_whole(123), x.find(123));
+    for (long c : {-1L, 801L}) EXPECT_EQ(x.find_whole(c), nullptr) << c;
     column(800, 6);  // the same inputs: kept
     EXPECT_EQ(made, 801);
     column(800, 6.5);

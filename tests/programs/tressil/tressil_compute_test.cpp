@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "platform/numeric.h"
 #include "programs/tressil/tressil.h"
+#include "threads_and_lanes.h"
 
 using tressil::Form1;
 
@@ -447,4 +449,69 @@ TEST_F(Compute, SplitColourClampedTakesColourValuesApart) {
         EXPECT_EQ(w->ost, c.ost) << c.colour;
         EXPECT_EQ(w->color, c.colour_after) << c.colour;
     }
+}
+
+// The iteration's forms, points in vector lanes and several points in turn, give
+// each point the doubles and marks it gets iterated alone: for every formula type
+// and every kind of factor beside every other, with points that overflow, whose
+// factors fail (a distance of 0), that start before the factor tables, and that read
+// the factor the point before left.
+TEST(IterationForms, EveryFormGivesEachPointItsOwnIteration) {
+    using tressil::Point;
+    std::vector<Point> starts;
+    auto add = [&](double cr, double ci, double r1, double r2, double r3, double fi1, int32_t n) {
+        starts.push_back({.cr = cr, .ci = ci, .r1 = r1, .r2 = r2, .r3 = r3, .fi1 = fi1, .n = n});
+    };
+    for (double cr = -2; cr <= 2; cr += 0.37)
+        for (double ci = -2; ci <= 2; ci += 0.41)
+            add(cr, ci, std::hypot(cr - 0.3, ci), std::hypot(cr, ci + 0.5), std::hypot(cr + 1, ci - 1),
+                std::atan2(std::fabs(ci), std::fabs(cr - 0.3)), 1);
+    add(3, 0, 1, 1, 1, 0, 1);
+    add(-0.3, 0, 0.5, 0.5, 0.5, kPi / 14, 1);
+    add(1e200, 1e200, 1, 2, 3, 1, 1);     // z leaves the range of doubles
+    add(0.2, 0.3, 0, 0.5, 0.25, 0, 1);    // r1 = 0: selector 11 fails
+    add(0.2, 0.3, 0.5, 0, 0.25, 0.2, 1);  // r2 = 0: selectors 21 to 23 fail
+    add(0.1, -0.4, 0.5, 0.6, 0.7, 0.3, 0);   // before the tables
+    add(0.1, -0.4, 0.5, 0.6, 0.7, 0.3, -3);
+    struct Design {
+        double tip, fak01, fak02;
+    };
+    // By kind: 3, 17 and 26 by n; 23 and 25 by point; 7, 11 and 24 at every step; -3 and 400 none.
+    const Design designs[] = {
+        {1, 0, 0},     {10, 0, 0},    {2, 3, 17},   {12, 17, 3},  {2, 23, 25},   {12, 25, 23},
+        {2, 3, 23},    {12, 23, 26},  {2, -3, 3},   {12, 17, 400}, {2, 400, -3}, {12, 25, -3},
+        {2, 7, 11},    {12, 24, 3},   {2, 23, 7},   {12, -3, 11}, {0, 5, 5},     {15, 5, 5},
+    };
+    auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    int read_before = 0, escaped = 0, bounded = 0;
+    for (double fak_in : {0.25, -7.5}) {
+        for (const Design& d : designs) {
+            tressil::Iteration it;
+            it.prepare(d.tip, d.fak01, d.fak02, 7, 9);
+            std::vector<Point> reference = starts;
+            for (Point& p : reference) {
+                it.run(p, fak_in);
+                read_before += p.read_fak_before;
+                (p.n == 100 ? bounded : escaped) += 1;
+            }
+            test_support::for_each_lane_width([&] {
+                std::vector<Point> got = starts;
+                it.run(tressil::Points(got.data(), static_cast<long>(got.size())), fak_in);
+                for (size_t k = 0; k < got.size(); ++k) {
+                    const Point &a = got[k], &b = reference[k];
+                    const bool equal = same(a.zr, b.zr) && same(a.zi, b.zi) && same(a.zr2, b.zr2) &&
+                                       same(a.zi2, b.zi2) && a.n == b.n && same(a.fak, b.fak) &&
+                                       a.fak_set == b.fak_set && a.read_fak_before == b.read_fak_before &&
+                                       a.stepped == b.stepped;
+                    ASSERT_TRUE(equal) << "type " << d.tip << " factors " << d.fak01 << " " << d.fak02 << ", point "
+                                       << k << ": n " << a.n << " against " << b.n << ", zr " << a.zr << " against "
+                                       << b.zr;
+                }
+            });
+        }
+    }
+    // The points reach each way out of the loop, and the factor left before.
+    EXPECT_GT(read_before, 100);
+    EXPECT_GT(escaped, 1000);
+    EXPECT_GT(bounded, 500);
 }

@@ -431,7 +431,8 @@ TEST_F(Tressil, GoldenDesigns) {
 
 // Factors that fail (a selector out of range keeps the factor the point before
 // left, so points read it), that hold for a point, and per-step ones: one thread
-// and eight draw the pictures the point-by-point render drew.
+// and eight, with the iteration in vector lanes or one point at a time, draw the
+// pictures the point-by-point render drew.
 namespace {
 struct ThreadsCase {
     double tip, nacin, fak01, fak02;
@@ -504,13 +505,14 @@ void render_point_by_point(Form1& w, const std::function<void(int)>& at_column) 
 
 }  // namespace
 
-// Columns are computed ahead for the inputs they will have: a handler at the yield
+// Columns are worked out ahead for the inputs they will have: a handler at the yield
 // before a column that changes one (the colouring, a factor, a random point, the
-// strip) makes them computed again from there. Points straight above a random point
-// have no angle and keep the distances the point before left, a whole column of them
-// (x = 0 is column 130); with a selector out of range every point reads the factor
-// the point before left. One thread and eight draw what the point-by-point render
-// draws, and leave the fields it leaves, at the handler and at the end.
+// strip) makes them worked out again from there. Points straight above a random
+// point have no angle and keep the distances the point before left, a whole column
+// of them (x = 0 is column 130); with a selector out of range every point reads the
+// factor the point before left. One thread and eight, in vector lanes or not, draw
+// what the point-by-point render draws, and leave the fields it leaves, at the
+// handler and at the end.
 namespace {
 struct HandlerCase {
     double tip, nacin, barva, fak01, fak02;
