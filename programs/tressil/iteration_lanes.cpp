@@ -132,11 +132,6 @@ void Iteration::run_in_quads(Points points, double fak_in) const {
         p.zr = q.o.zr[k], p.zi = q.o.zi[k], p.zr2 = q.o.zr2[k], p.zi2 = q.o.zi2[k];
         p.n = n;
     };
-    // Out of the step's loop, which then keeps its own values in registers.
-    auto hand_over = [&](unsigned l) __attribute__((noinline)) {
-        finish(l);
-        return start(l);
-    };
     auto advance = [&](Lanes& q) __attribute__((always_inline)) {
         if constexpr (factors) {
             if constexpr (Kind1 == ByN) q.f.by_n1 = by_n(table1, q.o.n);
@@ -150,11 +145,15 @@ void Iteration::run_in_quads(Points points, double fak_in) const {
     while (live) {
         for (int g = 0; g < kQuads; ++g) {
             const int o = 4 * g;
-            for (unsigned leaving; (leaving = (live >> o & 15u) & ~lanes_of(step::going<Type>(quad[g].o))) != 0;) {
+            // A lane is done once in some twenty steps: said so, the compiler keeps the
+            // steps' values in registers and the hand-over's on the stack.
+            for (unsigned leaving;
+                 __builtin_expect((leaving = (live >> o & 15u) & ~lanes_of(step::going<Type>(quad[g].o))) != 0, 0);) {
                 while (leaving) {
                     const unsigned l = o + __builtin_ctz(leaving);
                     leaving &= leaving - 1;
-                    if (!hand_over(l)) live &= ~(1u << l);
+                    finish(l);
+                    if (!start(l)) live &= ~(1u << l);
                 }
             }
             advance(quad[g]);
