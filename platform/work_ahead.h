@@ -535,6 +535,8 @@ public:
     LateWrite& operator=(const LateWrite&) = delete;
 
     void hold(long position) { held_ = position; }
+    // The position held; -1 where none is.
+    long held() const { return held_; }
     void write() {
         if (held_ >= 0) write_(std::exchange(held_, -1));
     }

@@ -76,49 +76,44 @@ void Form1::render_fractal() {
     saved.forget();
     print_hint();
     const double last = sir;  // the loop's end, as the loop takes it at its start
+    // A column's last pixel drawn from its terms leaves the window's fields, which the
+    // columns after it seldom read: they are written where read, in a column after it
+    // too (and before handlers, and at the end).
+    rt::LateWrite ended([&](long p) { take_pixel(column_pixel(ended_column_, nullptr, p, nullptr)); });
     rt::for_loop(i, 0, sir, [&] {
         rt::do_events();
         view_column();
-        render_column(last);
+        render_column(last, ended);
     });
+    ended.write();
     imeslike = frame::image_name("IMG-");
     if (pis == 1) sign_resized_image();
 }
 
-void Form1::render_column(double last) {
+void Form1::render_column(double last, rt::LateWrite& ended) {
     // The column's pixels worked out ahead for the inputs it has now, or as it comes
     // to them. A pixel whose colour was known ahead is drawn from it alone. The
     // window's fields are written only where something reads them: before a pixel
-    // stepped in order, and at the column's end. fak00 is kept as the pixels come; fak
+    // stepped in order, and at the render's end. fak00 is kept as the pixels come; fak
     // is the last drawn pixel's, as a pixel drawn so whose steps ran factors set one
     // (one that read the fak before it is stepped in order).
     const Columns::Inputs column = column_inputs(last);
     const auto row = columns_.take(column);
-    const Columns::Shared* shared = row.shared();
-    // A pixel's own steps from what the pixel before left (`before`), or from nothing
-    // where it reads none of that: it then comes out as it was worked out ahead.
-    auto pixel_at = [&](long p, const Carried* before) {
-        if (!shared) {
-            columns_work_.share(column, own_);
-            shared = &own_;
-        }
-        Pixel own;
-        columns_work_.pixels(*shared, column, p, p + 1, &own, before);
-        return own;
-    };
     // Of the pixels drawn since the window's fields were last written, the last that
     // stored all three channels.
     long stored_all = -1;
     rt::LateWrite late([&](long held) {
-        // The channels from the last pixel that stored all three and those after it
-        // that stored some, then the held pixel's fields.
+        // The column before's last pixel; the channels from the last pixel that stored
+        // all three and those after it that stored some; then the held pixel's fields.
+        ended.write();
         for (long q = stored_all; q >= 0 && q < held; ++q)
-            if (q == stored_all || row.terms(q)->stores_some) take_pixel(pixel_at(q, nullptr));
-        take_pixel(pixel_at(held, nullptr));
+            if (q == stored_all || row.terms(q)->stores_some) take_pixel(column_pixel(column, row.shared(), q, nullptr));
+        take_pixel(column_pixel(column, row.shared(), held, nullptr));
         stored_all = -1;
     });
     const int at = static_cast<int>(i);
-    uint32_t drew = pixel_of(re, gr, bl);  // what the pixel before drew, by the window's channels
+    // What the pixel before drew, by the window's channels.
+    uint32_t drew = ended.held() >= 0 ? ended_drew_ : pixel_of(re, gr, bl);
     long p = 0;
     rt::for_loop(j, 0, vis, [&] {
         const DrawnPixel* px = row.terms(p);
@@ -130,13 +125,35 @@ void Form1::render_column(double last) {
             late.hold(p++);
             return;
         }
+        ended.write();
         late.write();
         const Carried before{y, r1, fi1, r2, r3, fak};
-        take_pixel(pixel_at(p, &before));
+        take_pixel(column_pixel(column, row.shared(), p, &before));
         drew = pixel_of(re, gr, bl);
         canvas.put(at, static_cast<int>(j), drew);
         ++p;
     });
+    // A last pixel that stored all three channels leaves every field a pixel held
+    // before it leaves (fak too: where steps run factors, each pixel known ahead set
+    // one), so the render holds it on in place of any it holds.
+    const long held = late.held();
+    if (held >= 0 && stored_all == held) {
+        ended_column_ = column;
+        ended_drew_ = drew;
+        ended.hold(held);
+        late.hold(-1);
+    }
+}
+
+Pixel Form1::column_pixel(const Columns::Inputs& column, const Columns::Shared* shared, long p,
+                          const Carried* before) {
+    if (!shared) {
+        columns_work_.share(column, own_);
+        shared = &own_;
+    }
+    Pixel own;
+    columns_work_.pixels(*shared, column, p, p + 1, &own, before);
+    return own;
 }
 
 void Form1::take_pixel(const Pixel& px) {

@@ -152,7 +152,12 @@ public:
     void render_fractal();
     // One column of the render, after its yield: its pixels, each drawn from what was
     // worked out ahead for it, or stepped in order. `last`: the loop's last column.
-    void render_column(double last);
+    // `ended`: a column's last pixel, held where it ends the column (see render_fractal).
+    void render_column(double last, rt::LateWrite& ended);
+    // Pixel p of a column as its steps leave it, from what the pixel before left
+    // (`before`) or from nothing; `shared`: the column's group's, or null.
+    Pixel column_pixel(const Columns::Inputs& column, const Columns::Shared* shared, long p,
+                       const Carried* before);
     // What a column's pixels read, as the window's fields give it now.
     Columns::Inputs column_inputs(double last) const;
     // The window's fields as pixel p's steps leave them, its channels clamped.
@@ -274,6 +279,9 @@ public:
 private:
     // The design's iteration for the steps taken in order.
     Columns::Shared own_;
+    // The column whose last pixel the render holds, and what that pixel drew.
+    Columns::Inputs ended_column_;
+    uint32_t ended_drew_ = 0;
     Columns columns_work_;
     rt::WorkAhead<Columns> columns_{columns_work_};
 };

@@ -287,8 +287,10 @@ TEST(LateWrite, AHeldPositionIsWrittenBeforeHandlersAndAsTheHolderGoes) {
         late.hold(3);
         late.hold(4);  // only the last is due
         EXPECT_TRUE(written.empty());
+        EXPECT_EQ(late.held(), 4);
         run_handler();
         EXPECT_EQ(written, std::vector<long>{4});
+        EXPECT_EQ(late.held(), -1);
         late.write();  // nothing held
         late.hold(9);
         {

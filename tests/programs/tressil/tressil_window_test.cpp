@@ -517,7 +517,7 @@ namespace {
 struct HandlerCase {
     double tip, nacin, barva, fak01, fak02;
     float xt1, yt1;
-    int column;  // where the handler runs
+    int column;  // where the handler, if any, runs
     std::function<void(Form1&)> handler;
 };
 const HandlerCase kHandlerCases[] = {
@@ -527,6 +527,10 @@ const HandlerCase kHandlerCases[] = {
     {12, 2, 4, 23, -3, 0.3f, 0.0f, 70, [](Form1& f) { f.xt1 = 0.0f; }},
     {2, 2, 5, 20, 22, 0.0f, 0.0f, 3, [](Form1& f) { f.Command1_Click(); }},
     {10, 2, 14, 0, 0, 0.0f, -1.0f, 200, [](Form1& f) { f.barva = 19; }},
+    // No handler: the fields a column's last pixel leaves are written only where a
+    // column after it reads them.
+    {1, 2, 5, 0, 0, 0.0f, 0.0f, -1, {}},
+    {12, 1, 4, 23, 2, 0.0f, 0.0f, -1, {}},
 };
 
 // What a render with the handler leaves: the picture, and the fields at the
@@ -575,7 +579,7 @@ TEST_P(TressilHandler, AHandlerInsideARenderAndFailingPointsGiveThePointByPointP
     start();
     std::vector<double> at_handler;
     render_point_by_point(w, [&](int column) {
-        if (column != c.column) return;
+        if (column != c.column || !c.handler) return;
         c.handler(w);
         at_handler = fields_of(w);
     });
@@ -585,13 +589,15 @@ TEST_P(TressilHandler, AHandlerInsideARenderAndFailingPointsGiveThePointByPointP
         --seed;
         start();
         Rendered s;
-        {
+        if (c.handler) {
             rt::doubles::RunAtYield at(c.column + 1, [&] {
                 c.handler(w);
                 s.at_handler = fields_of(w);
             });
             w.render_fractal();
             EXPECT_TRUE(at.ran());
+        } else {
+            w.render_fractal();
         }
         s.picture = area(w.canvas, 261, 221);
         s.at_end = fields_of(w);
