@@ -7,7 +7,9 @@
 // which GCC would note, is never used.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+#include <array>
 #include <type_traits>
+#include <vector>
 
 #include "programs/tressil/iteration.h"
 #include "programs/tressil/iteration_step.h"
@@ -82,6 +84,20 @@ void Iteration::run_in_quads(Points points, double fak_in) const {
     // The plans' tables, read once: to the compiler, writing a point's record might change them.
     const double* const table1 = factor_by_n_[p1_.row];
     const double* const table2 = factor_by_n_[p2_.row];
+    // Each point's fixed factors, or type 10's bend, before the steps start: a library
+    // call among the lanes' steps waits for the steps in flight.
+    constexpr bool fixed_by_point = Type == 10 || (factors && (Kind1 == ByPoint || Kind2 == ByPoint));
+    thread_local std::vector<std::array<double, 2>> fixed;
+    if constexpr (fixed_by_point) {
+        if (fixed.size() < static_cast<size_t>(points.size())) fixed.resize(static_cast<size_t>(points.size()));
+        for (long k = 0; k < points.size(); ++k) {
+            const Point& a = points[k];
+            if constexpr (Type == 10)
+                fixed[k] = {bend(a.fi1), 0};
+            else
+                fixed[k] = {Kind1 == ByPoint ? point_factor(p1_, a) : 0, Kind2 == ByPoint ? point_factor(p2_, a) : 0};
+        }
+    }
     long next = 0;
     // The next point into lane l; false where none is left, and the lane holds a
     // point that is done.
@@ -97,13 +113,13 @@ void Iteration::run_in_quads(Points points, double fak_in) const {
             }
             q.o.zr[k] = a.zr, q.o.zi[k] = a.zi, q.o.zr2[k] = a.zr2, q.o.zi2[k] = a.zi2;
             q.o.cr[k] = a.cr, q.o.ci[k] = a.ci, q.o.n[k] = a.n;
-            q.o.bend[k] = Type == 10 ? bend(a.fi1) : 0;
+            q.o.bend[k] = Type == 10 ? fixed[next][0] : 0;
             if constexpr (factors) {
                 q.f.fak.value[k] = fak_in;
                 q.f.fak.unset[k] = -1;
                 q.f.fak.read_before[k] = 0;
-                q.f.at_point1[k] = Kind1 == ByPoint ? point_factor(p1_, a) : 0;
-                q.f.at_point2[k] = Kind2 == ByPoint ? point_factor(p2_, a) : 0;
+                q.f.at_point1[k] = Kind1 == ByPoint ? fixed[next][0] : 0;
+                q.f.at_point2[k] = Kind2 == ByPoint ? fixed[next][1] : 0;
             }
             taken[l] = next++;
             return true;
