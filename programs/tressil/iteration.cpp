@@ -212,7 +212,7 @@ void Iteration::run_in_turn(Points points, double fak_in) const {
         Orbit1 o;
         PointFactors<Kind1, Kind2> f;
     };
-    constexpr int kTurns = 4;
+    constexpr int kTurns = 2;
     std::optional<Turn> turn[kTurns];
     long next = 0;
     int busy = 0;
