@@ -1,7 +1,6 @@
 #include "orbit_pattern/engine.h"
 
 #include <cmath>
-#include <tuple>
 
 #include "platform/clock.h"
 #include "platform/numeric_chain.h"
@@ -43,12 +42,6 @@ void orbit_engine::pick_orbit_parameters() {
     fak3 = draw(10, 10);
 }
 
-long orbit_engine::row_length() const {
-    long n = 0;
-    for (double k = 0; k <= sir; k = k + 1) ++n;
-    return n;
-}
-
 long orbit_engine::palette_lookup() {
     position_trig t;
     t.sin_r = std::sin(r);
@@ -62,40 +55,11 @@ void orbit_state::set_model_point() {
     set(y, Real(poly) - Real(j) / dy);
 }
 
-position_values orbit_state::position() const {
-    return {x, y, fi1, fit, cx, cy, r, fi, ba, re, gr, bl, barva, ret, grt, blt};
-}
-
-void orbit_state::take_position(const position_values& from) {
-    x = from.x;
-    y = from.y;
-    fi1 = from.fi1;
-    fit = from.fit;
-    cx = from.cx;
-    cy = from.cy;
-    r = from.r;
-    fi = from.fi;
-    ba = from.ba;
-    re = from.re;
-    gr = from.gr;
-    bl = from.bl;
-    barva = from.barva;
-    ret = from.ret;
-    grt = from.grt;
-    blt = from.blt;
-}
-
-bool orbit_state::same_row_inputs(const orbit_state& o) const {
-    auto fields = [](const orbit_state& s) {
-        return std::tie(s.sir, s.polx, s.poly, s.dx, s.dy, s.tip1, s.tip2, s.tip3, s.pozic0, s.fi0, s.r0, s.korakfi1,
-                        s.fi1, s.fak1, s.fak2, s.fak3, s.j);
-    };
-    return rt::same_inputs(fields(*this), fields(o));
-}
+void orbit_state::turn() { set(fi1, Real(fi1) + korakfi1); }
 
 // sincos gives exactly sin and cos with this libm (a test checks it).
 void orbit_state::pixel_geometry(position_trig& t) {
-    set(fi1, Real(fi1) + korakfi1);
+    turn();
     set(fit, Real(fi0) + fi1);
     sincos(fit, &t.sin_fit, &t.cos_fit);
     set(cx, (Chain(r0) * t.cos_fit).real());

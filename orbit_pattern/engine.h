@@ -9,28 +9,25 @@
 //
 // The four computing steps and the lookup run under the failure rule: a value
 // that cannot be computed keeps the one of the previous position. The rows'
-// positions are worked out ahead on all cores, a group of rows at a time; the
-// GUI thread then applies them and draws in the row's order, running again in
-// order any position that took a value from the one before.
+// positions are worked out ahead on all cores (rt::WorkAhead), a group of rows
+// at a time, through the same steps; the GUI thread then draws them in the row's
+// order, stepping in order any position that took a value from the one before.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
-#include <utility>
-#include <vector>
 
 #include "platform/form.h"
 #include "platform/numeric.h"
-#include "platform/parallel.h"
 #include "platform/picture.h"
-#include "platform/rows_ahead.h"
+#include "platform/random.h"
+#include "platform/work_ahead.h"
 
 namespace orbit_pattern {
 
@@ -45,11 +42,6 @@ using palette_table = double[kPaletteEntries][4];
 // and the lookup of a position read them, so each is taken once.
 struct position_trig {
     double sin_fit = 0, cos_fit = 0, sin_r = 0, cos_r = 0;
-};
-
-// What a position leaves in the state, from its model point on.
-struct position_values {
-    double x, y, fi1, fit, cx, cy, r, fi, ba, re, gr, bl, barva, ret, grt, blt;
 };
 
 // The window state the steps share. The parameters that come from the
@@ -74,9 +66,22 @@ struct orbit_state {
     double barva = 0;                    // colour index before the lookup
     double ret = 0, grt = 0, blt = 0;    // the looked-up channel values (0..510)
 
+    // What a row's positions read besides the palette: the window's fixed
+    // fields, the turn at the row's start and the row.
+    auto row_fields() const {
+        return std::tie(sir, polx, poly, dx, dy, tip1, tip2, tip3, pozic0, fi0, r0, korakfi1, fi1, fak1, fak2, fak3, j);
+    }
+    // The values each position sets, fi1 aside: by the four steps, and by the lookup.
+    static constexpr double orbit_state::*kStepValues[] = {
+        &orbit_state::x, &orbit_state::y,  &orbit_state::fit, &orbit_state::cx, &orbit_state::cy, &orbit_state::r,
+        &orbit_state::fi, &orbit_state::ba, &orbit_state::re, &orbit_state::gr, &orbit_state::bl, &orbit_state::barva};
+    static constexpr double orbit_state::*kLookupValues[] = {&orbit_state::ret, &orbit_state::grt, &orbit_state::blt};
+
     // The model point of the current i and j.
     void set_model_point();
-    // The four computing steps; pixel_geometry fills `t` for the others.
+    // The centre's turn at a position: fi1 runs on by korakfi1.
+    void turn();
+    // The four computing steps; pixel_geometry turns the centre and fills `t` for the others.
     void pixel_geometry(position_trig& t);
     void compute_pattern_value(const position_trig& t);
     void value_to_rgb(const position_trig& t);
@@ -96,32 +101,6 @@ struct orbit_state {
     // A position straight in order, in one call: its model point, the four
     // steps and the lookup, whose colour value it returns.
     long position_in_order(const palette_table& palette, position_trig& t);
-
-    // The values a position overwrites, and taking them from a position worked out ahead.
-    position_values position() const;
-    void take_position(const position_values& from);
-    // Whether a row started from `o` reads the same inputs as one started from
-    // this state, bit for bit: the window's fixed fields, the turn and the row.
-    bool same_row_inputs(const orbit_state& o) const;
-};
-
-// A position worked out ahead of its turn, with what the drawing step takes of
-// it. The pipeline runs on a copy of the state whose per-position values start
-// as NaN, which no successful statement stores: the position is `whole`, all its
-// values its own, only when every statement at it succeeded. Otherwise a value
-// came from the position before, and the position is run again in order.
-template <class Terms>
-struct position_ahead {
-    position_values v;
-    double i = 0;
-    long colour = -1;
-    bool whole = false;
-    Terms terms{};
-};
-
-// A figure's inputs beside the state, where it has none.
-struct no_inputs {
-    bool operator==(const no_inputs&) const = default;
 };
 
 struct orbit_options {
@@ -132,103 +111,146 @@ struct orbit_options {
 };
 
 // A program's drawing step as the scan runs it:
-//   struct figure {
-//       using terms = ...;                                   // taken ahead of a position
-//       static void ahead(const orbit_state& s, terms& t);   // any thread; reads only s
-//       void draw(long colour, const terms* t);              // in order; t null: none ahead
-// With terms ahead, draw reads of the state only i and j: the position's other
-// values are written later, where the scan's own steps or a yield need them.
-//   };
-// A figure whose terms also read fields of its own (a drawing mode) names them
-// as its inputs; the scan takes them at each row's start, as it takes the
-// state's, and hands them over ahead (a handler may change them at a yield):
-//       inputs ahead_inputs() const;                                   // compared with ==
-//       static void ahead(const orbit_state& s, const inputs& in, terms& t);
-// Inputs that a row's positions move on (random draws taken ahead in order) say
-// how, and the scan expects the next row's inputs moved on so:
-//       void next_row(long positions);
+//
+//     struct Figure {
+//         struct terms { ... };        // what the drawing takes of a position worked out ahead
+//         // Any thread: the terms from the position's values `at` alone.
+//         static void work_out(const orbit_state& at, terms& t);
+//         // In order, the position's colour value given; t null where nothing was
+//         // worked out ahead, and the step works its terms out from the state. With
+//         // terms it reads of the state only i and j: the position's other values
+//         // are written later, where something reads them.
+//         void draw(long colour, const terms* t);
+//     };
+//
+// A figure whose terms read fields of its own (a drawing mode) names them as its
+// inputs; the scan takes them at each row's start, as it takes the state's, and
+// hands them to work_out:
+//
+//         struct inputs {
+//             ...;
+//             auto fields() const;       // std::tie of them, for the comparison
+//             void next_position();      // optional: values that run on, one position on
+//             uint64_t draws() const;    // optional: the generator's draws a position takes
+//         };
+//         inputs row_inputs() const;
+//         // `draws`: the generator's state where the position's own draws start.
+//         static void work_out(const orbit_state& at, const inputs& in, uint64_t draws, terms& t);
+//
+// Each position runs next_position() before its terms are worked out, so the
+// inputs hold its own running values. A figure whose positions take draws takes
+// the same number at every position; the executor checks it.
+struct no_inputs {
+    auto fields() const { return std::tuple<>(); }
+};
 template <class Figure>
-auto figure_inputs(const Figure& f) {
-    if constexpr (requires { f.ahead_inputs(); })
-        return f.ahead_inputs();
-    else
-        return no_inputs{};
-}
-
-// About what a position's work ahead costs, in nanoseconds.
-constexpr double kPositionAheadNs = 250;
-
-// The rows of one pass of the scan, worked out ahead a group at a time on all
-// cores (rt::RowsAhead): the next group on the pool while the rows of this one
-// are applied in order. Each row is worked out for the start it gets if the pass
-// goes on undisturbed; a handler at the yield before a row may have changed that
-// start, and the row is then worked out again from the one it has.
+struct figure_inputs {
+    using type = no_inputs;
+};
 template <class Figure>
-class orbit_rows {
-public:
-    // A pass whose row counter runs up to `last_row`.
-    explicit orbit_rows(double last_row) : last_row_(last_row) {}
+    requires requires { typename Figure::inputs; }
+struct figure_inputs<Figure> {
+    using type = typename Figure::inputs;
+};
 
-private:
-    friend class orbit_engine;
-    using terms = typename Figure::terms;
-    using inputs = decltype(figure_inputs(std::declval<const Figure&>()));
-    // At 16 rows the GUI thread, done drawing a group, often worked out much of the
-    // next itself; at 32 glyphora's modes 1, 3 and 14 take about a tenth less on eight
-    // threads. One thread takes the positions straight in order, without groups.
-    static constexpr int kRowsPerGroup = 32;
-
-    // Everything a row's positions read ahead.
-    struct Key {
+// The rows of a pass worked out ahead for the figure (rt::WorkAhead's Work).
+template <class Figure>
+struct orbit_work {
+    using inputs = typename figure_inputs<Figure>::type;
+    // Everything a row's positions read.
+    struct Inputs {
         orbit_state s;  // at the row's start
         double last_row = 0;
-        inputs in{};
         const palette_table* palette = nullptr;
-        bool operator==(const Key& o) const {
-            return s.same_row_inputs(o.s) && std::memcmp(&last_row, &o.last_row, sizeof last_row) == 0 &&
-                   in == o.in && std::memcmp(*palette, *o.palette, sizeof(palette_table)) == 0;
+        inputs figure{};
+        rt::Draws draws;  // the figure's
+        auto fields() const {
+            return std::tuple_cat(s.row_fields(), std::tie(last_row, palette), figure.fields(), std::tie(draws));
         }
     };
-    struct palette_copy {
-        palette_table t;
+    struct Terms {
+        double fi1;  // the turn the position starts from
+        long colour;
+        bool known;
+        typename Figure::terms figure;
     };
-    using positions = std::vector<position_ahead<terms>>;
-    // The positions of the groups of passes gone, for the next pass: megabytes of
-    // memory touched for the first time cost a picture more than its rows' apply.
-    // Groups come and go on the GUI thread only.
-    static std::vector<positions>& spare() {
-        static std::vector<positions> kept;
-        return kept;
+    // Enough rows that the pool has the next group ready as the GUI thread ends this one.
+    static constexpr int kRowsPerGroup = 32;
+    double position_ns(const Inputs&) const { return 250; }
+
+    std::optional<Inputs> lay_out(const Inputs& row, rt::Positions<Terms>& positions) const {
+        Inputs next = row;
+        long n = 0;
+        for (double c = 0; c <= row.s.sir; c = c + 1, ++n) {
+            positions.add();
+            next_position(next.s, next.figure);
+        }
+        next.draws = row.draws.after(n);
+        next.s.j = next.s.j + 1;
+        // The pass's rows run up to last_row.
+        if (next.s.j > row.last_row) return std::nullopt;
+        return next;
     }
-    struct Group {
-        std::vector<Key> keys;    // a row's start, its palette the group's copy
-        std::vector<long> first;  // a row's first position, and the end
-        positions at;  // the first `used` of them; never shrunk, as a pass ends with fewer rows
-        long used = 0;
-        std::unique_ptr<palette_copy> palette = std::make_unique<palette_copy>();
-        std::optional<Key> next;  // the row after the last, if the pass goes on undisturbed
 
-        Group() {
-            if (spare().empty()) return;
-            at = std::move(spare().back());
-            spare().pop_back();
+    void work_out(const Inputs& row, long lo, long hi, Terms* at) const {
+        orbit_state s = row.s;
+        inputs in = row.figure;
+        // The running values before position lo, taken as the positions before it take them.
+        for (long p = 0; p < lo; ++p) next_position(s, in);
+        for (long p = lo; p < hi; ++p) {
+            Terms& t = at[p];
+            t.fi1 = s.fi1;
+            // The position's own turn is the first of its steps.
+            if constexpr (requires { in.next_position(); }) in.next_position();
+            // The position's values start as NaN, which no statement stores: one still
+            // NaN after the steps is the previous position's, kept by the failure rule,
+            // and the position is not known ahead. Otherwise every value is its own,
+            // whatever came before it.
+            unset(s, orbit_state::kStepValues);
+            unset(s, orbit_state::kLookupValues);
+            s.i = static_cast<double>(p);  // the counter runs 0, 1, 2, ...
+            s.set_model_point();
+            position_trig trig;
+            s.evaluate_position(trig);
+            t.known = all_set(s, orbit_state::kStepValues);
+            if (!t.known) continue;  // the lookup reads barva
+            t.colour = s.palette_lookup(*row.palette, trig);
+            t.known = all_set(s, orbit_state::kLookupValues);
+            if (!t.known) continue;
+            if constexpr (std::is_same_v<inputs, no_inputs>)
+                Figure::work_out(s, t.figure);
+            else
+                Figure::work_out(s, in, row.draws.at(p), t.figure);
         }
-        ~Group() {
-            if (spare().size() < 2) spare().push_back(std::move(at));
-        }
-        Group(const Group&) = delete;
-        Group& operator=(const Group&) = delete;
+    }
+    static bool known(const Terms& t) { return t.known; }
 
-        void lay_out(const Key& key, int most);
-        long rows() const { return static_cast<long>(keys.size()); }
-        const Key& key(long row) const { return keys[row]; }
-        long steps() const { return used; }
-        void compute(long lo, long hi);
-        std::optional<Key> after() const { return next; }
-    };
+private:
+    // The running values one position on: the turn, and the figure's own.
+    static void next_position(orbit_state& s, inputs& in) {
+        s.turn();
+        if constexpr (requires { in.next_position(); }) in.next_position();
+    }
+    template <size_t n>
+    static void unset(orbit_state& s, double orbit_state::* const (&values)[n]) {
+        for (double orbit_state::*v : values) s.*v = std::numeric_limits<double>::quiet_NaN();
+    }
+    template <size_t n>
+    static bool all_set(const orbit_state& s, double orbit_state::* const (&values)[n]) {
+        bool set = true;
+        for (double orbit_state::*v : values) set = set && !std::isnan(s.*v);
+        return set;
+    }
+};
 
-    double last_row_;
-    rt::RowsAhead<Key, Group> rows_{kRowsPerGroup, kPositionAheadNs};
+// The rows of the passes of one figure, worked out ahead. A window keeps them from
+// picture to picture: a pass's rows take the memory of the last pass's.
+template <class Figure>
+class orbit_rows {
+private:
+    friend class orbit_engine;
+    orbit_work<Figure> work_;
+    rt::WorkAhead<orbit_work<Figure>> ahead_{work_};
 };
 
 class orbit_engine : public orbit_state {
@@ -248,13 +270,15 @@ public:
     // step, which does its own lookup). Yields once per row; the counters are
     // the state's, so a picture drawn inside a yield moves them.
     template <class SetUp, class Figure>
+    void draw_orbit_pattern(rt::Picture& canvas, SetUp&& set_up, Figure& figure, orbit_rows<Figure>& rows);
+    template <class SetUp, class Figure>
     void draw_orbit_pattern(rt::Picture& canvas, SetUp&& set_up, Figure&& figure);
 
-    // One row of the scan at the current j: every column 0..sir. With a pool of
-    // several threads the row's positions come worked out ahead from `rows`, and
-    // are applied and drawn in order; with one, each runs straight in order.
+    // One row of the scan at the current j, a pass's row up to `last_row`: every
+    // column 0..sir, drawn in order, from positions worked out ahead where a
+    // pool of several threads works them out.
     template <class Figure>
-    void scan_row(Figure& figure, orbit_rows<Figure>& rows);
+    void scan_row(Figure& figure, orbit_rows<Figure>& rows, double last_row);
     // The same row with a plain step, which does its own lookup.
     template <class Step>
     void scan_row(Step&& step);
@@ -266,136 +290,68 @@ public:
         evaluate_position(t);
     }
     long palette_lookup();
-
-private:
-    // Positions 0..sir of a row, counted as the loop counts them.
-    long row_length() const;
 };
 
 template <class SetUp, class Figure>
-void orbit_engine::draw_orbit_pattern(rt::Picture& canvas, SetUp&& set_up, Figure&& figure) {
+void orbit_engine::draw_orbit_pattern(rt::Picture& canvas, SetUp&& set_up, Figure& figure, orbit_rows<Figure>& rows) {
     canvas.set_back_color(0);
     set_up();
+    const double last_row = vis;
+    rt::for_loop(j, 0, vis, [&] {
+        rt::do_events();
+        scan_row(figure, rows, last_row);
+    });
+}
+
+template <class SetUp, class Figure>
+void orbit_engine::draw_orbit_pattern(rt::Picture& canvas, SetUp&& set_up, Figure&& figure) {
     if constexpr (std::is_invocable_v<Figure&>) {
+        canvas.set_back_color(0);
+        set_up();
         rt::for_loop(j, 0, vis, [&] {
             rt::do_events();
             scan_row(figure);
         });
     } else {
-        orbit_rows<std::remove_reference_t<Figure>> rows(vis);
-        rt::for_loop(j, 0, vis, [&] {
-            rt::do_events();
-            scan_row(figure, rows);
-        });
-    }
-}
-
-// One position of a row, from a state holding the row's start and the turn
-// before the position; p.i is its column.
-template <class Figure, class Terms, class Inputs>
-void work_ahead(position_ahead<Terms>& p, orbit_state& s, const Inputs& in, const palette_table& palette) {
-    constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
-    s.i = p.i;
-    for (double* v : {&s.x, &s.y, &s.fit, &s.cx, &s.cy, &s.r, &s.fi, &s.ba, &s.re, &s.gr, &s.bl, &s.barva, &s.ret,
-                      &s.grt, &s.blt})
-        *v = kUnset;
-    s.set_model_point();
-    position_trig t;
-    s.evaluate_position(t);
-    p.whole = true;
-    for (double v : {s.x, s.y, s.fit, s.cx, s.cy, s.r, s.fi, s.ba, s.re, s.gr, s.bl, s.barva})
-        p.whole = p.whole && !std::isnan(v);
-    if (p.whole) {
-        p.colour = s.palette_lookup(palette, t);
-        for (double v : {s.ret, s.grt, s.blt}) p.whole = p.whole && !std::isnan(v);
-    }
-    p.v = s.position();
-    if (!p.whole) return;
-    if constexpr (std::is_same_v<Inputs, no_inputs>)
-        Figure::ahead(s, p.terms);
-    else
-        Figure::ahead(s, in, p.terms);
-}
-
-template <class Figure>
-void orbit_rows<Figure>::Group::lay_out(const Key& key, int most) {
-    if (key.palette != &palette->t) std::memcpy(palette->t, *key.palette, sizeof(palette_table));
-    // The pass's rows run up to last_row; none is laid out past it.
-    const double j0 = key.s.j, last = key.last_row;
-    const int rows = j0 >= last ? 1 : static_cast<int>(std::min<double>(most, std::floor(last - j0) + 1));
-    keys.clear();
-    first.clear();
-    Key k = key;
-    k.palette = &palette->t;
-    long n = 0;
-    for (int r = 0; r < rows; ++r) {
-        keys.push_back(k);
-        first.push_back(n);
-        // The turn is a running sum: the next row starts from where this one's
-        // positions leave it. compute() takes the sum again within the row.
-        for (double c = 0; c <= k.s.sir; c = c + 1, ++n) rt::set(k.s.fi1, rt::Real(k.s.fi1) + k.s.korakfi1);
-        k.s.j = k.s.j + 1;
-        if constexpr (requires { k.in.next_row(n); }) k.in.next_row(n - first.back());
-    }
-    first.push_back(n);
-    used = n;
-    if (at.size() < static_cast<size_t>(n)) at.resize(static_cast<size_t>(n));
-    next.reset();
-    if (k.s.j <= last) next = k;
-}
-
-template <class Figure>
-void orbit_rows<Figure>::Group::compute(long lo, long hi) {
-    for (long r = static_cast<long>(std::upper_bound(first.begin(), first.end(), lo) - first.begin()) - 1; lo < hi;
-         ++r) {
-        const Key& k = keys[r];
-        orbit_state s = k.s;
-        // The column and the turn before position lo, as the loop and the steps
-        // before it take them.
-        double c = 0;
-        for (long p = first[r]; p < lo; ++p) {
-            c = c + 1;
-            rt::set(s.fi1, rt::Real(s.fi1) + s.korakfi1);
-        }
-        // The steps carry the turn on from one position to the next.
-        for (const long end = std::min(hi, first[r + 1]); lo < end; ++lo, c = c + 1) {
-            at[lo].i = c;
-            work_ahead<Figure>(at[lo], s, k.in, palette->t);
-        }
+        orbit_rows<std::remove_cvref_t<Figure>> rows;
+        draw_orbit_pattern(canvas, set_up, figure, rows);
     }
 }
 
 template <class Figure>
-void orbit_engine::scan_row(Figure& figure, orbit_rows<Figure>& rows) {
-    auto in_order = [&] {
+void orbit_engine::scan_row(Figure& figure, orbit_rows<Figure>& rows, double last_row) {
+    typename orbit_work<Figure>::Inputs in{*this, last_row, &orbit_palette, {}, {}};
+    if constexpr (!std::is_same_v<typename orbit_work<Figure>::inputs, no_inputs>) {
+        in.figure = figure.row_inputs();
+        if constexpr (requires { in.figure.draws(); })
+            if (const uint64_t each = in.figure.draws()) in.draws = {rt::rng().state(), each};
+    }
+    const auto row = rows.ahead_.take(in);
+    // A position drawn from its terms leaves of its values only its turn in fi1, the
+    // one it starts from. The others are written, by stepping it again in order,
+    // where something reads them: before a position stepped in order, at the row's
+    // end, before handlers. Worked out ahead, it took no value from the one before,
+    // so the step gives the values it was drawn with.
+    rt::LateWrite late([this](long p) {
+        const double here = i;
+        i = static_cast<double>(p);
         position_trig t;
-        figure.draw(position_in_order(orbit_palette, t), nullptr);
-    };
-    if (rt::pool_threads() == 1 ||
-        row_length() * orbit_rows<Figure>::kRowsPerGroup < 2 * rt::chunk_for_cost(kPositionAheadNs)) {
-        // Nothing to share: each position straight in order.
-        rt::for_loop(i, 0, sir, in_order);
-        return;
-    }
-    const auto [g, row] = rows.rows_.take({*this, rows.last_row_, figure_inputs(figure), &orbit_palette});
-    long k = g.first[row];
-    const long end = g.first[row + 1];
-    // A position's values are written only where something reads them: before
-    // a position run in order, and at the row's end, before the yield.
-    const position_values* unwritten = nullptr;
-    rt::for_loop(i, 0, sir, [&] {
-        if (k < end) {
-            const auto& p = g.at[k++];
-            if (p.whole && i == p.i) {
-                unwritten = &p.v;
-                figure.draw(p.colour, &p.terms);
-                return;
-            }
-        }
-        if (unwritten) take_position(*std::exchange(unwritten, nullptr));
-        in_order();
+        position_in_order(orbit_palette, t);
+        i = here;
     });
-    if (unwritten) take_position(*unwritten);
+    long p = 0;
+    rt::for_loop(i, 0, sir, [&] {
+        if (const auto* t = row.terms(p)) {
+            fi1 = t->fi1;
+            late.hold(p);
+            figure.draw(t->colour, &t->figure);
+        } else {
+            late.write();
+            position_trig trig;
+            figure.draw(position_in_order(orbit_palette, trig), nullptr);
+        }
+        ++p;
+    });
 }
 
 template <class Step>

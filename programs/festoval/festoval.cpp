@@ -67,7 +67,7 @@ void Form1::generate_image() {
     pick_orbit_parameters();
     saved.forget();
     strokes step{*this};
-    draw_orbit_pattern(canvas, [] {}, step);
+    draw_orbit_pattern(canvas, [] {}, step, rows_);
     frame::sign_image_current_name(canvas, vis, imeslike);
 }
 

@@ -38,7 +38,7 @@ public:
     struct strokes {
         Form1& w;
         using terms = stroke_terms;
-        static void ahead(const orbit_pattern::orbit_state& s, terms& t) { t = stroke_terms_of(s); }
+        static void work_out(const orbit_pattern::orbit_state& at, terms& t) { t = stroke_terms_of(at); }
         void draw(long c, const terms* t) { w.draw_strokes(c, t ? *t : stroke_terms_of(w)); }
     };
     void save_image();
@@ -53,6 +53,10 @@ public:
     QPushButton* Command5 = nullptr;
     QPushButton* Command2 = nullptr;
     rt::PictureView* Picture1 = nullptr;
+
+private:
+    // The rows of the pictures' passes worked out ahead.
+    orbit_pattern::orbit_rows<strokes> rows_;
 };
 
 }  // namespace festoval

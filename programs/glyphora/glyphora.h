@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
-#include <variant>
 
 #include "frame/commands.h"
 #include "orbit_pattern/engine.h"
 #include "platform/form.h"
 #include "platform/numeric.h"
 #include "platform/picture.h"
-#include "platform/random.h"
-#include "platform/rows_ahead.h"
+#include "programs/glyphora/walk.h"
 
 class QPushButton;
 
@@ -39,113 +37,83 @@ public:
     // The drawing step's per-picture set-up and the step itself.
     void set_up_modes();
     void plot_pixel_by_mode();
-    // A walk of modes 9 to 11 worked out ahead: its steps from P and the pixels
-    // they land on, from the generator's state before it.
-    static constexpr int kWalkSteps = 20;
-    struct walk_ahead {
-        bool drawn = false;  // P could be worked out: the steps draw
-        int reach = 0;
-        uint64_t from = 0;
-        double u0 = 0, v0 = 0;  // P
-        int8_t du[kWalkSteps], dv[kWalkSteps];
-        int16_t x[kWalkSteps], y[kWalkSteps];  // -1: off the canvas (far smaller than 32768 pixels)
-    };
-    // The figure's offsets from the channels' terms (s, c) and its centre P.
-    struct figure_offsets {
-        rt::Real s[3], c[3], px, py;
-    };
-    // The lines of a mode whose ends the position alone fixes (3, 12, 13, 14).
-    struct figure_strokes {
-        int mode = 0;
-        int count = 0;
-        rt::Real ends[3][4];  // x1, y1, x2, y2
-    };
-    // A mode's lines (3, 12, 13, 14, and 15's triangle from the draw it takes)
-    // as the canvas's pixels they cover, those whose ends could be worked out,
-    // and the end of the last of them, where the drawing leaves CurrentX/Y.
-    struct figure_runs {
-        int mode = 0;
-        int count = 0;
-        rt::Picture::LineRun run[3];
-        double last_x = 0, last_y = 0;
-        uint64_t from = 0;  // mode 15: the generator's state before the draw
-    };
-    // The figure's sines and cosines at a position: of red, green and blue / 50
-    // (every mode but 1), and mode 3's of the channels / fi1.
-    struct figure_sines {
-        rt::Real sn[3], cs[3];
-        rt::Real sin_blt_fi1, sin_grt_fi1, cos_grt_fi1, cos_ret_fi1;
-    };
-    // What the drawing takes of the position worked out ahead: a walk, the
-    // lines' pixels, or else the offsets. One of them, so a row group's memory
-    // stays small beside the canvas.
-    using figure_ahead = std::variant<std::monostate, figure_offsets, walk_ahead, figure_runs>;
-    struct figure_terms : figure_sines {
-        figure_ahead ahead;
-    };
-    static figure_sines sines_of(const orbit_pattern::orbit_state& s, double mode);
-    static figure_terms figure_terms_of(const orbit_pattern::orbit_state& s, double mode) {
-        return {sines_of(s, mode), {}};
-    }
-    static figure_strokes strokes_of(int mode, double i, double j, const figure_sines& t, const figure_offsets& o);
-    static figure_offsets figure_offsets_of(double i, double j, const figure_sines& t);
-    // The reach of a mode's walk steps; 0 for a mode that does not walk.
-    static int walk_reach(int mode) { return mode == 9 ? 2 : mode == 10 || mode == 11 ? 4 : 0; }
-    // The draws a position of the mode takes that are taken ahead: two a walk
-    // step, and mode 15's one for its triangle's size.
-    static uint64_t draws_ahead(int mode) { return walk_reach(mode) ? 2 * kWalkSteps : mode == 15 ? 1 : 0; }
-    static rt::Real triangle_size(double draw) { return draw * 6 + 2; }
-    // The figure from its sines and what was worked out ahead of it, if anything
-    // was (one thread takes the sines alone).
-    void draw_figure(long c, const figure_sines& t, const figure_ahead* ahead);
-    void draw_figure(long c, const figure_terms& t) { draw_figure(c, t, &t.ahead); }
-    // What a position's terms read beside the state: the mode, the canvas's
-    // raster and, in the modes whose draws are taken ahead, the generator's
-    // state at the row's start.
-    struct ahead_in {
-        double mode = 0;
-        uint64_t draws = 0;
-        rt::Picture::Raster raster;
-        bool operator==(const ahead_in& o) const {
-            auto fields = [](const ahead_in& a) {
-                const rt::Picture::PixelMap& m = a.raster.map;
-                return std::tie(a.mode, a.draws, m.left, m.top, m.sx, m.sy, a.raster.w, a.raster.h, a.raster.stride);
-            };
-            return rt::same_inputs(fields(*this), fields(o));
-        }
-        void next_row(long positions) {
-            draws = rt::Random::state_after(draws, draws_ahead(static_cast<int>(mode)) * static_cast<uint64_t>(positions));
-        }
-    };
-    // The figure worked out ahead into t.ahead, from its terms.
-    static void place(const orbit_pattern::orbit_state& s, const ahead_in& in, figure_terms& t);
-    // The points of a walk worked out where it is drawn, which are not kept ahead.
-    struct walk_points {
-        double u[kWalkSteps], v[kWalkSteps];
-    };
-    // The walk of the given reach from P, from the generator's state `from`; its
-    // points into `points` where given.
-    static void walk_steps(uint64_t from, rt::Real px, rt::Real py, int reach, const rt::Picture::PixelMap& map,
-                           walk_ahead& a, walk_points* points = nullptr);
-    // The drawing step as the scan runs it.
-    struct figure {
-        Form1& w;
-        using terms = figure_terms;
-        ahead_in ahead_inputs() const;
-        static void ahead(const orbit_pattern::orbit_state& s, const ahead_in& in, terms& t) {
-            t = figure_terms_of(s, in.mode);
-            place(s, in, t);
-        }
-        void draw(long c, const terms* t) {
-            if (t) w.draw_figure(c, *t);
-            else w.draw_figure(c, sines_of(w, w.nac), nullptr);
-        }
-    };
     void draw_text_caption();
     // A picture's parameters and pattern, all positions drawn in the given mode
     // rather than the one the set-up draws (its draw still taken).
     void draw_pattern_in_mode(double mode);
     void save_picture_copy();
+
+    // ---- the drawing modes -----------------------------------------------------
+    // The figure's offsets of the drawing step: the sines and cosines of the
+    // channels / 50, 150 times them (S and C), and the shifted point P.
+    struct offsets {
+        rt::Real sn[3], cs[3], s[3], c[3], px, py;
+    };
+    static offsets offsets_of(const orbit_pattern::orbit_state& at);
+
+    // A mode's figure at one position, as the canvas draws it.
+    static constexpr int kMostLines = 10;
+    struct figure {
+        enum class shape : uint8_t { none, point, circle, arc, box, lines, dots, rings };
+        enum class fill : uint8_t { keep, black, colour };  // the fill colour it sets first
+        shape what;
+        fill fills;
+        rt::Picture::Slopes slopes;  // of its lines, from one position to the next
+        uint8_t draws;               // the generator's draws it took
+        int lines;                   // lines: those whose ends could be worked out
+        rt::Real x, y;               // a point; a circle's, an arc's or a walk's centre; a box's corner
+        rt::Real x2, y2;             // a box's other corner
+        rt::Real radius;             // a circle's or an arc's, with its aspect and an arc's angles
+        double aspect, start, end;
+        double last_x, last_y;       // lines: the end of the last, where the drawing leaves CurrentX/Y
+        // A figure holds lines or a walk, each written only where it is the figure's.
+        union part {
+            part() {}
+            rt::Picture::LineRun run[kMostLines];  // the lines' pixels on the canvas
+            walk_points walk;                      // dots: a point at each; rings: a circle where black
+        } part;
+    };
+    // The figure of mode `mode` at the position `at`, after rr swung there, taking
+    // its draws from the generator's state `draws`, its pixels on `raster`. The
+    // drawing modes' table, all of it: the figure follows from these alone, so it
+    // is the same worked out ahead on any thread as in order.
+    static void figure_of(double mode, const orbit_pattern::orbit_state& at, double rr, uint64_t draws,
+                          const rt::Picture::Raster& raster, figure& f);
+    // The draws a position of the mode takes: each mode takes the same at every
+    // position, whatever its values (the scan checks it at every position worked
+    // out ahead), so those of any position.
+    static uint64_t draws_of_mode(double mode);
+    // rr swings between 3 and 25, a step at every position.
+    static void swing(double& rr, double& fr) {
+        rr += 0.001 * fr;
+        if (rr > 25) fr = -1;
+        if (rr < 3) fr = 1;
+    }
+    // The drawing step after the lookup: the swing, and the figure of the mode,
+    // worked out here where none was worked out ahead.
+    void draw_figure(long c, const figure* ahead);
+
+    // The drawing step as the scan runs it.
+    struct by_mode {
+        Form1& w;
+        // What a position's figure reads beside its values, at the row's start.
+        struct inputs {
+            double mode = 0, rr = 0, fr = 0;
+            rt::Picture::Raster raster;
+            auto fields() const {
+                const rt::Picture::PixelMap& m = raster.map;
+                return std::tie(mode, rr, fr, m.left, m.top, m.sx, m.sy, raster.w, raster.h, raster.stride);
+            }
+            void next_position() { swing(rr, fr); }
+            uint64_t draws() const { return draws_of_mode(mode); }
+        };
+        using terms = figure;
+        inputs row_inputs() const { return {w.nac, w.rr, w.fr, w.canvas.raster()}; }
+        static void work_out(const orbit_pattern::orbit_state& at, const inputs& in, uint64_t draws, figure& f) {
+            figure_of(in.mode, at, in.rr, draws, in.raster, f);
+        }
+        void draw(long c, const figure* f) { w.draw_figure(c, f); }
+    };
 
     // ---- state -------------------------------------------------------------------
     std::string t1, t2, t;
@@ -168,6 +136,13 @@ public:
 
     // The window's own drawing surface.
     rt::Picture& surface() { return form.surface(); }
+
+private:
+    // The figure drawn in colour c, its fill colour set first.
+    void draw(const figure& f, long c);
+
+    // The rows of the pictures' passes worked out ahead.
+    orbit_pattern::orbit_rows<by_mode> rows_;
 };
 
 }  // namespace glyphora

@@ -273,15 +273,19 @@ struct recording_figure {
     orbit_engine& e;
     std::vector<std::vector<double>>& seen;
     double shade = 1;  // an input of the figure's own, beside the state
+    struct inputs {
+        double shade = 1;
+        auto fields() const { return std::tie(shade); }
+    };
     struct terms {
         std::array<double, 16> v{};
         double ret = 0;
     };
-    double ahead_inputs() const { return shade; }
-    static void ahead(const orbit_pattern::orbit_state& s, double shade, terms& t) {
+    inputs row_inputs() const { return {shade}; }
+    static void work_out(const orbit_pattern::orbit_state& s, const inputs& in, uint64_t, terms& t) {
         const std::vector<double> v = position_values(s, 0);
         std::copy_n(v.begin(), t.v.size(), t.v.begin());
-        t.ret = s.ret * shade;
+        t.ret = s.ret * in.shade;
     }
     void draw(long colour, const terms* t) {
         if (!t) {
@@ -312,7 +316,7 @@ void expect_same_rows(orbit_engine& plain, orbit_engine& ahead, Between&& betwee
     std::vector<std::vector<double>> expected, seen;
     recording_figure figure{ahead, seen};
     {
-        orbit_pattern::orbit_rows<recording_figure> rows(76);
+        orbit_pattern::orbit_rows<recording_figure> rows;
         plain.j = ahead.j = 68;
         while (ahead.j <= 76) {
             between(plain, ahead, figure);
@@ -320,7 +324,7 @@ void expect_same_rows(orbit_engine& plain, orbit_engine& ahead, Between&& betwee
                 const long colour = plain.palette_lookup();
                 expected.push_back(position_values(plain, colour));
             });
-            ahead.scan_row(figure, rows);
+            ahead.scan_row(figure, rows, 76);
             // What a handler at the yield after the row finds.
             const std::vector<double> left = position_values(plain, 0), found = position_values(ahead, 0);
             EXPECT_EQ(std::memcmp(left.data(), found.data(), left.size() * sizeof(double)), 0)
@@ -359,10 +363,13 @@ TEST(OrbitScan, RowsWorkedOutAheadGiveTheValuesOfThePositionByPositionScan) {
 TEST(OrbitScan, AHandlerThatChangesAnInputBeforeARowGetsThatRowFromItsNewInputs) {
     // The rows after 70 were worked out ahead from the inputs row 68 left; a
     // handler at the yield before row 71 changes one of them.
+    // A change to the inputs' fields is seen in the fields; one to the palette they
+    // point to, by a handler's run, as only handlers change it.
     struct Change {
         const char* what;
         void (*change)(orbit_engine& e);
         double shade;
+        bool in_a_handler = false;
     };
     const Change changes[] = {
         {"nothing", [](orbit_engine&) {}, 1},
@@ -381,7 +388,7 @@ TEST(OrbitScan, AHandlerThatChangesAnInputBeforeARowGetsThatRowFromItsNewInputs)
          [](orbit_engine& e) {
              for (auto& entry : e.orbit_palette) entry[2] = 255 - entry[2];
          },
-         1},
+         1, true},
         {"the figure's own input", [](orbit_engine&) {}, 2},
     };
     rt::set_pool_threads(8);
@@ -392,6 +399,7 @@ TEST(OrbitScan, AHandlerThatChangesAnInputBeforeARowGetsThatRowFromItsNewInputs)
             plain, ahead,
             [&](orbit_engine& p, orbit_engine& a, recording_figure& figure) {
                 if (a.j != 71) return;
+                if (c.in_a_handler) rt::note_handler_run();
                 c.change(p);
                 c.change(a);
                 figure.shade = c.shade;

@@ -25,7 +25,7 @@ orbit_bench::Counts counted_work(festoval::Form1& w, double seed) {
         Form1& w;
         orbit_bench::Counts& n;
         using terms = Form1::stroke_terms;
-        static void ahead(const orbit_pattern::orbit_state& s, terms& t) { t = Form1::stroke_terms_of(s); }
+        static void work_out(const orbit_pattern::orbit_state& s, terms& t) { t = Form1::stroke_terms_of(s); }
         void draw(long, const terms* t) {
             const terms k = t ? *t : Form1::stroke_terms_of(w);
             n.add_engine_position(static_cast<int>(w.tip1), static_cast<int>(w.tip3));

@@ -36,21 +36,18 @@ double small_circle_pixels() {
 // walks' reads one each, a circle of radius 1 as drawn, larger figures by
 // their area or outline), and the random draws the figures take.
 orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs, int mode) {
+    // Counted on one thread, each position in order: the step reads its values from the state.
     struct counting {
         Form1& w;
         orbit_bench::Counts& n;
         double circle1;
-        using terms = Form1::figure_terms;
-        double ahead_inputs() const { return w.nac; }
-        static void ahead(const orbit_pattern::orbit_state& s, double mode, terms& t) {
-            t = Form1::figure_terms_of(s, mode);
+        struct terms {};
+        static void work_out(const orbit_pattern::orbit_state&, terms&) {}
+        void draw(long c, const terms*) {
+            count(Form1::offsets_of(w));
+            w.draw_figure(c, nullptr);
         }
-        void draw(long c, const terms* t) {
-            const terms k = t ? *t : Form1::figure_terms_of(w, w.nac);
-            count(k);
-            w.draw_figure(c, k);
-        }
-        void count(const terms& k) {
+        void count(const Form1::offsets& k) {
             const int mode = static_cast<int>(w.nac), width = w.canvas.width(), height = w.canvas.height();
             n.add_engine_position(static_cast<int>(w.tip1), static_cast<int>(w.tip3));
             auto line = [&](double x1, double y1, double x2, double y2) {
@@ -91,8 +88,8 @@ orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs
                 case 2: n.pixels += in(px, py) ? circle1 : 0; break;
                 case 3:
                     n.sin += 1, n.sincos += 1, n.cos += 1;
-                    line(w.i + k.sin_blt_fi1.v * s[0] / 2, w.j + k.cos_grt_fi1.v * cs[0] / 2,
-                         w.i - k.sin_grt_fi1.v * s[1] / 2, w.j - k.cos_ret_fi1.v * cs[1] / 2);
+                    line(w.i + std::sin(w.blt / w.fi1) * s[0] / 2, w.j + std::cos(w.grt / w.fi1) * cs[0] / 2,
+                         w.i - std::sin(w.grt / w.fi1) * s[1] / 2, w.j - std::cos(w.ret / w.fi1) * cs[1] / 2);
                     break;
                 case 4:
                 case 5: area(rr, rr); break;
@@ -157,8 +154,9 @@ void BM_glyphora_picture_of_mode(benchmark::State& state) {
     w.set_size(700, 525);
     w.canvas.fill_style = rt::FillStyle::Solid;
     const int mode = static_cast<int>(state.range(0));
-    rt::set_pool_threads(static_cast<int>(state.range(1)));
+    rt::set_pool_threads(1);
     const orbit_bench::Counts n = counted_work(w, dialogs, mode);
+    rt::set_pool_threads(static_cast<int>(state.range(1)));
     state.counters["Mpixels"] = n.pixels / 1e6;
     ridor_bench::time_against_floor(state, n.work(), [&] {
         dialogs.answers = {"orvik drevan"};

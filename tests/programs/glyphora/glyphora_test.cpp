@@ -227,7 +227,8 @@ TEST_F(Glyphora, WalksDrawCirclesOnlyWhereTheCanvasIsBlack) {
 // points on pixel halves, off the canvas, past 16 bits and past a billion, walks
 // that pass a power of two (where a step's sum rounds) and come back, and P that
 // failed.
-TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
+TEST(GlyphoraWalk, PointsAndPixelsAreThoseOfTheStepByStepWalk) {
+    using glyphora::kWalkSteps;
     const rt::Picture::PixelMap maps[] = {{0, 0, 1, 1}, {-50.5, 20.25, 0.75, 1.5}, {3, -7, 1e-3, 250}};
     const double starts[] = {300.5,   -0.5,  0.49999999999999994, 2.5,    -3.5,          699.25, 32767.5,
                              32760.4, 1e9 - 40, -1e9 + 30,           2e9,    1.0 / 3 + 400, 1e300, -7.75};
@@ -248,28 +249,22 @@ TEST(GlyphoraWalk, StepsAndPixelsAreThoseOfTheStepByStepWalk) {
                     const double near_two = n % 3 == 1 ? half + std::ldexp(1.0, m - 53) : half;
                     const double u0 = n < 14 ? starts[n] : n % 3 ? near_two : (seeds.rnd() - 0.2) * 900;
                     const double v0 = n < 14 ? starts[13 - n] : n % 3 ? -near_two : (seeds.rnd() - 0.2) * 700;
-                    Form1::walk_ahead a;
-                    Form1::walk_points points;
-                    Form1::walk_steps(from, rt::Real(u0), rt::Real(v0), reach, map, a, &points);
-                    ASSERT_TRUE(a.drawn);
+                    glyphora::walk_points w;
+                    ASSERT_TRUE(glyphora::walk_steps(from, rt::Real(u0), rt::Real(v0), reach, map, w));
                     rt::Random one;
                     one.set_state(from);
                     double u = u0, v = v0;
-                    for (int k = 0; k < Form1::kWalkSteps; ++k) {
-                        const int du = one.below(2 * reach + 1) - reach, dv = one.below(2 * reach + 1) - reach;
-                        u = u + du;
-                        v = v + dv;
-                        ASSERT_EQ(a.du[k], du);
-                        ASSERT_EQ(a.dv[k], dv);
-                        ASSERT_EQ(a.x[k], expected_pixel(map.px(u))) << u << " " << k;
-                        ASSERT_EQ(a.y[k], expected_pixel(map.py(v))) << v << " " << k;
-                        ASSERT_EQ(points.u[k], u);
-                        ASSERT_EQ(points.v[k], v);
+                    for (int k = 0; k < kWalkSteps; ++k) {
+                        u = u + (one.below(2 * reach + 1) - reach);
+                        v = v + (one.below(2 * reach + 1) - reach);
+                        ASSERT_EQ(w.u[k], u) << k;
+                        ASSERT_EQ(w.v[k], v) << k;
+                        ASSERT_EQ(w.x[k], expected_pixel(map.px(u))) << u << " " << k;
+                        ASSERT_EQ(w.y[k], expected_pixel(map.py(v))) << v << " " << k;
                     }
                 }
-        Form1::walk_ahead failed;
-        Form1::walk_steps(1, rt::Real::fail(), rt::Real(5), 4, maps[0], failed);
-        EXPECT_FALSE(failed.drawn);
+        glyphora::walk_points failed;
+        EXPECT_FALSE(glyphora::walk_steps(1, rt::Real::fail(), rt::Real(5), 4, maps[0], failed));
     });
 }
 
