@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 
 #include "platform/files.h"
 #include "platform/numeric.h"
@@ -22,9 +21,11 @@ namespace {
 constexpr long kBlack = 0;
 constexpr long kWhite = rt::rgb(255, 255, 255);
 double rnd() { return rt::rnd(); }
+// The program's generator, at hand for the drawing step of every position.
+rt::Random& program = rt::rng();
 
 // Sine and cosine of a checked value; sincos gives exactly sin and cos with this libm.
-void sin_cos(Real a, Real& sn, Real& cs) {
+[[gnu::always_inline]] inline void sin_cos(Real a, Real& sn, Real& cs) {
     if (a.failed()) {
         sn = cs = Real::fail();
         return;
@@ -33,6 +34,27 @@ void sin_cos(Real a, Real& sn, Real& cs) {
     sincos(a.v, &sv, &cv);
     sn = rt::checked(sv);
     cs = rt::checked(cv);
+}
+
+// The figure's offsets of the drawing step: the sines and cosines of the
+// channels / 50, 150 times them (S and C), and the shifted point P.
+struct offsets {
+    Real sn[3], cs[3], s[3], c[3], px, py;
+};
+
+// Inlined: where a figure takes them, the offsets stay in registers.
+[[gnu::always_inline]] inline offsets offsets_of(const orbit_pattern::orbit_state& at) {
+    offsets o;
+    // The three quotients before the calls, so that their divisions overlap.
+    const Real a[3] = {Real(at.ret) / 50, Real(at.grt) / 50, Real(at.blt) / 50};
+    for (int k = 0; k < 3; ++k) sin_cos(a[k], o.sn[k], o.cs[k]);
+    for (int k = 0; k < 3; ++k) {
+        o.s[k] = 150 * o.sn[k];
+        o.c[k] = 150 * o.cs[k];
+    }
+    o.px = Real(at.i) + (o.s[0] + o.s[1] + o.s[2]) / 3;
+    o.py = Real(at.j) + (o.c[0] + o.c[1] + o.c[2]) / 3;
+    return o;
 }
 }  // namespace
 
@@ -138,20 +160,6 @@ void Form1::set_up_modes() {
 
 void Form1::plot_pixel_by_mode() { draw_figure(palette_lookup(), nullptr); }
 
-Form1::offsets Form1::offsets_of(const orbit_pattern::orbit_state& at) {
-    offsets o;
-    // The three quotients before the calls, so that their divisions overlap.
-    const Real a[3] = {Real(at.ret) / 50, Real(at.grt) / 50, Real(at.blt) / 50};
-    for (int k = 0; k < 3; ++k) sin_cos(a[k], o.sn[k], o.cs[k]);
-    for (int k = 0; k < 3; ++k) {
-        o.s[k] = 150 * o.sn[k];
-        o.c[k] = 150 * o.cs[k];
-    }
-    o.px = Real(at.i) + (o.s[0] + o.s[1] + o.s[2]) / 3;
-    o.py = Real(at.j) + (o.c[0] + o.c[1] + o.c[2]) / 3;
-    return o;
-}
-
 void Form1::figure_of(double mode, const orbit_pattern::orbit_state& at, double rr, uint64_t draws,
                       const rt::Picture::Raster& raster, figure& f) {
     using shape = figure::shape;
@@ -161,32 +169,37 @@ void Form1::figure_of(double mode, const orbit_pattern::orbit_state& at, double 
     f.slopes = rt::Picture::Slopes::Alike;
     f.draws = 0;
     f.lines = 0;
-    rt::Random g;
-    g.set_state(draws);
-    auto rnd = [&] {
-        ++f.draws;
-        return static_cast<double>(g.rnd());
-    };
+    // The generator's draws one after another from `draws`.
+    auto rnd = [&] { return static_cast<double>(rt::Random::rnd_after(draws, ++f.draws)); };
     const double i = at.i, j = at.j;
-    // The offsets, worked out where a mode first reads them: mode 1 reads none.
-    std::optional<offsets> kept;
-    auto o = [&]() -> const offsets& { return kept ? *kept : kept.emplace(offsets_of(at)); };
 
-    auto at_point = [&](shape what, Real x, Real y) {
+    // The figures centred on P; mode 1 alone reads none of the offsets.
+    auto at_p = [&](shape what, const offsets& o) {
         f.what = what;
-        f.x = x;
-        f.y = y;
+        f.x = o.px;
+        f.y = o.py;
     };
-    auto circle = [&](Real radius, double aspect) {
-        at_point(shape::circle, o().px, o().py);
+    auto circle = [&](const offsets& o, Real radius, double aspect) {
+        at_p(shape::circle, o);
         f.radius = radius;
         f.aspect = aspect;
     };
-    auto arc = [&](Real radius, double aspect, double start, double end) {
-        circle(radius, aspect);
+    auto arc = [&](const offsets& o, Real radius, double aspect, double start, double end) {
+        circle(o, radius, aspect);
         f.what = shape::arc;
         f.start = start;
         f.end = end;
+    };
+    auto box = [&](const offsets& o, Real x2, Real y2) {
+        at_p(shape::box, o);
+        f.x2 = x2;
+        f.y2 = y2;
+    };
+    // Twenty steps from P, each from -reach to reach, u's draw then v's.
+    auto walk = [&](const offsets& o, shape what, int reach) {
+        at_p(what, o);
+        walk_steps(rt::Random::state_after(draws, f.draws), f.x, f.y, reach, raster.map, f.part.walk);
+        f.draws += 2 * kWalkSteps;
     };
     // A line with an end that failed is not drawn.
     auto line = [&](Real x1, Real y1, Real x2, Real y2) {
@@ -196,97 +209,99 @@ void Form1::figure_of(double mode, const orbit_pattern::orbit_state& at, double 
         f.last_x = x2.v;
         f.last_y = y2.v;
     };
-    auto triangle = [&](Real d) {
-        const offsets& p = o();
+    auto triangle = [&](const offsets& o, Real d) {
         Real x[3], y[3];
         for (int k = 0; k < 3; ++k) {
-            x[k] = Real(i) + p.s[k] / d;
-            y[k] = Real(j) + p.c[k] / d;
+            x[k] = Real(i) + o.s[k] / d;
+            y[k] = Real(j) + o.c[k] / d;
         }
         line(x[0], y[0], x[1], y[1]);
         line(x[1], y[1], x[2], y[2]);
         line(x[2], y[2], x[0], y[0]);
     };
-    // Twenty steps from P, each from -reach to reach, u's draw then v's.
-    auto walk = [&](shape what, int reach) {
-        at_point(what, o().px, o().py);
-        walk_steps(g.state(), f.x, f.y, reach, raster.map, f.part.walk);
-        g.set_state(rt::Random::state_after(g.state(), 2 * kWalkSteps));
-        f.draws += 2 * kWalkSteps;
-    };
-    auto box = [&](Real x2, Real y2) {
-        at_point(shape::box, o().px, o().py);
-        f.x2 = x2;
-        f.y2 = y2;
-    };
 
     switch (static_cast<int>(mode)) {
-        case 1: at_point(shape::point, i, j); break;
-        case 2: circle(1, 1); break;
+        case 1:
+            f.what = shape::point;
+            f.x = i;
+            f.y = j;
+            break;
+        case 2: circle(offsets_of(at), 1, 1); break;
         case 3: {
-            const offsets& p = o();
+            const offsets o = offsets_of(at);
             Real sin_grt, cos_grt;
             sin_cos(Real(at.grt) / at.fi1, sin_grt, cos_grt);
-            const Real e1 = rt::sn(Real(at.blt) / at.fi1) * p.s[0] / 2, e2 = sin_grt * p.s[1] / 2;
-            const Real e3 = cos_grt * p.c[0] / 2, e4 = rt::cs(Real(at.ret) / at.fi1) * p.c[1] / 2;
+            const Real e1 = rt::sn(Real(at.blt) / at.fi1) * o.s[0] / 2, e2 = sin_grt * o.s[1] / 2;
+            const Real e3 = cos_grt * o.c[0] / 2, e4 = rt::cs(Real(at.ret) / at.fi1) * o.c[1] / 2;
             line(Real(i) + e1, Real(j) + e3, Real(i) - e2, Real(j) - e4);
             break;
         }
         case 4:
             f.fills = fill::black;
-            circle(rr, 1);
+            circle(offsets_of(at), rr, 1);
             break;
         case 5:
             f.fills = fill::colour;
-            circle(rr, 1);
+            circle(offsets_of(at), rr, 1);
             break;
         case 6: {
             const double a = rnd() * 2 + 0.1;
             f.fills = fill::black;
-            circle(2 * rr, a);
+            circle(offsets_of(at), 2 * rr, a);
             break;
         }
         case 7: {
             const double a = rnd() * 5 + 0.01;
             f.fills = fill::colour;
-            circle(rr / 3, a);
+            circle(offsets_of(at), rr / 3, a);
             break;
         }
         case 8: {
             const double a = rnd() * 5 + 0.01;
             f.fills = fill::colour;
             // Equal start and end angles: the whole outline, never filled.
-            arc(5 * rr, a, 2, 2);
+            arc(offsets_of(at), 5 * rr, a, 2, 2);
             break;
         }
-        case 9: walk(shape::dots, 2); break;
+        case 9: walk(offsets_of(at), shape::dots, 2); break;
         case 10:
             f.fills = fill::colour;
-            walk(shape::rings, 4);
+            walk(offsets_of(at), shape::rings, 4);
             break;
-        case 11: walk(shape::rings, 4); break;
-        case 12: line(i, j, o().px, o().py); break;
-        case 13: {
-            const offsets& p = o();
-            line(p.px, p.py, p.px + p.s[0] / 5, p.py + p.c[0] / 5);
+        case 11: walk(offsets_of(at), shape::rings, 4); break;
+        case 12: {
+            const offsets o = offsets_of(at);
+            line(i, j, o.px, o.py);
             break;
         }
-        case 14: triangle(5); break;
-        case 15:
-            triangle(rnd() * 6 + 2);
+        case 13: {
+            const offsets o = offsets_of(at);
+            line(o.px, o.py, o.px + o.s[0] / 5, o.py + o.c[0] / 5);
+            break;
+        }
+        case 14: triangle(offsets_of(at), 5); break;
+        case 15: {
+            const Real d = rnd() * 6 + 2;
+            triangle(offsets_of(at), d);
             f.slopes = rt::Picture::Slopes::Varied;  // the triangles change size at random
             break;
-        case 16: box(o().px + 40, o().py + 40); break;
+        }
+        case 16: {
+            const offsets o = offsets_of(at);
+            box(o, o.px + 40, o.py + 40);
+            break;
+        }
         case 17: {
-            const Real w = (o().sn[2] + 1) * 30;
-            box(o().px + w, o().py + w);
+            const offsets o = offsets_of(at);
+            const Real w = (o.sn[2] + 1) * 30;
+            box(o, o.px + w, o.py + w);
             break;
         }
         case 18: {
-            const offsets& p = o();
+            const offsets o = offsets_of(at);
             for (int m = 1; m <= 10; ++m) {
                 const double ox = rnd() * 100 - 50, oy = rnd() * 100 - 50;
-                line(p.px, p.py, p.px + ox, p.py + oy);
+                line(o.px, o.py, o.px + ox, o.py + oy);
             }
             break;
         }
@@ -300,20 +315,9 @@ uint64_t Form1::draws_of_mode(double mode) {
     return f.draws;
 }
 
-void Form1::draw_figure(long c, const figure* ahead) {
-    swing(rr, fr);
-    if (ahead) {
-        draw(*ahead, c);
-        return;
-    }
-    figure here;
-    figure_of(nac, *this, rr, rt::rng().state(), canvas.raster(), here);
-    draw(here, c);
-}
-
-void Form1::draw(const figure& f, long c) {
-    rt::Random& program = rt::rng();
-    program.set_state(rt::Random::state_after(program.state(), f.draws));
+// Inlined: the drawing step is its one caller.
+[[gnu::always_inline]] inline void Form1::draw(const figure& f, long c) {
+    if (f.draws > 0) program.set_state(rt::Random::state_after(program.state(), f.draws));
 
     using shape = figure::shape;
     switch (f.fills) {
@@ -323,7 +327,7 @@ void Form1::draw(const figure& f, long c) {
             if (rt::valid_colour(c)) canvas.fill_color = c;
             break;
     }
-    const bool centred = f.x.ok() && f.y.ok();
+    auto centred = [&] { return f.x.ok() && f.y.ok(); };
     // A walk leaves CurrentX/Y at the last point it drew at.
     auto walked_to = [&](int last) {
         if (last < 0) return;
@@ -334,13 +338,13 @@ void Form1::draw(const figure& f, long c) {
         case shape::none: break;
         case shape::point: canvas.pset(f.x.v, f.y.v, c); break;
         case shape::circle:
-            if (centred && f.radius.ok()) canvas.circle(f.x.v, f.y.v, f.radius.v, c, f.aspect);
+            if (centred() && f.radius.ok()) canvas.circle(f.x.v, f.y.v, f.radius.v, c, f.aspect);
             break;
         case shape::arc:
-            if (centred && f.radius.ok()) canvas.arc(f.x.v, f.y.v, f.radius.v, c, f.start, f.end, f.aspect);
+            if (centred() && f.radius.ok()) canvas.arc(f.x.v, f.y.v, f.radius.v, c, f.start, f.end, f.aspect);
             break;
         case shape::box:
-            if (centred && f.x2.ok() && f.y2.ok()) canvas.box(f.x.v, f.y.v, f.x2.v, f.y2.v, c);
+            if (centred() && f.x2.ok() && f.y2.ok()) canvas.box(f.x.v, f.y.v, f.x2.v, f.y2.v, c);
             break;
         case shape::lines:
             if (f.lines == 0) break;
@@ -353,7 +357,7 @@ void Form1::draw(const figure& f, long c) {
             break;
         case shape::dots:
             n = kWalkSteps + 1;
-            if (!centred) break;
+            if (!centred()) break;
             if (rt::valid_colour(c)) {
                 const uint32_t argb = rt::to_argb(c);
                 for (int k = 0; k < kWalkSteps; ++k) canvas.put(f.part.walk.x[k], f.part.walk.y[k], argb);
@@ -363,9 +367,19 @@ void Form1::draw(const figure& f, long c) {
         case shape::rings:
             n = kWalkSteps + 1;
             // A circle of radius 1 at each point where the canvas is black.
-            if (centred) walked_to(canvas.circles_where_black(f.part.walk.x, f.part.walk.y, kWalkSteps, 1, c));
+            if (centred()) walked_to(canvas.circles_where_black(f.part.walk.x, f.part.walk.y, kWalkSteps, 1, c));
             break;
     }
+}
+
+void Form1::draw_figure(long c, const figure* ahead) {
+    swing(rr, fr);
+    figure here;
+    if (!ahead) {
+        figure_of(nac, *this, rr, program.state(), canvas.raster(), here);
+        ahead = &here;
+    }
+    draw(*ahead, c);
 }
 
 void Form1::draw_text_caption() {

@@ -44,13 +44,6 @@ public:
     void save_picture_copy();
 
     // ---- the drawing modes -----------------------------------------------------
-    // The figure's offsets of the drawing step: the sines and cosines of the
-    // channels / 50, 150 times them (S and C), and the shifted point P.
-    struct offsets {
-        rt::Real sn[3], cs[3], s[3], c[3], px, py;
-    };
-    static offsets offsets_of(const orbit_pattern::orbit_state& at);
-
     // A mode's figure at one position, as the canvas draws it.
     static constexpr int kMostLines = 10;
     struct figure {

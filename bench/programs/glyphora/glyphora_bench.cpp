@@ -44,10 +44,10 @@ orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs
         struct terms {};
         static void work_out(const orbit_pattern::orbit_state&, terms&) {}
         void draw(long c, const terms*) {
-            count(Form1::offsets_of(w));
+            count();
             w.draw_figure(c, nullptr);
         }
-        void count(const Form1::offsets& k) {
+        void count() {
             const int mode = static_cast<int>(w.nac), width = w.canvas.width(), height = w.canvas.height();
             n.add_engine_position(static_cast<int>(w.tip1), static_cast<int>(w.tip3));
             auto line = [&](double x1, double y1, double x2, double y2) {
@@ -59,8 +59,9 @@ orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs
                 return;
             }
             n.sincos += 3;
-            const double s[3] = {150 * k.sn[0].v, 150 * k.sn[1].v, 150 * k.sn[2].v};
-            const double cs[3] = {150 * k.cs[0].v, 150 * k.cs[1].v, 150 * k.cs[2].v};
+            const double sn[3] = {std::sin(w.ret / 50), std::sin(w.grt / 50), std::sin(w.blt / 50)};
+            const double s[3] = {150 * sn[0], 150 * sn[1], 150 * sn[2]};
+            const double cs[3] = {150 * std::cos(w.ret / 50), 150 * std::cos(w.grt / 50), 150 * std::cos(w.blt / 50)};
             const double px = w.i + (s[0] + s[1] + s[2]) / 3, py = w.j + (cs[0] + cs[1] + cs[2]) / 3;
             rt::Random twin = rt::rng();  // the draws the figure is about to take
             auto draw = [&] {
@@ -119,7 +120,7 @@ orbit_bench::Counts counted_work(Form1& w, rt::doubles::ScriptedDialogs& dialogs
                 case 15: triangle(draw() * 6 + 2); break;
                 case 16: n.pixels += in(px, py) ? 41 * 41 : 0; break;
                 case 17: {
-                    const double side = (k.sn[2].v + 1) * 30 + 1;
+                    const double side = (sn[2] + 1) * 30 + 1;
                     n.pixels += in(px, py) ? side * side : 0;
                     break;
                 }
