@@ -460,9 +460,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlyphoraAhead,
                              return "mode" + std::to_string(info.param.mode);
                          });
 
-// The walks, and mode 15's triangles, are worked out ahead from the generator's
-// state at a row's start: a draw taken at a yield moves every figure after it, on
-// one thread and on eight. One row per mode whose draws are taken ahead.
+// The figures that take draws (the walks, the ellipses' aspects, mode 15's
+// triangles, mode 18's strokes) are worked out ahead from the generator's state
+// at a row's start: a draw taken at a yield moves every figure after it, on one
+// thread and on eight. One row per mode that takes draws.
 class GlyphoraAheadWalks : public Glyphora, public ::testing::WithParamInterface<AheadCase> {};
 
 TEST_P(GlyphoraAheadWalks, ADrawAtAYieldMovesTheWalksAfterIt) {
@@ -481,7 +482,9 @@ TEST_P(GlyphoraAheadWalks, ADrawAtAYieldMovesTheWalksAfterIt) {
 
 INSTANTIATE_TEST_SUITE_P(Walks, GlyphoraAheadWalks,
                          ::testing::Values(AheadCase{"text62", 11}, AheadCase{"orvik drevan", 10},
-                                           AheadCase{"text589", 9}, AheadCase{"text62", 15}),
+                                           AheadCase{"text589", 9}, AheadCase{"text62", 15},
+                                           AheadCase{"text496", 6}, AheadCase{"text589", 7},
+                                           AheadCase{"text62", 8}, AheadCase{"text496", 18}),
                          [](const ::testing::TestParamInfo<AheadCase>& info) {
                              return "mode" + std::to_string(info.param.mode);
                          });
