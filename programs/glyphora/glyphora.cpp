@@ -22,7 +22,7 @@ constexpr long kBlack = 0;
 constexpr long kWhite = rt::rgb(255, 255, 255);
 double rnd() { return rt::rnd(); }
 // The program's generator, at hand for the drawing step of every position.
-rt::Random& program = rt::rng();
+rt::Random& generator = rt::rng();
 
 // Sine and cosine of a checked value; sincos gives exactly sin and cos with this libm.
 [[gnu::always_inline]] inline void sin_cos(Real a, Real& sn, Real& cs) {
@@ -317,7 +317,7 @@ uint64_t Form1::draws_of_mode(double mode) {
 
 // Inlined: the drawing step is its one caller.
 [[gnu::always_inline]] inline void Form1::draw(const figure& f, long c) {
-    if (f.draws > 0) program.set_state(rt::Random::state_after(program.state(), f.draws));
+    if (f.draws > 0) generator.set_state(rt::Random::state_after(generator.state(), f.draws));
 
     using shape = figure::shape;
     switch (f.fills) {
@@ -376,7 +376,7 @@ void Form1::draw_figure(long c, const figure* ahead) {
     swing(rr, fr);
     figure here;
     if (!ahead) {
-        figure_of(nac, *this, rr, program.state(), canvas.raster(), here);
+        figure_of(nac, *this, rr, generator.state(), canvas.raster(), here);
         ahead = &here;
     }
     draw(*ahead, c);
