@@ -44,7 +44,8 @@ public:
     void save_picture_copy();
 
     // ---- the drawing modes -----------------------------------------------------
-    // A mode's figure at one position, as the canvas draws it.
+    // A mode's figure at one position, as the canvas draws it. Its lines and dots
+    // are the pixels of the canvas's one-pixel pen: glyphora sets no DrawWidth.
     static constexpr int kMostLines = 10;
     struct figure {
         enum class shape : uint8_t { none, point, circle, arc, box, lines, dots, rings };
@@ -89,7 +90,8 @@ public:
     // The drawing step as the scan runs it.
     struct by_mode {
         Form1& w;
-        // What a position's figure reads beside its values, at the row's start.
+        // What a position's figure reads beside its values, at the row's start; rr
+        // runs on through the row's positions, swung as the step swings it.
         struct inputs {
             double mode = 0, rr = 0, fr = 0;
             rt::Picture::Raster raster;
