@@ -174,11 +174,16 @@ struct orbit_work {
         bool known;
         typename Figure::terms figure;
     };
-    // Enough rows that the pool has the next group ready as the GUI thread ends this one.
-    static constexpr int kRowsPerGroup = 32;
+    // Enough rows that the pool has the next group ready as the GUI thread ends this
+    // one; few enough that a group's terms (a figure's lines or walk at each position)
+    // stay a few megabytes.
+    static constexpr int kRowsPerGroup = 16;
     double position_ns(const Inputs&) const { return 250; }
 
     std::optional<Inputs> lay_out(const Inputs& row, rt::Positions<Terms>& positions) const {
+        // A group's slots made at once, not copied to fresh memory as they double.
+        if (positions.count() == 0 && row.s.sir >= 0)
+            positions.reserve(kRowsPerGroup * (static_cast<long>(row.s.sir) + 1));
         Inputs next = row;
         long n = 0;
         for (double c = 0; c <= row.s.sir; c = c + 1, ++n) {

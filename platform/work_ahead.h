@@ -131,6 +131,9 @@ public:
         if (n_ > static_cast<long>(at_.size())) at_.resize(static_cast<size_t>(n_));
     }
     long count() const { return n_; }
+    // Room for `n` positions in all, made at once: the slots are not moved and
+    // copied as the group grows to them.
+    void reserve(long n) { at_.reserve(static_cast<size_t>(std::max(n, 0L))); }
 
 private:
     std::vector<Terms>& at_;

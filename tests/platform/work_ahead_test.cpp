@@ -137,6 +137,17 @@ TEST(WorkAhead, RowsInGroupsAreTheInOrderPassAndAHandlerHasThemWorkedOutAgain) {
     }
 }
 
+TEST(WorkAhead, PositionsReservedTogetherStayWhereTheyWereMadeAsTheGroupGrows) {
+    std::vector<double> at;
+    Positions<double> positions(at);
+    positions.reserve(kRowWidth);
+    const double* first = &positions.add();
+    for (long x = 1; x < kRowWidth; ++x) positions.add() = static_cast<double>(x);
+    EXPECT_EQ(positions.count(), kRowWidth);
+    EXPECT_EQ(at.data(), first);
+    EXPECT_EQ(at[kRowWidth - 1], kRowWidth - 1);
+}
+
 TEST(WorkAhead, AStepThatFindsTheGeneratorElsewhereThanItsDrawsStops) {
     Threads t(8);
     Pass work;
