@@ -56,6 +56,33 @@ struct offsets {
     o.py = Real(at.j) + (o.c[0] + o.c[1] + o.c[2]) / 3;
     return o;
 }
+
+using line_run = Form1::figure::line_run;
+
+// The run of the line between the pixels, kept in 32 bits where it fits them.
+line_run packed(const rt::Picture::Raster& raster, int x1, int y1, int x2, int y2) {
+    const rt::Picture::LineRun r = raster.line_px(x1, y1, x2, y2);
+    auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    line_run p;
+    if (fits(r.at) && fits(r.major_step) && fits(r.minor_step) && fits(r.e) && fits(r.major) && fits(r.minor)) {
+        p.n = r.n;
+        p.run = {static_cast<int32_t>(r.at),        static_cast<int32_t>(r.major_step),
+                 static_cast<int32_t>(r.minor_step), static_cast<int32_t>(r.e),
+                 static_cast<int32_t>(r.major),      static_cast<int32_t>(r.minor)};
+    } else {
+        p.n = -1;
+        p.ends = {x1, y1, x2, y2};
+    }
+    return p;
+}
+
+rt::Picture::LineRun unpacked(const rt::Picture& canvas, const line_run& p) {
+    if (p.n < 0) return canvas.raster().line_px(p.ends.x1, p.ends.y1, p.ends.x2, p.ends.y2);
+    rt::Picture::LineRun r;
+    r.at = p.run.at, r.major_step = p.run.major_step, r.minor_step = p.run.minor_step;
+    r.e = p.run.e, r.major = p.run.major, r.minor = p.run.minor, r.n = p.n;
+    return r;
+}
 }  // namespace
 
 Form1::Form1() {
@@ -205,7 +232,8 @@ void Form1::figure_of(double mode, const orbit_pattern::orbit_state& at, double 
     auto line = [&](Real x1, Real y1, Real x2, Real y2) {
         f.what = shape::lines;
         if (!(x1.ok() && y1.ok() && x2.ok() && y2.ok())) return;
-        f.part.run[f.lines++] = raster.line(x1.v, y1.v, x2.v, y2.v);
+        f.part.run[f.lines++] = packed(raster, raster.map.px(x1.v), raster.map.py(y1.v), raster.map.px(x2.v),
+                                       raster.map.py(y2.v));
         f.last_x = x2.v;
         f.last_y = y2.v;
     };
@@ -331,8 +359,7 @@ uint64_t Form1::draws_of_mode(double mode) {
     // A walk leaves CurrentX/Y at the last point it drew at.
     auto walked_to = [&](int last) {
         if (last < 0) return;
-        canvas.current_x = f.part.walk.u[last];
-        canvas.current_y = f.part.walk.v[last];
+        walk_point(f.part.walk, f.x.v, f.y.v, last, canvas.current_x, canvas.current_y);
     };
     switch (f.what) {
         case shape::none: break;
@@ -350,7 +377,7 @@ uint64_t Form1::draws_of_mode(double mode) {
             if (f.lines == 0) break;
             if (rt::valid_colour(c)) {
                 const uint32_t argb = rt::to_argb(c);
-                for (int k = 0; k < f.lines; ++k) canvas.draw_run(f.part.run[k], argb, f.slopes);
+                for (int k = 0; k < f.lines; ++k) canvas.draw_run(unpacked(canvas, f.part.run[k]), argb, f.slopes);
             }
             canvas.current_x = f.last_x;
             canvas.current_y = f.last_y;

@@ -60,11 +60,25 @@ public:
         rt::Real radius;             // a circle's or an arc's, with its aspect and an arc's angles
         double aspect, start, end;
         double last_x, last_y;       // lines: the end of the last, where the drawing leaves CurrentX/Y
+        // A line's run on the canvas in 32 bits, or, for a run that does not fit
+        // them (n < 0), its ends in pixels as Raster::line maps them; either makes
+        // where it is drawn the run Raster::line makes.
+        struct line_run {
+            int32_t n;
+            union {
+                struct {
+                    int32_t at, major_step, minor_step, e, major, minor;
+                } run;
+                struct {
+                    int32_t x1, y1, x2, y2;
+                } ends;
+            };
+        };
         // A figure holds lines or a walk, each written only where it is the figure's.
         union part {
             part() {}
-            rt::Picture::LineRun run[kMostLines];  // the lines' pixels on the canvas
-            walk_points walk;                      // dots: a point at each; rings: a circle where black
+            line_run run[kMostLines];  // the lines' pixels on the canvas
+            walk_points walk;          // dots: a point at each; rings: a circle where black
         } part;
     };
     // The figure of mode `mode` at the position `at`, after rr swung there, taking

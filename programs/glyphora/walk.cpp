@@ -18,23 +18,28 @@ bool walk_steps(uint64_t from, rt::Real px, rt::Real py, int reach, const rt::Pi
     // reach, so the points stay finite once the start is.
     int draws[2 * kWalkSteps];
     rt::Random::below_draws(from, 2 * reach + 1, draws, 2 * kWalkSteps);
+    for (int k = 0; k < kWalkSteps; ++k) {
+        w.du[k] = static_cast<int8_t>(draws[2 * k] - reach);
+        w.dv[k] = static_cast<int8_t>(draws[2 * k + 1] - reach);
+    }
     const bool lanes = rt::lanes_at_least(rt::Lanes::avx512);
     if (lanes && walk_lanes::walk_in_lanes(draws, reach, px.v, py.v, map, w)) return true;
     double u = px.v, v = py.v;
-    for (int k = 0; k < kWalkSteps; ++k) {
-        u = u + (draws[2 * k] - reach);
-        v = v + (draws[2 * k + 1] - reach);
-        w.u[k] = u;
-        w.v[k] = v;
-    }
     if (lanes) {
-        walk_lanes::walk_pixels(w.u, map.left, map.sx, w.x);
-        walk_lanes::walk_pixels(w.v, map.top, map.sy, w.y);
+        double us[kWalkSteps], vs[kWalkSteps];
+        for (int k = 0; k < kWalkSteps; ++k) {
+            us[k] = u = u + (draws[2 * k] - reach);
+            vs[k] = v = v + (draws[2 * k + 1] - reach);
+        }
+        walk_lanes::walk_pixels(us, map.left, map.sx, w.x);
+        walk_lanes::walk_pixels(vs, map.top, map.sy, w.y);
         return true;
     }
     for (int k = 0; k < kWalkSteps; ++k) {
-        w.x[k] = walk_pixel(map.px(w.u[k]));
-        w.y[k] = walk_pixel(map.py(w.v[k]));
+        u = u + (draws[2 * k] - reach);
+        v = v + (draws[2 * k + 1] - reach);
+        w.x[k] = walk_pixel(map.px(u));
+        w.y[k] = walk_pixel(map.py(v));
     }
     return true;
 }

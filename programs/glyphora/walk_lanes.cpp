@@ -103,13 +103,9 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) bool walk_in_lanes(const in
         if (full) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(w.x + k), x);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(w.y + k), y);
-            _mm512_storeu_pd(w.u + k, u);
-            _mm512_storeu_pd(w.v + k, v);
         } else {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(w.x + k), x);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(w.y + k), y);
-            _mm512_mask_storeu_pd(w.u + k, 0x0f, u);
-            _mm512_mask_storeu_pd(w.v + k, 0x0f, v);
         }
     }
     return true;

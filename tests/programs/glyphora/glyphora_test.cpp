@@ -257,8 +257,10 @@ TEST(GlyphoraWalk, PointsAndPixelsAreThoseOfTheStepByStepWalk) {
                     for (int k = 0; k < kWalkSteps; ++k) {
                         u = u + (one.below(2 * reach + 1) - reach);
                         v = v + (one.below(2 * reach + 1) - reach);
-                        ASSERT_EQ(w.u[k], u) << k;
-                        ASSERT_EQ(w.v[k], v) << k;
+                        double wu = 0, wv = 0;
+                        glyphora::walk_point(w, u0, v0, k, wu, wv);
+                        ASSERT_EQ(wu, u) << k;
+                        ASSERT_EQ(wv, v) << k;
                         ASSERT_EQ(w.x[k], expected_pixel(map.px(u))) << u << " " << k;
                         ASSERT_EQ(w.y[k], expected_pixel(map.py(v))) << v << " " << k;
                     }
