@@ -174,10 +174,11 @@ struct orbit_work {
         bool known;
         typename Figure::terms figure;
     };
-    // Enough rows that the pool has the next group ready as the GUI thread ends this
-    // one; few enough that a group's terms (a figure's lines or walk at each position)
-    // stay a few megabytes.
-    static constexpr int kRowsPerGroup = 16;
+    // At each group the GUI thread waits for the pool's last chunks, and a worker the
+    // machine holds up holds it up: enough rows that such waits are few; few enough
+    // that a group's terms (a figure's lines or walk at each position) stay under ten
+    // megabytes.
+    static constexpr int kRowsPerGroup = 32;
     double position_ns(const Inputs&) const { return 250; }
 
     std::optional<Inputs> lay_out(const Inputs& row, rt::Positions<Terms>& positions) const {

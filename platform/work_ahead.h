@@ -171,7 +171,24 @@ public:
 
     // `work` lives as long as the executor; what it reads as it works positions out
     // changes only in handlers.
-    explicit WorkAhead(const Work& work) : work_(work) {}
+    explicit WorkAhead(const Work& work) : work_(work) {
+        std::vector<std::vector<Terms>>& spare = spare_slots();
+        for (Group& g : groups_) {
+            if (spare.empty()) break;
+            g.at.swap(spare.back());
+            spare.pop_back();
+        }
+    }
+    ~WorkAhead() {
+        try {
+            job_.finish();
+        } catch (...) {
+            // As the job's own: nowhere to report it once the executor goes.
+        }
+        std::vector<std::vector<Terms>>& spare = spare_slots();
+        for (Group& g : groups_)
+            if (g.at.capacity() > 0 && spare.size() < 2) spare.push_back(std::move(g.at));
+    }
     WorkAhead(const WorkAhead&) = delete;
     WorkAhead& operator=(const WorkAhead&) = delete;
 
@@ -263,6 +280,14 @@ private:
         Group* group;
         void operator()(long lo, long hi) const { self->work_out(*group, lo, hi); }
     };
+
+    // Slots an executor leaves to the next one of its Work (GUI thread only): a
+    // loop may make an executor a picture or a window, and memory fresh from the
+    // system costs a fault a page.
+    static std::vector<std::vector<Terms>>& spare_slots() {
+        static std::vector<std::vector<Terms>> spare;
+        return spare;
+    }
 
     static constexpr bool has_shared = requires { typename Work::Shared; };
     static bool same(const Inputs& a, const Inputs& b) { return same_inputs(a.fields(), b.fields()); }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -146,6 +147,50 @@ TEST(WorkAhead, PositionsReservedTogetherStayWhereTheyWereMadeAsTheGroupGrows) {
     EXPECT_EQ(positions.count(), kRowWidth);
     EXPECT_EQ(at.data(), first);
     EXPECT_EQ(at[kRowWidth - 1], kRowWidth - 1);
+}
+
+namespace {
+// Rows whose positions are all known ahead, four a group.
+struct Rows {
+    struct Inputs {
+        long row = 0;
+        auto fields() const { return std::tie(row); }
+    };
+    struct Terms {
+        long row;
+    };
+    static constexpr int kRowsPerGroup = 4;
+    double position_ns(const Inputs&) const { return 1000; }
+    std::optional<Inputs> lay_out(const Inputs& in, Positions<Terms>& positions) const {
+        for (long x = 0; x < kRowWidth; ++x) positions.add();
+        if (in.row + 1 >= 2 * kRowsPerGroup) return std::nullopt;
+        return Inputs{in.row + 1};
+    }
+    void work_out(const Inputs& in, long lo, long hi, Terms* at) const {
+        for (long x = lo; x < hi; ++x) at[x].row = in.row;
+    }
+    static bool known(const Terms&) { return true; }
+};
+}  // namespace
+
+TEST(WorkAhead, AnExecutorTakesTheSlotsOfTheOneGoneBeforeIt) {
+    Threads t(8);
+    Rows work;
+    // Where each group's slots start, in a pass of two groups.
+    auto slots_of_a_pass = [&work] {
+        WorkAhead<Rows> ahead(work);
+        std::set<const Rows::Terms*> at;
+        for (long r = 0; r < 2 * Rows::kRowsPerGroup; ++r) {
+            const auto row = ahead.take({r});
+            EXPECT_EQ(row.terms(kRowWidth - 1)->row, r);
+            if (r % Rows::kRowsPerGroup == 0) at.insert(row.terms(0));
+        }
+        return at;
+    };
+    const std::set<const Rows::Terms*> first = slots_of_a_pass();
+    // Memory the system would hand out again, taken meanwhile.
+    std::vector<std::vector<Rows::Terms>> meanwhile(4, std::vector<Rows::Terms>(4 * kRowWidth));
+    EXPECT_EQ(slots_of_a_pass(), first);
 }
 
 TEST(WorkAhead, AStepThatFindsTheGeneratorElsewhereThanItsDrawsStops) {
