@@ -18,28 +18,29 @@ bool walk_steps(uint64_t from, rt::Real px, rt::Real py, int reach, const rt::Pi
     // reach, so the points stay finite once the start is.
     int draws[2 * kWalkSteps];
     rt::Random::below_draws(from, 2 * reach + 1, draws, 2 * kWalkSteps);
-    for (int k = 0; k < kWalkSteps; ++k) {
-        w.du[k] = static_cast<int8_t>(draws[2 * k] - reach);
-        w.dv[k] = static_cast<int8_t>(draws[2 * k + 1] - reach);
-    }
     const bool lanes = rt::lanes_at_least(rt::Lanes::avx512);
     if (lanes && walk_lanes::walk_in_lanes(draws, reach, px.v, py.v, map, w)) return true;
+    double us[kWalkSteps], vs[kWalkSteps];
     double u = px.v, v = py.v;
+    int su = 0, sv = 0;
+    bool exact = true;
+    for (int k = 0; k < kWalkSteps; ++k) {
+        const int du = draws[2 * k] - reach, dv = draws[2 * k + 1] - reach;
+        us[k] = u = u + du;
+        vs[k] = v = v + dv;
+        w.su[k] = static_cast<int8_t>(su += du);
+        w.sv[k] = static_cast<int8_t>(sv += dv);
+        exact = exact && u == px.v + su && v == py.v + sv;
+    }
+    w.sums_exact = exact;
     if (lanes) {
-        double us[kWalkSteps], vs[kWalkSteps];
-        for (int k = 0; k < kWalkSteps; ++k) {
-            us[k] = u = u + (draws[2 * k] - reach);
-            vs[k] = v = v + (draws[2 * k + 1] - reach);
-        }
         walk_lanes::walk_pixels(us, map.left, map.sx, w.x);
         walk_lanes::walk_pixels(vs, map.top, map.sy, w.y);
         return true;
     }
     for (int k = 0; k < kWalkSteps; ++k) {
-        u = u + (draws[2 * k] - reach);
-        v = v + (draws[2 * k + 1] - reach);
-        w.x[k] = walk_pixel(map.px(u));
-        w.y[k] = walk_pixel(map.py(v));
+        w.x[k] = walk_pixel(map.px(us[k]));
+        w.y[k] = walk_pixel(map.py(vs[k]));
     }
     return true;
 }

@@ -11,19 +11,26 @@ namespace glyphora {
 
 constexpr int kWalkSteps = 20;
 
-// A walk's steps and the pixels its points land on.
+// A walk's steps, as their running sums, and the pixels its points land on.
 struct walk_points {
-    int8_t du[kWalkSteps], dv[kWalkSteps];  // from -reach to reach
+    int8_t su[kWalkSteps], sv[kWalkSteps];  // the steps 0..k summed: at most kWalkSteps x reach
     int16_t x[kWalkSteps], y[kWalkSteps];   // -1: off the canvas (far smaller than 32768 pixels)
+    bool sums_exact;                        // every point is the start plus its running sum
 };
 
-// The point after the steps 0 to k of the walk from (u0, v0): the steps added
-// one after another, as the walk adds them, so exactly the point it landed on.
+// The point after the steps 0 to k of the walk from (u0, v0), exactly the point
+// the walk landed on, which adds the steps one after another: the start plus the
+// running sum where that sum rounds nowhere, the steps added again otherwise.
 inline void walk_point(const walk_points& w, double u0, double v0, int k, double& u, double& v) {
-    u = u0, v = v0;
-    for (int s = 0; s <= k; ++s) {
-        u = u + w.du[s];
-        v = v + w.dv[s];
+    if (w.sums_exact) {
+        u = u0 + w.su[k];
+        v = v0 + w.sv[k];
+        return;
+    }
+    u = u0 + w.su[0], v = v0 + w.sv[0];
+    for (int s = 1; s <= k; ++s) {
+        u = u + (w.su[s] - w.su[s - 1]);
+        v = v + (w.sv[s] - w.sv[s - 1]);
     }
 }
 

@@ -99,15 +99,22 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) bool walk_in_lanes(const in
         if ((_mm512_cmp_pd_mask(_mm512_abs_pd(u), u_bound, _CMP_LT_OQ) &
              _mm512_cmp_pd_mask(_mm512_abs_pd(v), v_bound, _CMP_LT_OQ)) != 0xff)
             return false;
+        const __m128i running = _mm512_cvtepi32_epi8(sums);  // u's eight, then v's
         const __m128i x = pixels_of(u, left, sx), y = pixels_of(v, top, sy);
         if (full) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(w.su + k), running);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(w.sv + k), _mm_unpackhi_epi64(running, running));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(w.x + k), x);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(w.y + k), y);
         } else {
+            const int su = _mm_cvtsi128_si32(running), sv = _mm_extract_epi32(running, 2);
+            std::memcpy(w.su + k, &su, 4);
+            std::memcpy(w.sv + k, &sv, 4);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(w.x + k), x);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(w.y + k), y);
         }
     }
+    w.sums_exact = true;
     return true;
 }
 #pragma GCC diagnostic pop
