@@ -25,15 +25,14 @@ double rnd() { return rt::rnd(); }
 rt::Random& generator = rt::rng();
 
 // Sine and cosine of a checked value; sincos gives exactly sin and cos with this libm.
-[[gnu::always_inline]] inline void sin_cos(Real a, Real& sn, Real& cs) {
-    if (a.failed()) {
-        sn = cs = Real::fail();
-        return;
-    }
+struct sine_cosine {
+    Real sn, cs;
+};
+[[gnu::always_inline]] inline sine_cosine sin_cos(Real a) {
+    if (a.failed()) return {Real::fail(), Real::fail()};
     double sv = 0, cv = 0;
     sincos(a.v, &sv, &cv);
-    sn = rt::checked(sv);
-    cs = rt::checked(cv);
+    return {rt::checked(sv), rt::checked(cv)};
 }
 
 // The figure's offsets of the drawing step: the sines and cosines of the
@@ -42,19 +41,21 @@ struct offsets {
     Real sn[3], cs[3], s[3], c[3], px, py;
 };
 
-// Inlined: where a figure takes them, the offsets stay in registers.
+// Inlined: where a figure takes them, the offsets stay in registers. Made from
+// their values rather than filled in, so no zeros are stored first at every
+// position.
 [[gnu::always_inline]] inline offsets offsets_of(const orbit_pattern::orbit_state& at) {
-    offsets o;
     // The three quotients before the calls, so that their divisions overlap.
     const Real a[3] = {Real(at.ret) / 50, Real(at.grt) / 50, Real(at.blt) / 50};
-    for (int k = 0; k < 3; ++k) sin_cos(a[k], o.sn[k], o.cs[k]);
-    for (int k = 0; k < 3; ++k) {
-        o.s[k] = 150 * o.sn[k];
-        o.c[k] = 150 * o.cs[k];
-    }
-    o.px = Real(at.i) + (o.s[0] + o.s[1] + o.s[2]) / 3;
-    o.py = Real(at.j) + (o.c[0] + o.c[1] + o.c[2]) / 3;
-    return o;
+    const sine_cosine t[3] = {sin_cos(a[0]), sin_cos(a[1]), sin_cos(a[2])};
+    const Real s[3] = {150 * t[0].sn, 150 * t[1].sn, 150 * t[2].sn};
+    const Real c[3] = {150 * t[0].cs, 150 * t[1].cs, 150 * t[2].cs};
+    return {{t[0].sn, t[1].sn, t[2].sn},
+            {t[0].cs, t[1].cs, t[2].cs},
+            {s[0], s[1], s[2]},
+            {c[0], c[1], c[2]},
+            Real(at.i) + (s[0] + s[1] + s[2]) / 3,
+            Real(at.j) + (c[0] + c[1] + c[2]) / 3};
 }
 
 using line_run = Form1::figure::line_run;
@@ -257,10 +258,9 @@ void Form1::figure_of(double mode, const orbit_pattern::orbit_state& at, double 
         case 2: circle(offsets_of(at), 1, 1); break;
         case 3: {
             const offsets o = offsets_of(at);
-            Real sin_grt, cos_grt;
-            sin_cos(Real(at.grt) / at.fi1, sin_grt, cos_grt);
-            const Real e1 = rt::sn(Real(at.blt) / at.fi1) * o.s[0] / 2, e2 = sin_grt * o.s[1] / 2;
-            const Real e3 = cos_grt * o.c[0] / 2, e4 = rt::cs(Real(at.ret) / at.fi1) * o.c[1] / 2;
+            const sine_cosine grt = sin_cos(Real(at.grt) / at.fi1);
+            const Real e1 = rt::sn(Real(at.blt) / at.fi1) * o.s[0] / 2, e2 = grt.sn * o.s[1] / 2;
+            const Real e3 = grt.cs * o.c[0] / 2, e4 = rt::cs(Real(at.ret) / at.fi1) * o.c[1] / 2;
             line(Real(i) + e1, Real(j) + e3, Real(i) - e2, Real(j) - e4);
             break;
         }

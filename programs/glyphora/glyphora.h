@@ -62,9 +62,9 @@ public:
         double last_x, last_y;       // lines: the end of the last, where the drawing leaves CurrentX/Y
         // A line's run on the canvas in 32 bits, or, for a run that does not fit
         // them (n < 0), its ends in pixels as Raster::line maps them; either makes
-        // where it is drawn the run Raster::line makes.
+        // where it is drawn the run Raster::line makes. n last: the drawing step
+        // reads the run's first four fields at once, as they were written.
         struct line_run {
-            int32_t n;
             union {
                 struct {
                     int32_t at, major_step, minor_step, e, major, minor;
@@ -73,6 +73,7 @@ public:
                     int32_t x1, y1, x2, y2;
                 } ends;
             };
+            int32_t n;
         };
         // A figure holds lines or a walk, each written only where it is the figure's.
         union part {
