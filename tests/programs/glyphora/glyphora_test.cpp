@@ -236,6 +236,7 @@ TEST(GlyphoraWalk, PointsAndPixelsAreThoseOfTheStepByStepWalk) {
     seeds.randomize(99);
     auto expected_pixel = [](int p) { return p >= 0 && p <= INT16_MAX ? p : -1; };
     test_support::for_each_lane_width([&] {
+        int resummed = 0;  // walks whose points are not the start plus a running sum
         for (const rt::Picture::PixelMap& map : maps)
             for (const int reach : {2, 4})
                 for (int n = 0; n < 400; ++n) {
@@ -251,6 +252,7 @@ TEST(GlyphoraWalk, PointsAndPixelsAreThoseOfTheStepByStepWalk) {
                     const double v0 = n < 14 ? starts[13 - n] : n % 3 ? -near_two : (seeds.rnd() - 0.2) * 700;
                     glyphora::walk_points w;
                     ASSERT_TRUE(glyphora::walk_steps(from, rt::Real(u0), rt::Real(v0), reach, map, w));
+                    resummed += !w.sums_exact;
                     rt::Random one;
                     one.set_state(from);
                     double u = u0, v = v0;
@@ -265,6 +267,7 @@ TEST(GlyphoraWalk, PointsAndPixelsAreThoseOfTheStepByStepWalk) {
                         ASSERT_EQ(w.y[k], expected_pixel(map.py(v))) << v << " " << k;
                     }
                 }
+        EXPECT_GT(resummed, 0);
         glyphora::walk_points failed;
         EXPECT_FALSE(glyphora::walk_steps(1, rt::Real::fail(), rt::Real(5), 4, maps[0], failed));
     });
