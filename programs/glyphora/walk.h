@@ -13,7 +13,7 @@ constexpr int kWalkSteps = 20;
 
 // A walk's steps, as their running sums, and the pixels its points land on.
 struct walk_points {
-    int8_t su[kWalkSteps], sv[kWalkSteps];  // the steps 0..k summed: at most kWalkSteps x reach
+    int8_t su[kWalkSteps], sv[kWalkSteps];  // the steps 0..k summed: 8 bits hold kWalkSteps x a reach up to 6
     int16_t x[kWalkSteps], y[kWalkSteps];   // -1: off the canvas (far smaller than 32768 pixels)
     bool sums_exact;                        // every point is the start plus its running sum
 };
