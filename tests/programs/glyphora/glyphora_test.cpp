@@ -2,8 +2,10 @@
 
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -219,6 +221,28 @@ TEST_F(Glyphora, WalksDrawCirclesOnlyWhereTheCanvasIsBlack) {
         w->plot_pixel_by_mode();
         EXPECT_EQ(orbit_test::count_colour(w->canvas, kGrey), 0) << mode;
     }
+}
+
+// A line whose run counts past 32 bits is drawn as the canvas draws it: mode
+// 12's line from the position to P, with P 150 units off at an angle of one
+// radian and the canvas stretched along x, so that both ends lie past a billion
+// pixels, one each side, and the line crosses the canvas.
+TEST_F(Glyphora, ALineTooLongForThirtyTwoBitsIsTheCanvasLine) {
+    auto w = single_position(12);
+    for (auto& entry : w->orbit_palette) entry[1] = entry[2] = 25, entry[3] = 50;  // ret = grt = blt = 50
+    const double px = 300 + 150 * std::sin(1.0), py = 400 + 150 * std::cos(1.0);
+    auto scaled = [&](rt::Picture& p) { p.set_scale((300 + px) / 2 - 350e-8, 0, 700e-8, 525); };
+    scaled(w->canvas);
+    w->plot_pixel_by_mode();
+    rt::Picture twin(700, 525, false);
+    twin.set_back_color(kBlack);
+    scaled(twin);
+    const rt::Picture::LineRun run = twin.raster().line(300, 400, px, py);
+    ASSERT_GT(std::max({std::llabs(run.e), std::llabs(run.major), std::llabs(run.minor)}), INT32_MAX);
+    const long grey = rt::rgb(50, 50, 50);
+    twin.line(300, 400, px, py, grey);
+    EXPECT_GT(orbit_test::count_colour(twin, grey), 0);
+    EXPECT_EQ(frame_test::picture_hash(w->canvas), frame_test::picture_hash(twin));
 }
 
 // A walk worked out at once, in lanes or not, takes the generator's draws one
