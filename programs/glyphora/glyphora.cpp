@@ -63,9 +63,11 @@ using line_run = Form1::figure::line_run;
 // The run of the line between the pixels, kept in 32 bits where it fits them.
 line_run packed(const rt::Picture::Raster& raster, int x1, int y1, int x2, int y2) {
     const rt::Picture::LineRun r = raster.line_px(x1, y1, x2, y2);
-    auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    // v fits where v + 2^31 is below 2^32, so all six do where the or of theirs is.
+    auto lifted = [](long long v) { return static_cast<uint64_t>(v) + (uint64_t{1} << 31); };
     line_run p;
-    if (fits(r.at) && fits(r.major_step) && fits(r.minor_step) && fits(r.e) && fits(r.major) && fits(r.minor)) {
+    if (((lifted(r.at) | lifted(r.major_step) | lifted(r.minor_step) | lifted(r.e) | lifted(r.major) |
+          lifted(r.minor)) >> 32) == 0) {
         p.n = r.n;
         p.run = {static_cast<int32_t>(r.at),        static_cast<int32_t>(r.major_step),
                  static_cast<int32_t>(r.minor_step), static_cast<int32_t>(r.e),
