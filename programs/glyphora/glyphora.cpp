@@ -197,10 +197,11 @@ void Form1::figure_of(double mode, const orbit_pattern::orbit_state& at, double 
     f.what = shape::none;
     f.fills = fill::keep;
     f.slopes = rt::Picture::Slopes::Alike;
-    f.draws = 0;
     f.lines = 0;
-    // The generator's draws one after another from `draws`.
-    auto rnd = [&] { return static_cast<double>(rt::Random::rnd_after(draws, ++f.draws)); };
+    // The generator's draws one after another from `draws`, counted here and
+    // kept in the figure once it is made.
+    int taken = 0;
+    auto rnd = [&] { return static_cast<double>(rt::Random::rnd_after(draws, ++taken)); };
     const double i = at.i, j = at.j;
 
     // The figures centred on P; mode 1 alone reads none of the offsets.
@@ -228,8 +229,8 @@ void Form1::figure_of(double mode, const orbit_pattern::orbit_state& at, double 
     // Twenty steps from P, each from -reach to reach, u's draw then v's.
     auto walk = [&](const offsets& o, shape what, int reach) {
         at_p(what, o);
-        walk_steps(rt::Random::state_after(draws, f.draws), f.x, f.y, reach, raster.map, f.part.walk);
-        f.draws += 2 * kWalkSteps;
+        walk_steps(rt::Random::state_after(draws, taken), f.x, f.y, reach, raster.map, f.part.walk);
+        taken += 2 * kWalkSteps;
     };
     // A line with an end that failed is not drawn.
     auto line = [&](Real x1, Real y1, Real x2, Real y2) {
@@ -337,6 +338,7 @@ void Form1::figure_of(double mode, const orbit_pattern::orbit_state& at, double 
         }
         default: break;
     }
+    f.draws = static_cast<uint8_t>(taken);
 }
 
 uint64_t Form1::draws_of_mode(double mode) {
