@@ -1,6 +1,5 @@
 // The pool that computes ahead. No Qt here: this test also runs under ThreadSanitizer.
 #include "platform/parallel.h"
-#include "platform/rows_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 #include <stdexcept>
@@ -277,87 +275,6 @@ TEST(AheadJob, WhileOneIsOutAParallelForRunsOnTheCallerAndAnExceptionWaitsForFin
     std::vector<long> again(3000, 0);
     parallel_for_each(0, 3000, 10, [&](long i) { again[i] = i + 1; });
     for (long i = 0; i < 3000; ++i) ASSERT_EQ(again[i], i + 1);
-}
-
-namespace {
-
-// A pass of rows whose steps read the row's inputs: a running phase, and a step and a
-// scale that a handler may change at the yield before a row.
-struct PassKey {
-    long row = 0;
-    double phase = 0, step = 0, scale = 0;
-    bool operator==(const PassKey&) const = default;
-};
-constexpr long kPassRows = 40, kRowWidth = 300;
-std::atomic<int> pass_layouts{0};
-
-double pass_value(const PassKey& k, long x, double phase) {
-    return k.scale * maths(k.row * kRowWidth + x) + std::sin(phase);
-}
-
-struct PassGroup {
-    std::vector<PassKey> keys;
-    std::vector<double> phase, value;
-    void lay_out(const PassKey& first, int most) {
-        ++pass_layouts;
-        keys.clear();
-        phase.clear();
-        PassKey k = first;
-        for (int r = 0; r < most && k.row < kPassRows; ++r, ++k.row) {
-            keys.push_back(k);
-            for (long x = 0; x < kRowWidth; ++x) phase.push_back(k.phase += k.step);
-        }
-        value.resize(phase.size());
-    }
-    long rows() const { return static_cast<long>(keys.size()); }
-    const PassKey& key(long row) const { return keys[row]; }
-    long steps() const { return static_cast<long>(phase.size()); }
-    void compute(long lo, long hi) {
-        for (long i = lo; i < hi; ++i) value[i] = pass_value(keys[i / kRowWidth], i % kRowWidth, phase[i]);
-    }
-    std::optional<PassKey> after() const {
-        PassKey k = keys.back();
-        k.phase = phase.back();
-        if (++k.row >= kPassRows) return std::nullopt;
-        return k;
-    }
-};
-
-// The handler at the yield before a row: changes the step or the scale at two rows.
-void handler(long row, double& step, double& scale) {
-    if (row == 7) step = 0.003;
-    if (row == 23) scale = -2.5;
-}
-
-}  // namespace
-
-TEST(RowsAhead, RowsInGroupsGiveTheSequentialValuesAndAHandlersChangeIsComputedAgain) {
-    for (bool handlers : {false, true}) {
-        std::vector<double> sequential;
-        double phase = 0.25, step = 0.001, scale = 1;
-        for (long r = 0; r < kPassRows; ++r) {
-            if (handlers) handler(r, step, scale);
-            for (long x = 0; x < kRowWidth; ++x) sequential.push_back(pass_value({r, 0, step, scale}, x, phase += step));
-        }
-        for (int threads : {1, 2, 8}) {
-            Threads t(threads);
-            pass_layouts = 0;
-            std::vector<double> ahead;
-            RowsAhead<PassKey, PassGroup> rows(16, 300);
-            phase = 0.25, step = 0.001, scale = 1;
-            for (long r = 0; r < kPassRows; ++r) {
-                if (handlers) handler(r, step, scale);
-                const auto [g, row] = rows.take({r, phase, step, scale});
-                for (long x = 0; x < kRowWidth; ++x) ahead.push_back(g.value[row * kRowWidth + x]);
-                phase = g.phase[row * kRowWidth + kRowWidth - 1];
-            }
-            ASSERT_EQ(ahead.size(), sequential.size());
-            EXPECT_EQ(std::memcmp(ahead.data(), sequential.data(), ahead.size() * sizeof(double)), 0)
-                << threads << " threads, handlers " << handlers;
-            // Undisturbed: rows 0, 16 and 32 on; with the changes: rows 0, 16, 7, 23, 23 again and 39 on.
-            EXPECT_EQ(pass_layouts, handlers ? 6 : 3) << threads << " threads";
-        }
-    }
 }
 
 TEST(Parallel, SizeFromTheEnvironmentOrTheHardware) {
