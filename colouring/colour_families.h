@@ -37,17 +37,18 @@ class Picture;
 
 namespace colouring {
 
-// The colour numbers one pixel's colouring painted, noted to be painted later.
-struct noted_colours {
-    int count = 0;
-    int32_t colour[2];
+// The colour a pixel's colouring painted, noted to be painted later. Every paint of
+// a pixel lands on its one point, so the last is what shows.
+struct noted_colour {
+    bool painted = false;
+    int32_t colour = 0;
 };
 
 // Plots into a picture at (i + zamikx, j + zamiky) in the picture's own scale; or,
-// with `noted` set, notes the colour numbers there instead of plotting them.
+// with `noted` set, notes the colour number there instead of plotting it.
 struct canvas_sink {
     rt::Picture* canvas;
-    noted_colours* noted = nullptr;
+    noted_colour* noted = nullptr;
     void colour(const colouring_state& s, int32_t c);
     void channels(const colouring_state& s, rt::Real red, rt::Real green, rt::Real blue) {
         const long c = rt::rgb_colour(red.v, green.v, blue.v);
@@ -669,15 +670,15 @@ struct no_paint {
 
 // barvanivo2 painting nothing and drawing nothing (family 5, which draws, is left
 // out): safe on another thread with a state of its own.
-inline void barvanivo2_ahead(colouring_state& s) {
+inline void barvanivo2_unpainted(colouring_state& s) {
     if (s.barve != 5) barvanivo2(s, no_paint{});
 }
 
 // Whether barvanivo2 runs without drawing in the picture s holds.
 inline bool barvanivo2_draws_none(const colouring_state& s) { return s.barve != 5; }
-// barvanivo2 noting the colours it would paint on a canvas: safe on another thread
+// barvanivo2 noting the colour it would paint on a canvas: safe on another thread
 // with a state of its own, where barvanivo2_draws_none.
-void barvanivo2_noted(colouring_state& s, noted_colours& noted);
+void barvanivo2_noted(colouring_state& s, noted_colour& noted);
 
 // The field-pattern programs' form: plot into the canvas.
 void barvanivo2(colouring_state& s, rt::Picture& canvas);

@@ -26,6 +26,9 @@ inline constexpr int field_variants = 15;   // v2 = 1 .. 15
 // before v2 picks the variant).
 void barvanivo1(colouring_state& s);
 
+// Whether the formulas of family v1 read the level `ba` that the call before left.
+constexpr bool reads_level(int v1) { return v1 >= 14 && v1 <= field_families; }
+
 // The value of field formula (v1, v2) at the state as it stands (`izraz` and `ba`
 // as they are on entry), without the head of families 11/12 and without storing it.
 // A failed evaluation, or a selector out of range, gives the failure marker.

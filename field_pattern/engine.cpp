@@ -1,14 +1,13 @@
 #include "field_pattern/engine.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <immintrin.h>
 #include <iterator>
-#include <stdexcept>
 
+#include "colouring/field_formulas.h"
 #include "field_pattern/presets.h"
+#include "field_pattern/scan_orders.h"
 #include "platform/clipboard.h"
 #include "platform/vector_state.h"
 
@@ -29,197 +28,250 @@ int variant_count(int family) {
         default: return 0;
     }
 }
-// The field formula of pair p at the geometry in s, for slot k of a; left unknown
-// where it reads what the previous pixel left: the level (families 14 to 16), or
-// izraz when the head of family 11 or 12 fails.
-void formula_ahead(colouring::colouring_state& s, const formula_pair& p, rt::Real (&head)[2],
-                   rt::Real (&value)[2], bool (&known)[2], int k) {
-    known[k] = false;
-    if (p.family < 1 || p.family > 13) return;
-    if (p.family == 11 || p.family == 12) {
-        head[k] = colouring::izraz_head(s, p.family);
-        if (head[k].failed()) return;
-        s.izraz = head[k].v;
-    }
-    value[k] = colouring::field_formula(s, p.family, p.variant);
-    known[k] = true;
+
+// The pixel's model coordinates and geometry (x to ob67) of g into s.
+void put_geometry(colouring::pixel_state& s, const colouring::pixel_state& g) {
+    using colouring::pixel_state;
+    std::memcpy(&s.x, &g.x, offsetof(pixel_state, v1) - offsetof(pixel_state, x));
 }
 }  // namespace
 
 void colour_by_barvanivo2(engine_options& options, rt::Picture& canvas) {
     options.colour_draws = colouring::barvanivo2_draws;
-    options.colour_ahead = colouring::barvanivo2_ahead;
+    options.colour_unpainted = colouring::barvanivo2_unpainted;
     options.noted.runs = colouring::barvanivo2_draws_none;
     options.noted.colour = colouring::barvanivo2_noted;
-    options.noted.paint = [&canvas](const colouring::colouring_state& s, int32_t c) {
-        colouring::canvas_sink{&canvas}.colour(s, c);
-    };
+    options.noted.canvas = &canvas;
 }
 
-void field_engine::compute_ahead(ahead_pixel* out, long lo, long hi, formula_pair first, bool draws_known,
-                                 bool note) const {
-    // The formulas read the pixel's geometry and izraz and nothing else of the state.
-    static thread_local colouring::colouring_state scratch;
-    // The guesses of the task: what the previous pixel of the task left.
-    static thread_local colouring::colouring_state guess;
-    if (options.colour_ahead) guess = picture_start_;
-    if (note) colouring::set_carried(guess, carried_before_);
-    auto compute = [&](ahead_pixel& a, long run) {
-        a.geo.v1 = a.v1;
-        a.geo.v2 = a.v2;
-        a.known[0] = a.known[1] = false;
-        a.calls_made = 0;
-        a.guess_run = -1;
-        a.in_order = !(model_xy(a.geo) && centre_geometry(a.geo));
-        if (a.in_order) {
-            if (note) run_ahead(a, guess, draws_known, run);
-            return;
-        }
-        static_cast<colouring::pixel_state&>(scratch) = a.geo;
-        formula_ahead(scratch, first, a.head, a.value, a.known, 0);
-        if (pair_mode != 1) formula_ahead(scratch, second_pair, a.head, a.value, a.known, 1);
-        if (options.colour_ahead) run_ahead(a, guess, draws_known, run);
-    };
-    if (note) {
-        // The guesses start a little before the task's first pixel, from the pixels
-        // queued there (their slots are other tasks'): most runs then begin caught up.
-        static thread_local ahead_pixel before;
-        for (long k = std::max(0L, lo - kWarmUp); k < lo; ++k) {
-            before.geo.i = out[k].geo.i;
-            before.geo.j = out[k].geo.j;
-            before.v1 = out[k].v1;
-            before.v2 = out[k].v2;
-            before.rng = out[k].rng;
-            compute(before, lo);
-        }
+// ---- the pixel ----------------------------------------------------------------
+
+Real field_engine::model_x(double column) const { return Real(column) / (Real(sir) / osx) - Real(osx) / 2; }
+Real field_engine::model_y(double row) const { return Real(osy) / 2 - Real(row) / (Real(vis) / osy); }
+
+bool field_engine::centre_geometry(colouring::pixel_state& p) const {
+    const double offset = options.coordinate_offset;
+    bool ok = (lanes_form_ && lanes_form_(&centres[3], p.x, p.y, offset, p)) ||
+              centre_statements(&centres[3], p.x, p.y, offset, p);
+    // In registers, each step a select rather than a branch on which centre is nearest.
+    const double* const r = &p.r3;
+    double rmin = r[0], rmax = r[0];
+    for (int k = 1; k < 6; ++k) {
+        rmin = r[k] < rmin ? r[k] : rmin;
+        rmax = r[k] > rmax ? r[k] : rmax;
     }
-    for (long k = lo; k < hi; ++k) compute(out[k], note ? lo : -1);
-    if (!note) return;
-    long end = hi;
-    for (long k = hi; k-- > lo;) {
-        if (out[k].guess_run < 0) end = k;
-        else out[k].guess_end = end;
-    }
+    p.rmin = rmin;
+    p.rmax = rmax;
+    ok &= rt::set(p.ob67, Real(p.r6) + p.r7 + d67);
+    return ok;
 }
 
-void field_engine::chain(ahead_pixel* batch, size_t n) {
-    // Where a pixel starts from the very fields its guess started from, its level and
-    // colouring do what the guess's did: its colours are noted already, and it leaves
-    // what the next pixel's guess of the same run started from, and so on to the
-    // run's last pixel. Their state is put on chained_ only where a pixel is worked
-    // out in order again.
-    const colouring::carried_fields* carried = nullptr;  // chained_'s carried fields, where set
-    const ahead_pixel* last = nullptr;                   // the pixel whose geometry chained_ holds
-    int last_pair = 0;
-    auto pair_of = [this](const ahead_pixel& a) {
-        if (pair_mode == 1) return 0;
-        rt::Random g;
-        g.set_state(a.rng);
-        return draw(g, 2, 1) == 1 ? 0 : 1;
-    };
-    auto settle = [&] {
-        if (!carried) return;
-        colouring::set_carried(chained_, *carried);
-        static_cast<colouring::pixel_state&>(chained_) = last->geo;
-        if (pair_mode != 1) {
-            const formula_pair& p = last_pair == 0 ? saved_pair : second_pair;
-            chained_.v2 = p.variant;
-            chained_.v1 = p.family;
-        }
-        carried = nullptr;
-    };
-    for (size_t k = 0; k < n; ++k) {
-        ahead_pixel& a = batch[k];
-        const int pair = pair_of(a);
-        if (a.guess_run >= 0 && !a.in_order && static_cast<size_t>(a.guess_end) > k + 1 &&
-            colouring::same_carried(chained_, a.guess_in)) {
-            // On to the run's last pixel, which leaves what no guess started from.
-            const size_t end = static_cast<size_t>(a.guess_end);
-            carried = &batch[end - 1].guess_in;
-            last = &batch[end - 2];
-            last_pair = pair_of(*last);
-            k = end - 2;
-            continue;
-        }
-        settle();
-        for (int32_t c = 0; c < a.calls_made; ++c) rt::memo::take_call(a.calls[c]);
-        auto colour = [&](colouring::colouring_state& s) { options.noted.colour(s, a.painted); };
-        step(chained_, a, pair, colour);
-    }
-    settle();
-}
+[[gnu::always_inline]] inline int field_engine::pair_drawn(rt::Random& g) const { return pair_mode != 1 && draw(g, 2, 1) != 1 ? 1 : 0; }
 
-void field_engine::run_ahead(ahead_pixel& a, colouring::colouring_state& guess, bool draws_known, long run) const {
-    // The pair the pixel will draw, where its draw is known; else a guess.
-    int k = 0;
-    if (pair_mode != 1 && draws_known) {
-        rt::Random g;
-        g.set_state(a.rng);
-        k = draw(g, 2, 1) == 1 ? 0 : 1;
-    }
-    rt::memo::call_record record{a.calls, static_cast<int>(std::size(a.calls))};
-    rt::memo::record_calls(&record);
-    if (run >= 0) {
-        // The pixel as the chain works it out, from what the guesses left.
-        a.guess_in = colouring::carried(guess);
-        try {
-            auto note = [&](colouring::colouring_state& s) { options.noted.colour(s, a.painted); };
-            step(guess, a, k, note);
-            // The geometry it kept, for the chain to take where it goes on; the
-            // pixel's place and pair stay as queued (other tasks read them).
-            if (a.in_order) {
-                const colouring::pixel_state& g = guess;
-                std::memcpy(&a.geo.x, &g.x, offsetof(colouring::pixel_state, v1) - offsetof(colouring::pixel_state, x));
-            }
-            a.guess_run = run;
-        } catch (const std::logic_error&) {
-            // More paints than there is room to note, on a guess: the chain works it out.
-        }
+[[gnu::always_inline]] inline void field_engine::visit(colouring::colouring_state& s, rt::Random& g,
+                                                      const pixel_terms* t, colour_ref colour) const {
+    if (t && t->geometry_known) {
+        put_geometry(s, t->geo);
     } else {
-        static_cast<colouring::pixel_state&>(guess) = a.geo;
-        if (pair_mode != 1) {
-            const formula_pair& p = k == 0 ? saved_pair : second_pair;
-            guess.v1 = p.family;
-            guess.v2 = p.variant;
-        }
-        if (a.known[k]) {
-            if (guess.v1 == 11 || guess.v1 == 12) guess.izraz = a.head[k].v;
-            rt::set(guess.ba, a.value[k]);
-        } else {
-            colouring::barvanivo1(guess);
-        }
-        options.colour_ahead(guess);
+        model_xy(s);
+        centre_geometry(s);
+    }
+    const int pair = pair_drawn(g);
+    if (pair_mode != 1) {
+        const formula_pair& p = pair == 0 ? saved_pair : second_pair;
+        s.v2 = p.variant;
+        s.v1 = p.family;
+    }
+    if (t && t->level[pair].known) {
+        // barvanivo1's statements, with the values they store worked out ahead.
+        if (s.v1 == 11 || s.v1 == 12) s.izraz = t->level[pair].head.v;
+        rt::set(s.ba, t->level[pair].level);
+    } else {
+        colouring::barvanivo1(s);
+    }
+    colour(s);
+}
+
+// The level by pair p at the geometry in `scratch`, where it follows from the geometry
+// alone: not where the formula reads the level the pixel before left, nor where the
+// head of family 11 or 12 fails (izraz keeps what the pixel before left).
+field_engine::level_terms field_engine::level_of(colouring::colouring_state& scratch, const formula_pair& p) const {
+    level_terms l;
+    if (p.family < 1 || p.family > colouring::field_families || colouring::reads_level(p.family)) return l;
+    if (p.family == 11 || p.family == 12) {
+        l.head = colouring::izraz_head(scratch, p.family);
+        if (l.head.failed()) return l;
+        scratch.izraz = l.head.v;
+    }
+    l.level = colouring::field_formula(scratch, p.family, p.variant);
+    l.known = true;
+    return l;
+}
+
+void field_engine::evaluate(colour_ref colour) { visit(*this, program_rng_, nullptr, colour); }
+
+// ---- the picture ---------------------------------------------------------------
+
+field_engine::field_engine() = default;
+
+[[gnu::always_inline]] inline void field_engine::hand_in() {
+    auto draws = [this] {
+        return static_cast<uint64_t>((pair_mode != 1 ? 1 : 0) + (options.colour_draws ? options.colour_draws(*this) : 0));
+    };
+    // The steps the queue makes meanwhile leave their pixels' i and j; the scan's
+    // counters go on from its own.
+    if (!queue_.ahead()) {
+        queue_.push({i, j, {}}, draws);
+        return;
+    }
+    const int32_t scan_i = i, scan_j = j;
+    queue_.push({i, j, {}}, draws);
+    i = scan_i;
+    j = scan_j;
+}
+
+// A picture runs from its set-up to its end without yielding (the window does not
+// respond until it is finished): no handler runs while its pixels are on the pool or
+// the worker, so nothing they read changes under them.
+void field_engine::draw_picture(colour_ref colour) {
+    if (!begin_picture()) return;
+    colour_ = colour;
+    chains_ = options.noted.runs && options.noted.colour && options.noted.canvas && options.noted.runs(*this);
+    first_pair_ = pair_mode == 1 ? formula_pair{v1, v2} : saved_pair;
+    const long area = static_cast<long>(std::max(0, sir)) * std::max(0, vis);
+    queue_.restart(chains_ ? std::clamp(area / 2, kLeastChainedBatch, kMostChainedBatch) : kBatch, chains_);
+    if (queue_.ahead()) {
+        picture_start_ = *this;
+        chained_ = *this;
+    }
+    run_scan(*this, [this] { hand_in(); }, [this] {
+        if (options.clear_clipboard_each_column) rt::clear_own_clipboard();
+    });
+    // The steps still due leave their pixels' i and j; the scan's counters are what
+    // the pixel-by-pixel scan leaves.
+    const int32_t scan_i = i, scan_j = j;
+    queue_.flush();
+    if (chains_ && queue_.ahead()) {
+        // The state the pixels left, as the pixel-by-pixel scan leaves it.
+        static_cast<colouring::pixel_state&>(*this) = chained_;
+        colouring::set_carried(*this, colouring::carried(chained_));
+    }
+    i = scan_i;
+    j = scan_j;
+    end_picture();
+}
+
+
+[[gnu::always_inline]] inline void field_engine::step(const queued_pixel& q, const pixel_terms* t) {
+    rt::memo::count_position();
+    if (queue_.ahead()) {
+        i = q.i;
+        j = q.j;
+    }
+    if (t && chains_) {
+        // Worked out on the worker: its pair's draw made there on a generator of the
+        // worker's own is made here too, where the pixel's draws are.
+        pair_drawn(program_rng_);
+        if (t->painted.painted) colouring::canvas_sink{options.noted.canvas}.colour(*this, t->painted.colour);
+        return;
+    }
+    if (t)
+        for (int32_t c = 0; c < t->calls_made; ++c) rt::memo::take_call(t->calls[c]);
+    visit(*this, program_rng_, t, colour_);
+}
+
+// ---- worked out ahead -----------------------------------------------------------
+
+void field_engine::terms_of(const queued_pixel& q, pixel_terms& t, colouring::colouring_state& scratch) const {
+    t.geo.i = q.i;
+    t.geo.j = q.j;
+    t.geometry_known = model_xy(t.geo) && centre_geometry(t.geo);
+    t.level[0] = t.level[1] = level_terms{};
+    t.calls_made = 0;
+    t.run_end = 0;
+    if (!t.geometry_known) return;
+    // The formulas read the pixel's geometry and izraz and nothing else of the state.
+    static_cast<colouring::pixel_state&>(scratch) = t.geo;
+    t.level[0] = level_of(scratch, first_pair_);
+    if (pair_mode != 1) t.level[1] = level_of(scratch, second_pair);
+}
+
+// The pixel on `on`, the state the pixels of the task before it left there: its
+// level and colouring as they would be if the carried fields were those, noting the
+// libm calls they make; chained, noting its colour too, and what it began with.
+void field_engine::guess(const queued_pixel& q, pixel_terms& t, colouring::colouring_state& on) const {
+    rt::Random g;
+    g.set_state(q.draws.from);
+    rt::memo::call_record record{t.calls, static_cast<int>(std::size(t.calls))};
+    rt::memo::record_calls(&record);
+    on.i = q.i;
+    on.j = q.j;
+    if (chains_) {
+        t.guess_in = colouring::carried(on);
+        auto note = [this, &t](colouring::colouring_state& s) { options.noted.colour(s, t.painted); };
+        visit(on, g, &t, colour_ref(note));
+        // The geometry it kept, for the chain where it takes the guesses over.
+        if (!t.geometry_known) put_geometry(t.geo, on);
+    } else {
+        auto unpainted = [this](colouring::colouring_state& s) { options.colour_unpainted(s); };
+        visit(on, g, &t, colour_ref(unpainted));
     }
     rt::memo::record_calls(nullptr);
-    a.calls_made = record.count;
+    t.calls_made = record.count;
 }
 
-namespace engine_detail {
-__attribute__((target("avx512f,avx512dq,avx512vl"))) bool centre_geometry_wide(const field_centre* c, double x,
-                                                                             double y, double offset,
-                                                                             colouring::pixel_state& p) {
-    const __m512d cx = _mm512_setr_pd(c[0].cx, c[1].cx, c[2].cx, c[3].cx, c[4].cx, c[5].cx, c[0].cx, c[0].cx);
-    const __m512d cy = _mm512_setr_pd(c[0].cy, c[1].cy, c[2].cy, c[3].cy, c[4].cy, c[5].cy, c[0].cy, c[0].cy);
-    const __m512d voff = _mm512_set1_pd(offset);
-    const __m512d dx = _mm512_add_pd(_mm512_abs_pd(_mm512_sub_pd(cx, _mm512_set1_pd(x))), voff);
-    const __m512d dy = _mm512_abs_pd(_mm512_sub_pd(cy, _mm512_set1_pd(y)));
-    const __m512d q = _mm512_div_pd(dy, dx);
-    const __m512d r = _mm512_add_pd(_mm512_sqrt_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy))), voff);
-    const __m512d fails = _mm512_add_pd(_mm512_sub_pd(r, r), _mm512_sub_pd(q, q));
-    constexpr __mmask8 six = 0x3f;
-    if ((_mm512_cmp_pd_mask(fails, _mm512_setzero_pd(), _CMP_EQ_OQ) & six) != six) return false;
-    _mm512_mask_storeu_pd(&p.dx3, six, dx);
-    _mm512_mask_storeu_pd(&p.dy3, six, dy);
-    _mm512_mask_storeu_pd(&p.r3, six, r);
-    alignas(64) double qs[8];
-    _mm512_store_pd(qs, q);
-    lanes_angles(qs, p);
-    return true;
+void field_engine::work_out(const queued_pixel* batch, long lo, long hi, pixel_terms* out) const {
+    static thread_local colouring::colouring_state scratch, guesses;
+    const bool guessing = chains_ || options.colour_unpainted;
+    if (guessing) {
+        guesses = picture_start_;
+        if (chains_) colouring::set_carried(guesses, chained_carried_);
+    }
+    if (chains_) {
+        // The guesses begin a little before the task's first pixel, from the pixels
+        // handed in there (their terms are other tasks'): most runs then begin caught up.
+        static thread_local pixel_terms before;
+        for (long k = std::max(0L, lo - kWarmUp); k < lo; ++k) {
+            terms_of(batch[k], before, scratch);
+            guess(batch[k], before, guesses);
+        }
+    }
+    for (long k = lo; k < hi; ++k) {
+        terms_of(batch[k], out[k], scratch);
+        if (guessing) guess(batch[k], out[k], guesses);
+        out[k].run_end = hi;
+    }
 }
-}  // namespace engine_detail
+
+void field_engine::chain(const queued_pixel* batch, pixel_terms* terms, long n) {
+    for (long k = 0; k < n; ++k) {
+        const pixel_terms& t = terms[k];
+        if (t.geometry_known && t.run_end > k + 1 && colouring::same_carried(chained_, t.guess_in)) {
+            // The pixel starts from the very fields its guess started from: it and the
+            // rest of the guesses' run do what the guesses did, and their colours are
+            // noted. The run's last pixel leaves what no guess started from: it is
+            // worked out here, from the fields and geometry the one before it left.
+            const long last = t.run_end - 1;
+            colouring::set_carried(chained_, terms[last].guess_in);
+            put_geometry(chained_, terms[last - 1].geo);
+            k = last - 1;
+            continue;
+        }
+        for (int32_t c = 0; c < t.calls_made; ++c) rt::memo::take_call(t.calls[c]);
+        rt::Random g;
+        g.set_state(batch[k].draws.from);
+        chained_.i = batch[k].i;
+        chained_.j = batch[k].j;
+        pixel_terms& out = terms[k];
+        auto note = [this, &out](colouring::colouring_state& s) { options.noted.colour(s, out.painted); };
+        visit(chained_, g, &t, colour_ref(note));
+    }
+}
+
+// ---- set-up and end ----------------------------------------------------------------
 
 bool field_engine::begin_picture() {
-    wide_lanes_ = rt::lanes_at_least(rt::Lanes::avx512);
+    lanes_form_ = centre_lanes(rt::lanes());
     if (options.test_click && click == 0) {
         end_steps();
         return false;
@@ -262,14 +314,8 @@ bool field_engine::begin_picture() {
     pair_mode = kriz != 0 ? kriz : draw(2, 1);
 
     osy = osx;
-    x_scale_ = Real(sir) / osx;
-    x_half_ = Real(osx) / 2;
-    y_scale_ = Real(vis) / osy;
-    y_half_ = Real(osy) / 2;
-    column_x_.resize(static_cast<size_t>(std::max(0, sir) + 1));
-    for (size_t c = 0; c < column_x_.size(); ++c) column_x_[c] = Real(static_cast<int32_t>(c)) / x_scale_ - x_half_;
-    row_y_.resize(static_cast<size_t>(std::max(0, vis) + 1));
-    for (size_t r = 0; r < row_y_.size(); ++r) row_y_[r] = y_half_ - Real(static_cast<int32_t>(r)) / y_scale_;
+    column_x_.make(sir, {static_cast<double>(sir), osx}, [this](double c) { return model_x(c); });
+    row_y_.make(vis, {static_cast<double>(vis), osy}, [this](double r) { return model_y(r); });
 
     saved_pair = {v1, v2};
     second_pair.family = draw(15, 1);
@@ -330,10 +376,9 @@ bool field_engine::begin_picture() {
     for (int k = 3; k <= 8; ++k) centres[k].px = draw(sir);
     for (int k = 3; k <= 8; ++k) centres[k].py = draw(vis);
     for (int k = 3; k <= 8; ++k) {
-        // The same expressions as for the pixels, so a pixel on a centre's column
-        // lies exactly on it.
-        rt::set(centres[k].cx, Real(centres[k].px) / x_scale_ - x_half_);
-        rt::set(centres[k].cy, y_half_ - Real(centres[k].py) / y_scale_);
+        // The expressions of the pixels, so a pixel on a centre's column lies exactly on it.
+        rt::set(centres[k].cx, model_x(centres[k].px));
+        rt::set(centres[k].cy, model_y(centres[k].py));
     }
     const Real ddx = Real(centres[6].cx) - centres[7].cx, ddy = Real(centres[6].cy) - centres[7].cy;
     rt::set(d67, rt::sqr(ddx * ddx + ddy * ddy));
@@ -348,12 +393,6 @@ void field_engine::end_picture() {
         v2 = saved_pair.variant;
     }
     if (options.end_resets) end_steps();
-}
-
-void field_engine::colour_draws_differ() {
-    // The scan has made its own draws from states that assumed other counts: the
-    // picture is no longer the sequential one, and nothing can put it right.
-    throw std::logic_error("field_engine: the colouring made other draws than colour_draws told");
 }
 
 void field_engine::end_steps() {

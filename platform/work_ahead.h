@@ -397,6 +397,10 @@ inline TakenDraws take_draws(uint64_t count) {
 //         // out before it. A LateWrite the steps hold is made before the queue, so that
 //         // it writes after the queue's last steps.
 //         static constexpr bool kAcrossYields = true;
+//         // Optional: GUI thread, as each batch goes to the pool, with no stage running:
+//         // what the batch's work_out may read of the chain's state, taken as it stands
+//         // (the chain goes on with the batch before it meanwhile).
+//         void next_batch();
 //     };
 //
 // Where a handler ran between a position's handing in and its step, the step gets
@@ -410,20 +414,8 @@ public:
 
     // Batches of `batch` positions; `chained`: a third stage, Work::chain, between the
     // pool's work and the steps.
-    WorkQueue(Work& work, long batch, bool chained = false)
-        : work_(work), size_(std::max(1L, batch)), stages_(chained ? 3 : 2), ahead_(computes_ahead()) {
-        if (!ahead_) return;
-        std::vector<Batch>& spare = spare_batches();
-        for (int n = 0; n < stages_; ++n) {
-            Batch& b = batches_[n];
-            if (!spare.empty()) {
-                b.queued.swap(spare.back().queued);
-                b.terms.swap(spare.back().terms);
-                spare.pop_back();
-            }
-            b.queued.resize(static_cast<size_t>(size_));
-            b.terms.resize(static_cast<size_t>(size_));
-        }
+    WorkQueue(Work& work, long batch, bool chained = false) : work_(work) {
+        restart(batch, chained);
         if constexpr (requires { Work::kAcrossYields; }) {
             if (Work::kAcrossYields) before_handlers_.emplace([this] { flush(); });
         }
@@ -431,7 +423,7 @@ public:
     ~WorkQueue() {
         job_.finish();
         std::vector<Batch>& spare = spare_batches();
-        for (int n = 0; n < stages_ && spare.size() < 3; ++n) {
+        for (int n = 0; n < 3 && spare.size() < 3; ++n) {
             if (batches_[n].queued.empty()) continue;
             spare.emplace_back();
             spare.back().queued.swap(batches_[n].queued);
@@ -451,6 +443,21 @@ public:
         b.queued[static_cast<size_t>(b.n++)] = q;
         if (b.n == size_) hand_over();
     }
+    // A position that takes draws() draws of the program's generator: passed over as
+    // it is handed in (q.draws = take_draws(draws())) where positions are worked out
+    // ahead; where each is stepped as it is handed in, taken in their place, and
+    // neither counted nor checked (q.draws unset).
+    template <class Count>
+    void push(Queued q, Count&& draws)
+        requires requires { q.draws = take_draws(draws()); }
+    {
+        if (!ahead_) {
+            work_.step(q, nullptr);
+            return;
+        }
+        q.draws = take_draws(draws());
+        push(q);
+    }
     // Steps every position handed in.
     void flush() {
         if (!ahead_) return;
@@ -459,6 +466,34 @@ public:
     }
     // Whether positions are worked out ahead: where a job takes more than one thread.
     static bool computes_ahead() { return job_threads() > 1; }
+    // Another pass, everything handed in before stepped: batches of `batch` positions,
+    // chained or not, worked out ahead where a job takes more than one thread now. A
+    // queue that serves pass after pass keeps the room of its batches.
+    void restart(long batch, bool chained) {
+        for (const Batch& b : batches_)
+            if (b.n > 0) {
+                flush();
+                break;
+            }
+        size_ = std::max(1L, batch);
+        stages_ = chained ? 3 : 2;
+        ahead_ = computes_ahead();
+        if (!ahead_) return;
+        std::vector<Batch>& spare = spare_batches();
+        for (int n = 0; n < stages_; ++n) {
+            Batch& b = batches_[n];
+            if (b.queued.empty() && !spare.empty()) {
+                b.queued.swap(spare.back().queued);
+                b.terms.swap(spare.back().terms);
+                spare.pop_back();
+            }
+            if (static_cast<long>(b.queued.size()) >= size_) continue;
+            b.queued.resize(static_cast<size_t>(size_));
+            b.terms.resize(static_cast<size_t>(size_));
+        }
+    }
+    // Whether this pass works positions out ahead (decided as it started).
+    bool ahead() const { return ahead_; }
 
 private:
     struct Batch {
@@ -519,6 +554,7 @@ private:
         order_[0] = done;
         for (int n = 0; n < stages_; ++n) stage_[n] = &batches_[order_[n]];
         const long count = stage_[1]->n;
+        if constexpr (requires { work_.next_batch(); }) work_.next_batch();
         if (stages_ == 3) {
             // The chain is a chunk of its own; the batch, a few chunks for each other
             // thread: with one chunk a thread, a thread that the machine held up would
@@ -535,9 +571,9 @@ private:
     }
 
     Work& work_;
-    const long size_;
-    const int stages_;
-    const bool ahead_;
+    long size_ = 1;
+    int stages_ = 2;
+    bool ahead_ = false;
     // The batches in flight by stage: handed in, worked out on the pool, chained;
     // stage_ points at them by the order_ of the last hand-over.
     Batch batches_[3];

@@ -44,7 +44,7 @@ Form1::Form1() {
     options.clear_clipboard_each_column = true;
     // The channel variants draw nothing.
     options.colour_draws = [](const colouring::colouring_state&) { return 0; };
-    options.colour_ahead = [](colouring::colouring_state& s) {
+    options.colour_unpainted = [](colouring::colouring_state& s) {
         colouring::no_paint none;
         colour_pixel(s, none);
     };

@@ -131,7 +131,7 @@ TEST_F(Families, DrawsAsToldAndTheColouringAheadIsTheSameWithoutDrawing) {
                 SCOPED_TRACE(testing::Message() << "barve " << barve << " tip " << tip << " i " << i);
                 EXPECT_EQ(rt::rng().state(), rt::Random::state_after(before, colouring::barvanivo2_draws(s)));
                 if (barve == 5) continue;  // the one that draws is not run ahead
-                colouring::barvanivo2_ahead(ahead);
+                colouring::barvanivo2_unpainted(ahead);
                 EXPECT_EQ(rt::rng().state(), rt::Random::state_after(before, colouring::barvanivo2_draws(s)));
                 const colouring::colour_scratch& a = ahead;
                 const colouring::colour_scratch& b = s;

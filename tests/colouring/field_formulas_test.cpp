@@ -723,6 +723,38 @@ TEST(FieldFormulas, AllEntriesDistinct) {
     EXPECT_GT(seen.size(), 230u);
 }
 
+// The pool works a pixel's level out ahead where its formula reads no level left by
+// the pixel before: every formula of the families reads_level does not name gives the
+// same bits (and heads the same izraz) whatever the level, and every family it names
+// has formulas that read it.
+TEST(FieldFormulas, OnlyTheFamiliesThatReadTheLevelDependOnIt) {
+    test_values::failing_values value(14);
+    colouring_state s;
+    colouring::pixel_state& p = s;
+    double* const fields[] = {&p.x,   &p.y,   &p.r3,  &p.r4,  &p.r5,  &p.r6,   &p.r7,   &p.r8,   &p.fi3, &p.fi4,
+                              &p.fi5, &p.fi6, &p.fi7, &p.fi8, &p.dx3, &p.dx4,  &p.dx5,  &p.dy3,  &p.dy4, &p.rmin,
+                              &p.rmax, &p.ob67, &s.izraz};
+    int differ[colouring::field_families + 1] = {};
+    for (int n = 0; n < 300; ++n) {
+        for (double* d : fields) *d = value();
+        const double levels[] = {value(), value()};
+        for (int v1 = 1; v1 <= colouring::field_families; ++v1)
+            for (int v2 = (v1 == 11 || v1 == 12) ? 0 : 1; v2 <= colouring::field_variants; ++v2) {
+                uint64_t bits[2];
+                for (int k = 0; k < 2; ++k) {
+                    s.ba = levels[k];
+                    const rt::Real r = v2 == 0 ? colouring::izraz_head(s, v1) : colouring::field_formula(s, v1, v2);
+                    bits[k] = std::bit_cast<uint64_t>(r.v);
+                }
+                if (bits[0] == bits[1]) continue;
+                ++differ[v1];
+                ASSERT_TRUE(colouring::reads_level(v1)) << v1 << "." << v2 << " case " << n;
+            }
+    }
+    for (int v1 = 1; v1 <= colouring::field_families; ++v1)
+        if (colouring::reads_level(v1)) EXPECT_GT(differ[v1], 0) << v1;
+}
+
 // The pictures take each formula with its checks made once a chain of sums,
 // differences and products: over values that make every kind of step fail (a
 // product or sum that overflows, a divisor of 0, ln of 0 or less, the square root of

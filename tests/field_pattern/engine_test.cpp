@@ -412,7 +412,7 @@ TEST(PixelEvaluation, GeometryIsTheStatementsOneByOneToTheBitWhereverTheyFail) {
         {"differences overflow", {-2.5, huge, 3.25, -0.5, 0.75, 2}, {1.5, -2, 0.25, 3, -huge, 2.5}, -huge, huge, 0},
         {"quotient overflows", {-2.5, 1, 3.25, -0.5, 0.3 + 1e-300, 2}, {1.5, -2, 0.25, 3, 1e10, 2.5}, 0.3, -0.7, 0},
     };
-    // The wide lanes' form where the processor has them, and the two-lane form.
+    // The statements one by one, and every form in vector lanes the processor has.
     test_support::for_each_lane_width([&] {
         for (const picture& pic : pictures) {
             SCOPED_TRACE(pic.name);

@@ -336,6 +336,91 @@ TEST(WorkQueue, PositionsHandedInAcrossYieldsAreSteppedBeforeEachHandler) {
     for (int threads : {2, 8}) EXPECT_EQ(run(threads), one) << threads << " threads";
 }
 
+namespace {
+// Sum, where each batch's work_out also reads the chain's running sum as it stood when
+// the batch went to the pool.
+struct NotedSum : Sum {
+    struct Terms : Sum::Terms {
+        double seen;
+    };
+    void work_out(const Queued* q, long lo, long hi, Terms* out) const {
+        for (long k = lo; k < hi; ++k) {
+            out[k].root = q[k].number < 0 ? -1 : root_of(q[k].number);
+            out[k].seen = at_hand_over;
+        }
+    }
+    static bool known(const Terms& t) { return Sum::known(t); }
+    void chain(const Queued* q, Terms* terms, long n) {
+        for (long k = 0; k < n; ++k) terms[k].chained = chained_sum += std::max(0.0, terms[k].root);
+        chained_count += n;
+    }
+    void next_batch() {
+        at_hand_over = chained_sum;
+        counts_at_hand_over.push_back(chained_count);
+    }
+    void step(const Queued& q, const Terms* t) {
+        if (chained && t) {
+            // What the chain had summed when the batch went out: whole batches, all before this one's.
+            const long batch = static_cast<long>(roots.size()) / size;
+            bool whole_batches_before = false;
+            for (long b = 0; b < batch; ++b) whole_batches_before |= prefix[static_cast<size_t>(b * size)] == t->seen;
+            EXPECT_TRUE(whole_batches_before || (batch == 0 && t->seen == 0)) << roots.size();
+        }
+        prefix.push_back(known_sum);
+        Sum::step(q, t);
+    }
+    long size = 1;
+    double at_hand_over = 0;
+    long chained_count = 0;
+    std::vector<long> counts_at_hand_over;
+    std::vector<double> prefix;  // known_sum before each position
+};
+}  // namespace
+
+TEST(WorkQueue, OneQueueServesPassAfterPassAndABatchReadsTheChainAsItWentOut) {
+    // Passes of other sizes, chained or not, on other thread counts, through one queue:
+    // each steps what the one-by-one loop does, and the queue allocates its room once
+    // for the largest.
+    struct Pass {
+        int threads;
+        long batch;
+        bool chained;
+    };
+    const Pass passes[] = {{8, 700, true}, {1, 300, false}, {2, 256, false}, {8, 1500, true}, {8, 100, false}};
+    NotedSum work;
+    WorkQueue<NotedSum> queue(work, 1);
+    for (const Pass& p : passes) {
+        const std::string what = std::to_string(p.threads) + " threads, batch " + std::to_string(p.batch);
+        Threads t(p.threads);
+        const NotedSum fresh;
+        static_cast<Sum&>(work) = fresh;
+        work.chained = p.chained;
+        work.size = p.batch;
+        work.prefix.clear();
+        work.counts_at_hand_over.clear();
+        work.chained_count = 0;
+        work.at_hand_over = 0;
+        rng().reset();
+        queue.restart(p.batch, p.chained);
+        EXPECT_EQ(queue.ahead(), p.threads > 1) << what;
+        // The draws passed over as the queue hands positions in, or taken in place.
+        for (long k = 0; k < 3000; ++k) queue.push({k % 97 == 0 ? -1.0 : static_cast<double>(k), {}}, [] { return 1u; });
+        queue.flush();
+        std::vector<double> draws(3000);
+        rng().reset();
+        for (double& d : draws) d = rng().rnd();
+        EXPECT_EQ(work.roots.size(), 3000u) << what;
+        EXPECT_EQ(work.draws, draws) << what;
+        EXPECT_EQ(work.in_order, p.threads > 1 ? 31 : 3000) << what;
+        if (p.chained) {
+            // The chain was never more than a batch behind the hand-over of the next.
+            ASSERT_FALSE(work.counts_at_hand_over.empty()) << what;
+            for (size_t b = 0; b < work.counts_at_hand_over.size(); ++b)
+                EXPECT_GE(work.counts_at_hand_over[b], std::min<long>(3000, (static_cast<long>(b) - 1) * p.batch)) << what;
+        }
+    }
+}
+
 TEST(LateWrite, AHeldPositionIsWrittenBeforeHandlersAndAsTheHolderGoes) {
     std::vector<long> written;
     {
