@@ -66,7 +66,9 @@ bool field_engine::centre_geometry(colouring::pixel_state& p) const {
     return ok;
 }
 
-[[gnu::always_inline]] inline int field_engine::pair_drawn(rt::Random& g) const { return pair_mode != 1 && draw(g, 2, 1) != 1 ? 1 : 0; }
+[[gnu::always_inline]] inline int field_engine::pair_drawn(rt::Random& g) const {
+    return pair_mode != 1 && draw(g, 2, 1) != 1 ? 1 : 0;
+}
 
 [[gnu::always_inline]] inline void field_engine::visit(colouring::colouring_state& s, rt::Random& g,
                                                       const pixel_terms* t, colour_ref colour) const {
@@ -114,12 +116,14 @@ void field_engine::evaluate(colour_ref colour) { visit(*this, program_rng_, null
 
 field_engine::field_engine() = default;
 
+// The scan hands each pixel in as it visits it. Where jobs take one thread the queue
+// steps it there and then, at the scan's own i and j; otherwise the steps it makes
+// meanwhile are of pixels handed in before, which leave theirs, and the scan's
+// counters go on from its own.
 [[gnu::always_inline]] inline void field_engine::hand_in() {
     auto draws = [this] {
         return static_cast<uint64_t>((pair_mode != 1 ? 1 : 0) + (options.colour_draws ? options.colour_draws(*this) : 0));
     };
-    // The steps the queue makes meanwhile leave their pixels' i and j; the scan's
-    // counters go on from its own.
     if (!queue_.ahead()) {
         queue_.push({i, j, {}}, draws);
         return;
@@ -161,9 +165,9 @@ void field_engine::draw_picture(colour_ref colour) {
     end_picture();
 }
 
-
 [[gnu::always_inline]] inline void field_engine::step(const queued_pixel& q, const pixel_terms* t) {
     rt::memo::count_position();
+    // Stepped as it is handed in, the pixel is at the scan's i and j already.
     if (queue_.ahead()) {
         i = q.i;
         j = q.j;

@@ -12,11 +12,12 @@
 // and its target keeps the value it had (for the pixel on a centre's column the
 // angle to that centre stays the previous pixel's).
 //
-// A pixel is worked out in one place, visit(). Where jobs take more than one
-// thread, the scan hands its pixels to rt::WorkQueue: the pool works out what
+// A pixel is worked out in one place, visit(). The scan hands its pixels to
+// rt::WorkQueue; where jobs take more than one thread, the pool works out what
 // follows from a pixel's place alone (its geometry, its level where the formula
-// reads nothing the pixel before left) through the same routines, and the pixels
-// are stepped in scan order through visit(), which takes what was worked out.
+// reads nothing the pixel before left) through the same routines, with the same
+// operations in the same order, and the pixels are stepped in scan order through
+// visit(), which takes what was worked out. So the picture is the pixel-by-pixel one.
 #pragma once
 
 #include <cstdint>
@@ -195,6 +196,7 @@ private:
     // Which formula pair a pixel takes (0 the picture's, 1 the second): in two-formula
     // mode one draw of g chooses.
     int pair_drawn(rt::Random& g) const;
+    // The model x of a column and y of a row: the pixels' and the centres' one expression.
     rt::Real model_x(double column) const;
     rt::Real model_y(double row) const;
     level_terms level_of(colouring::colouring_state& scratch, const formula_pair& p) const;

@@ -9,9 +9,7 @@
 // (the ring orders start each edge where the previous edge's counter stopped)
 // and calls `visit()` with them set. `column_start()` runs before each column of
 // the plain column order and of the 50-step lattice, for a program that wants
-// to do something there. `flush()` runs before each draw an order makes itself,
-// so that a caller that evaluates its visits later, in a batch, can evaluate them
-// before that draw, keeping every draw in its place.
+// to do something there.
 #pragma once
 
 #include <cmath>
@@ -62,9 +60,7 @@ void rings(field_state& s, double a, double b, double t, double u, int grow, Vis
 inline void ring_count(field_state& s) { s.nn = s.sir > s.vis ? s.vis / 2.0 : s.sir / 2.0; }
 
 // Draws lines 1..count until one not yet taken comes up, and takes it.
-template <class Flush>
-int32_t next_free_line(field_state& s, double count, Flush& flush) {
-    flush();
+inline int32_t next_free_line(field_state& s, double count) {
     do {
         s.nn1 = draw(count, 1);
     } while (s.used_lines[s.nn1] == 1);
@@ -73,13 +69,12 @@ int32_t next_free_line(field_state& s, double count, Flush& flush) {
     return s.nn1;
 }
 
-template <class Visit, class ColumnStart, class Flush>
-void lattice(field_state& s, int step, bool columns_marked, Visit& visit, ColumnStart& column_start, Flush& flush) {
+template <class Visit, class ColumnStart>
+void lattice(field_state& s, int step, bool columns_marked, Visit& visit, ColumnStart& column_start) {
     for (int p = 0; p < step; ++p)
         for (int q = 0; q < step; ++q) s.used_cells[p][q] = 0;
     rt::for_loop(s.nrnd, 1, step * step, [&] {
         int p = 0, q = 0;
-        flush();
         do {
             p = draw(step);
             q = draw(step);
@@ -96,8 +91,8 @@ void lattice(field_state& s, int step, bool columns_marked, Visit& visit, Column
 
 // Visits the pixels of a sir x vis picture in scan order `nacin` (1..13 and 17;
 // any other value runs order 1).
-template <class Visit, class ColumnStart, class Flush>
-void run_scan(field_state& s, Visit&& visit, ColumnStart&& column_start, Flush&& flush) {
+template <class Visit, class ColumnStart>
+void run_scan(field_state& s, Visit&& visit, ColumnStart&& column_start) {
     using namespace scan_detail;
     auto no_column_start = [] {};
     // The flag tables have room for 1200 lines.
@@ -130,7 +125,7 @@ void run_scan(field_state& s, Visit&& visit, ColumnStart&& column_start, Flush&&
             s.nn = 0;
             clear_used_lines(s);
             do {
-                s.i = next_free_line(s, s.sir, flush);
+                s.i = next_free_line(s, s.sir);
                 rt::for_loop(s.j, 0, s.vis, visit);
             } while (s.nn != s.sir);
             return;
@@ -139,7 +134,7 @@ void run_scan(field_state& s, Visit&& visit, ColumnStart&& column_start, Flush&&
             s.nn = 0;
             clear_used_lines(s);
             do {
-                s.j = next_free_line(s, s.vis, flush) - 1;
+                s.j = next_free_line(s, s.vis) - 1;
                 rt::for_loop(s.i, 0, s.sir, visit);
             } while (s.nn != s.vis);
             return;
@@ -150,7 +145,7 @@ void run_scan(field_state& s, Visit&& visit, ColumnStart&& column_start, Flush&&
             s.ab = draw(10, 10);
             s.nn2 = static_cast<int32_t>(std::floor(static_cast<double>(s.sir) / s.ab));
             do {
-                const int32_t strip = next_free_line(s, s.nn2, flush);
+                const int32_t strip = next_free_line(s, s.nn2);
                 rt::for_loop(s.j, 0, s.vis, [&] { rt::for_loop(s.i, strip * s.ab, strip * s.ab - s.ab, -1, visit); });
             } while (s.nn != s.nn2);
             rt::for_loop(s.j, 1, s.vis, [&] { rt::for_loop(s.i, s.sir, s.sir - s.ab, -1, visit); });
@@ -162,7 +157,7 @@ void run_scan(field_state& s, Visit&& visit, ColumnStart&& column_start, Flush&&
             s.ab = draw(10, 10);
             s.nn2 = static_cast<int32_t>(std::floor(static_cast<double>(s.vis) / s.ab));
             do {
-                const int32_t strip = next_free_line(s, s.nn2, flush);
+                const int32_t strip = next_free_line(s, s.nn2);
                 rt::for_loop(s.i, 0, s.sir, [&] { rt::for_loop(s.j, strip * s.ab, strip * s.ab - s.ab, -1, visit); });
             } while (s.nn != s.nn2);
             rt::for_loop(s.i, 0, s.sir, [&] { rt::for_loop(s.j, s.vis, s.vis - s.ab, -1, visit); });
@@ -172,7 +167,6 @@ void run_scan(field_state& s, Visit&& visit, ColumnStart&& column_start, Flush&&
             s.ab1 = static_cast<int32_t>(std::floor(s.ab * 0.7));
             s.nn = std::floor((static_cast<double>(s.sir) / s.ab1) * (static_cast<double>(s.vis) / s.ab1));
             rt::for_loop(s.nn1, 1, s.nn, [&] {
-                flush();
                 const int32_t a = static_cast<int32_t>(std::floor(1 + (s.sir - s.ab) * static_cast<double>(rt::rnd())));
                 const int32_t b = static_cast<int32_t>(std::floor(1 + (s.vis - s.ab) * static_cast<double>(rt::rnd())));
                 rt::for_loop(s.i, a, a + s.ab, [&] { rt::for_loop(s.j, b, b + s.ab, visit); });
@@ -181,13 +175,13 @@ void run_scan(field_state& s, Visit&& visit, ColumnStart&& column_start, Flush&&
             return;
         }
         case 12:
-            lattice(s, 50, true, visit, column_start, flush);
+            lattice(s, 50, true, visit, column_start);
             return;
         case 13:
             rt::for_loop(s.i, 0, s.sir, [&] { rt::for_loop(s.j, s.vis, 0, -1, visit); });
             return;
         case 17:
-            lattice(s, 20, false, visit, column_start, flush);
+            lattice(s, 20, false, visit, column_start);
             return;
         default:  // 1, and any order this program does not know
             columns_down(s, visit, column_start);
@@ -195,13 +189,9 @@ void run_scan(field_state& s, Visit&& visit, ColumnStart&& column_start, Flush&&
     }
 }
 
-template <class Visit, class ColumnStart>
-void run_scan(field_state& s, Visit&& visit, ColumnStart&& column_start) {
-    run_scan(s, visit, column_start, [] {});
-}
 template <class Visit>
 void run_scan(field_state& s, Visit&& visit) {
-    run_scan(s, visit, [] {}, [] {});
+    run_scan(s, visit, [] {});
 }
 
 }  // namespace field_pattern

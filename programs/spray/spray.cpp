@@ -42,8 +42,6 @@ Form1::Form1() {
     options.end_resets = false;
     options.coordinate_offset = 0.001;
     options.clear_clipboard_each_column = true;
-    // The channel variants draw nothing.
-    options.colour_draws = [](const colouring::colouring_state&) { return 0; };
     options.colour_unpainted = [](colouring::colouring_state& s) {
         colouring::no_paint none;
         colour_pixel(s, none);
