@@ -379,8 +379,7 @@ struct NotedSum : Sum {
 
 TEST(WorkQueue, OneQueueServesPassAfterPassAndABatchReadsTheChainAsItWentOut) {
     // Passes of other sizes, chained or not, on other thread counts, through one queue:
-    // each steps what the one-by-one loop does, and the queue allocates its room once
-    // for the largest.
+    // each steps what the one-by-one loop does.
     struct Pass {
         int threads;
         long batch;
