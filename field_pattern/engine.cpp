@@ -70,8 +70,9 @@ bool field_engine::centre_geometry(colouring::pixel_state& p) const {
     return pair_mode != 1 && draw(g, 2, 1) != 1 ? 1 : 0;
 }
 
+template <class Colour>
 [[gnu::always_inline]] inline void field_engine::visit(colouring::colouring_state& s, rt::Random& g,
-                                                      const pixel_terms* t, colour_ref colour) const {
+                                                      const pixel_terms* t, Colour& colour) const {
     if (t && t->geometry_known) {
         put_geometry(s, t->geo);
     } else {
@@ -186,7 +187,7 @@ void field_engine::draw_picture(colour_ref colour) {
 
 // ---- worked out ahead -----------------------------------------------------------
 
-void field_engine::terms_of(const queued_pixel& q, pixel_terms& t, colouring::colouring_state& scratch) const {
+[[gnu::always_inline]] inline void field_engine::terms_of(const queued_pixel& q, pixel_terms& t, colouring::colouring_state& scratch) const {
     t.geo.i = q.i;
     t.geo.j = q.j;
     t.geometry_known = model_xy(t.geo) && centre_geometry(t.geo);
@@ -203,7 +204,7 @@ void field_engine::terms_of(const queued_pixel& q, pixel_terms& t, colouring::co
 // The pixel on `on`, the state the pixels of the task before it left there: its
 // level and colouring as they would be if the carried fields were those, noting the
 // libm calls they make; chained, noting its colour too, and what it began with.
-void field_engine::guess(const queued_pixel& q, pixel_terms& t, colouring::colouring_state& on) const {
+[[gnu::always_inline]] inline void field_engine::guess(const queued_pixel& q, pixel_terms& t, colouring::colouring_state& on) const {
     rt::Random g;
     g.set_state(q.draws.from);
     rt::memo::call_record record{t.calls, static_cast<int>(std::size(t.calls))};
@@ -213,12 +214,12 @@ void field_engine::guess(const queued_pixel& q, pixel_terms& t, colouring::colou
     if (chains_) {
         t.guess_in = colouring::carried(on);
         auto note = [this, &t](colouring::colouring_state& s) { options.noted.colour(s, t.painted); };
-        visit(on, g, &t, colour_ref(note));
+        visit(on, g, &t, note);
         // The geometry it kept, for the chain where it takes the guesses over.
         if (!t.geometry_known) put_geometry(t.geo, on);
     } else {
         auto unpainted = [this](colouring::colouring_state& s) { options.colour_unpainted(s); };
-        visit(on, g, &t, colour_ref(unpainted));
+        visit(on, g, &t, unpainted);
     }
     rt::memo::record_calls(nullptr);
     t.calls_made = record.count;
@@ -268,7 +269,7 @@ void field_engine::chain(const queued_pixel* batch, pixel_terms* terms, long n) 
         chained_.j = batch[k].j;
         pixel_terms& out = terms[k];
         auto note = [this, &out](colouring::colouring_state& s) { options.noted.colour(s, out.painted); };
-        visit(chained_, g, &t, colour_ref(note));
+        visit(chained_, g, &t, note);
     }
 }
 

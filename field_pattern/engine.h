@@ -192,7 +192,8 @@ private:
     void evaluate(colour_ref colour);
     // The pixel at s.i, s.j on state s; `g` draws its formula pair; `t`: what was
     // worked out for it ahead, or null.
-    void visit(colouring::colouring_state& s, rt::Random& g, const pixel_terms* t, colour_ref colour) const;
+    template <class Colour>
+    void visit(colouring::colouring_state& s, rt::Random& g, const pixel_terms* t, Colour& colour) const;
     // Which formula pair a pixel takes (0 the picture's, 1 the second): in two-formula
     // mode one draw of g chooses.
     int pair_drawn(rt::Random& g) const;

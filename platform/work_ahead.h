@@ -362,12 +362,12 @@ struct TakenDraws {
     uint64_t from = 0, count = 0;
 };
 // The next `count` draws of the program's generator, passed over for a position to take later.
-inline TakenDraws take_draws(uint64_t count) {
-    Random& g = rng();
+inline TakenDraws take_draws(Random& g, uint64_t count) {
     const TakenDraws d{g.state(), count};
     g.set_state(Random::state_after(d.from, count));
     return d;
 }
+inline TakenDraws take_draws(uint64_t count) { return take_draws(rng(), count); }
 
 // Positions a loop hands in one at a time, where no row's inputs give them (a scan
 // that draws its order as it goes, a ring walked edge by edge), worked out ahead in
@@ -449,13 +449,13 @@ public:
     // neither counted nor checked (q.draws unset).
     template <class Count>
     void push(Queued q, Count&& draws)
-        requires requires { q.draws = take_draws(draws()); }
+        requires requires { q.draws = take_draws(1); }
     {
         if (!ahead_) {
             work_.step(q, nullptr);
             return;
         }
-        q.draws = take_draws(draws());
+        q.draws = take_draws(rng_, draws());
         push(q);
     }
     // Steps every position handed in.
@@ -526,10 +526,9 @@ private:
 
     void step(const Queued& q, const Terms* t) {
         if constexpr (requires { q.draws; }) {
-            Random& g = rng();
-            g.set_state(q.draws.from);
+            rng_.set_state(q.draws.from);
             work_.step(q, t);
-            if (g.state() != Random::state_after(q.draws.from, q.draws.count)) draws_differ("a position handed in");
+            if (rng_.state() != Random::state_after(q.draws.from, q.draws.count)) draws_differ("a position handed in");
         } else {
             work_.step(q, t);
         }
@@ -537,13 +536,13 @@ private:
     void step_batch(const Batch& b) {
         const bool fresh = b.handlers == handler_generation();
         [[maybe_unused]] uint64_t loop_state = 0;
-        if constexpr (requires { b.queued[0].draws; }) loop_state = rng().state();
+        if constexpr (requires { b.queued[0].draws; }) loop_state = rng_.state();
         for (long k = 0; k < b.n; ++k) {
             const Terms& t = b.terms[static_cast<size_t>(k)];
             step(b.queued[static_cast<size_t>(k)], fresh && Work::known(t) ? &t : nullptr);
         }
         // Back where the loop is: its draws go on from there.
-        if constexpr (requires { b.queued[0].draws; }) rng().set_state(loop_state);
+        if constexpr (requires { b.queued[0].draws; }) rng_.set_state(loop_state);
     }
     // The batch handed in goes to the pool, each batch in flight one stage on, and the
     // last is stepped while the pool works on the others.
@@ -571,6 +570,7 @@ private:
     }
 
     Work& work_;
+    Random& rng_ = rng();  // the program's generator, whose draws positions take
     long size_ = 1;
     int stages_ = 2;
     bool ahead_ = false;
