@@ -98,17 +98,17 @@ template <class Colour>
 // The level by pair p at the geometry in `scratch`, where it follows from the geometry
 // alone: not where the formula reads the level the pixel before left, nor where the
 // head of family 11 or 12 fails (izraz keeps what the pixel before left).
-field_engine::level_terms field_engine::level_of(colouring::colouring_state& scratch, const formula_pair& p) const {
-    level_terms l;
-    if (p.family < 1 || p.family > colouring::field_families || colouring::reads_level(p.family)) return l;
+[[gnu::always_inline]] inline void field_engine::level_of(colouring::colouring_state& scratch, const formula_pair& p,
+                                                         level_terms& l) const {
+    l.known = false;
+    if (p.family < 1 || p.family > colouring::field_families || colouring::reads_level(p.family)) return;
     if (p.family == 11 || p.family == 12) {
         l.head = colouring::izraz_head(scratch, p.family);
-        if (l.head.failed()) return l;
+        if (l.head.failed()) return;
         scratch.izraz = l.head.v;
     }
     l.level = colouring::field_formula(scratch, p.family, p.variant);
     l.known = true;
-    return l;
 }
 
 void field_engine::evaluate(colour_ref colour) { visit(*this, program_rng_, nullptr, colour); }
@@ -191,14 +191,13 @@ void field_engine::draw_picture(colour_ref colour) {
     t.geo.i = q.i;
     t.geo.j = q.j;
     t.geometry_known = model_xy(t.geo) && centre_geometry(t.geo);
-    t.level[0] = t.level[1] = level_terms{};
+    t.level[0].known = t.level[1].known = false;
     t.calls_made = 0;
-    t.run_end = 0;
     if (!t.geometry_known) return;
     // The formulas read the pixel's geometry and izraz and nothing else of the state.
     static_cast<colouring::pixel_state&>(scratch) = t.geo;
-    t.level[0] = level_of(scratch, first_pair_);
-    if (pair_mode != 1) t.level[1] = level_of(scratch, second_pair);
+    level_of(scratch, first_pair_, t.level[0]);
+    if (pair_mode != 1) level_of(scratch, second_pair, t.level[1]);
 }
 
 // The pixel on `on`, the state the pixels of the task before it left there: its

@@ -200,7 +200,7 @@ private:
     // The model x of a column and y of a row: the pixels' and the centres' one expression.
     rt::Real model_x(double column) const;
     rt::Real model_y(double row) const;
-    level_terms level_of(colouring::colouring_state& scratch, const formula_pair& p) const;
+    void level_of(colouring::colouring_state& scratch, const formula_pair& p, level_terms& l) const;
 
     // The executor's stages: the scan hands a pixel in; the pool works out the terms
     // of a batch's pixels [lo, hi); chained, a worker works a batch out in order; the
