@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "colouring/field_formulas.h"
 #include "field_pattern/presets.h"
@@ -130,9 +131,13 @@ field_engine::field_engine() = default;
         return;
     }
     const int32_t scan_i = i, scan_j = j;
-    queue_.push({i, j, {}}, draws);
-    i = scan_i;
-    j = scan_j;
+    queue_.push({scan_i, scan_j, {}}, draws);
+    // Written back only where a batch was stepped: a store of the counters at every
+    // pixel holds the scan's loop up on its reload of them.
+    if (std::exchange(moved_counters_, false)) {
+        i = scan_i;
+        j = scan_j;
+    }
 }
 
 // A picture runs from its set-up to its end without yielding (the window does not
@@ -172,6 +177,7 @@ void field_engine::draw_picture(colour_ref colour) {
     if (queue_.ahead()) {
         i = q.i;
         j = q.j;
+        moved_counters_ = true;
     }
     if (t && chains_) {
         // Worked out on the worker: its pair's draw made there on a generator of the

@@ -234,6 +234,9 @@ private:
     colouring::carried_fields chained_carried_;
     scan_work work_{*this};
     rt::WorkQueue<scan_work> queue_{work_, 1};
+    // A step put its pixel's i and j where the scan's are. Written at every step: it
+    // shares no cache line with what the pool reads at every pixel.
+    bool moved_counters_ = false;
 };
 
 inline bool field_engine::model_xy(colouring::pixel_state& p) const {
