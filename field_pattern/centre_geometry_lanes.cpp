@@ -71,6 +71,13 @@ bool in_two_lanes(const field_centre* c, double x, double y, double offset, pixe
     return true;
 }
 
+// The six lanes of v as a four and a two: a masked store is slow on some processors,
+// and a read of one of its values waits until it has left the core.
+__attribute__((target("avx512f,avx512dq,avx512vl"))) inline void store_six(double* to, __m512d v) {
+    _mm256_storeu_pd(to, _mm512_castpd512_pd256(v));
+    _mm_storeu_pd(to + 4, _mm512_extractf64x2_pd(v, 2));
+}
+
 // The six centres in one 512-bit vector (two lanes spare).
 __attribute__((target("avx512f,avx512dq,avx512vl"))) bool in_wide_lanes(const field_centre* c, double x, double y,
                                                                         double offset, pixel_state& p) {
@@ -85,9 +92,9 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) bool in_wide_lanes(const fi
     const __m512d fails = _mm512_add_pd(_mm512_sub_pd(r, r), _mm512_sub_pd(q, q));
     constexpr __mmask8 six = 0x3f;
     if ((_mm512_cmp_pd_mask(fails, _mm512_setzero_pd(), _CMP_EQ_OQ) & six) != six) return false;
-    _mm512_mask_storeu_pd(&p.dx3, six, dx);
-    _mm512_mask_storeu_pd(&p.dy3, six, dy);
-    _mm512_mask_storeu_pd(&p.r3, six, r);
+    store_six(&p.dx3, dx);
+    store_six(&p.dy3, dy);
+    store_six(&p.r3, r);
     alignas(64) double qs[8];
     _mm512_store_pd(qs, q);
     angles(qs, p);

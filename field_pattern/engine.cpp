@@ -73,9 +73,10 @@ bool field_engine::centre_geometry(colouring::pixel_state& p) const {
 
 template <class Colour>
 [[gnu::always_inline]] inline void field_engine::visit(colouring::colouring_state& s, rt::Random& g,
-                                                      const pixel_terms* t, Colour& colour) const {
-    if (t && t->geometry_known) {
-        put_geometry(s, t->geo);
+                                                      const colouring::pixel_state* geo, const level_terms* level,
+                                                      Colour& colour) const {
+    if (geo) {
+        put_geometry(s, *geo);
     } else {
         model_xy(s);
         centre_geometry(s);
@@ -86,10 +87,10 @@ template <class Colour>
         s.v2 = p.variant;
         s.v1 = p.family;
     }
-    if (t && t->level[pair].known) {
+    if (level && level[pair].known) {
         // barvanivo1's statements, with the values they store worked out ahead.
-        if (s.v1 == 11 || s.v1 == 12) s.izraz = t->level[pair].head.v;
-        rt::set(s.ba, t->level[pair].level);
+        if (s.v1 == 11 || s.v1 == 12) s.izraz = level[pair].head.v;
+        rt::set(s.ba, level[pair].level);
     } else {
         colouring::barvanivo1(s);
     }
@@ -112,7 +113,7 @@ template <class Colour>
     l.known = true;
 }
 
-void field_engine::evaluate(colour_ref colour) { visit(*this, program_rng_, nullptr, colour); }
+void field_engine::evaluate(colour_ref colour) { visit(*this, program_rng_, nullptr, nullptr, colour); }
 
 // ---- the picture ---------------------------------------------------------------
 
@@ -130,7 +131,9 @@ field_engine::field_engine() = default;
         queue_.push({i, j, {}}, draws);
         return;
     }
-    const int32_t scan_i = i, scan_j = j;
+    // One at a time: the scan's loop has just stored its counter alone, and one load
+    // of both would not be served from that store but wait until it left the core.
+    const int32_t scan_i = i, scan_j = *static_cast<const volatile int32_t*>(&j);
     queue_.push({scan_i, scan_j, {}}, draws);
     // Written back only where a batch was stepped: a store of the counters at every
     // pixel holds the scan's loop up on its reload of them.
@@ -186,30 +189,37 @@ void field_engine::draw_picture(colour_ref colour) {
         if (t->painted.painted) colouring::canvas_sink{options.noted.canvas}.colour(*this, t->painted.colour);
         return;
     }
-    if (t)
-        for (int32_t c = 0; c < t->calls_made; ++c) rt::memo::take_call(t->calls[c]);
-    visit(*this, program_rng_, t, colour_);
+    if (!t) {
+        visit(*this, program_rng_, nullptr, nullptr, colour_);
+        return;
+    }
+    for (int32_t c = 0; c < t->calls_made; ++c) rt::memo::take_call(t->calls[c]);
+    visit(*this, program_rng_, t->geometry_known ? &t->geo : nullptr, t->level, colour_);
 }
 
 // ---- worked out ahead -----------------------------------------------------------
 
-[[gnu::always_inline]] inline void field_engine::terms_of(const queued_pixel& q, pixel_terms& t, colouring::colouring_state& scratch) const {
-    t.geo.i = q.i;
-    t.geo.j = q.j;
-    t.geometry_known = model_xy(t.geo) && centre_geometry(t.geo);
-    t.level[0].known = t.level[1].known = false;
-    t.calls_made = 0;
-    if (!t.geometry_known) return;
+// What the pixel's place alone gives, worked out on `scratch`, a worker's own state.
+[[gnu::always_inline]] inline field_engine::place_terms field_engine::place_terms_of(
+    const queued_pixel& q, colouring::colouring_state& scratch) const {
+    place_terms p;
+    scratch.i = q.i;
+    scratch.j = q.j;
+    p.geometry_known = model_xy(scratch) && centre_geometry(scratch);
+    if (!p.geometry_known) return p;
     // The formulas read the pixel's geometry and izraz and nothing else of the state.
-    static_cast<colouring::pixel_state&>(scratch) = t.geo;
-    level_of(scratch, first_pair_, t.level[0]);
-    if (pair_mode != 1) level_of(scratch, second_pair, t.level[1]);
+    level_of(scratch, first_pair_, p.level[0]);
+    if (pair_mode != 1) level_of(scratch, second_pair, p.level[1]);
+    return p;
 }
 
 // The pixel on `on`, the state the pixels of the task before it left there: its
 // level and colouring as they would be if the carried fields were those, noting the
-// libm calls they make; chained, noting its colour too, and what it began with.
-[[gnu::always_inline]] inline void field_engine::guess(const queued_pixel& q, pixel_terms& t, colouring::colouring_state& on) const {
+// libm calls they make into t; chained, noting its colour too, and what it began with.
+// `p` and `geo`: what its place gives.
+[[gnu::always_inline]] inline void field_engine::guess(const queued_pixel& q, const place_terms& p,
+                                                      const colouring::pixel_state& geo, pixel_terms& t,
+                                                      colouring::colouring_state& on) const {
     rt::Random g;
     g.set_state(q.draws.from);
     rt::memo::call_record record{t.calls, static_cast<int>(std::size(t.calls))};
@@ -219,12 +229,12 @@ void field_engine::draw_picture(colour_ref colour) {
     if (chains_) {
         t.guess_in = colouring::carried(on);
         auto note = [this, &t](colouring::colouring_state& s) { options.noted.colour(s, t.painted); };
-        visit(on, g, &t, note);
+        visit(on, g, p.geometry_known ? &geo : nullptr, p.level, note);
         // The geometry it kept, for the chain where it takes the guesses over.
-        if (!t.geometry_known) put_geometry(t.geo, on);
+        if (!p.geometry_known) put_geometry(t.geo, on);
     } else {
         auto unpainted = [this](colouring::colouring_state& s) { options.colour_unpainted(s); };
-        visit(on, g, &t, unpainted);
+        visit(on, g, p.geometry_known ? &geo : nullptr, p.level, unpainted);
     }
     rt::memo::record_calls(nullptr);
     t.calls_made = record.count;
@@ -237,19 +247,26 @@ void field_engine::work_out(const queued_pixel* batch, long lo, long hi, pixel_t
         guesses = picture_start_;
         if (chains_) colouring::set_carried(guesses, chained_carried_);
     }
+    // The pixel's terms are only stored, never read back here: read at once, a value
+    // would wait on its store to the lines the GUI thread read last.
+    auto work = [&](const queued_pixel& q, pixel_terms& t) {
+        const place_terms p = place_terms_of(q, scratch);
+        t.geometry_known = p.geometry_known;
+        if (p.geometry_known) put_geometry(t.geo, scratch);
+        t.level[0] = p.level[0];
+        t.level[1] = p.level[1];
+        t.calls_made = 0;
+        if (guessing) guess(q, p, scratch, t, guesses);
+    };
     if (chains_) {
         // The guesses begin a little before the task's first pixel, from the pixels
         // handed in there (their terms are other tasks'): most runs then begin caught up.
         static thread_local pixel_terms before;
-        for (long k = std::max(0L, lo - kWarmUp); k < lo; ++k) {
-            terms_of(batch[k], before, scratch);
-            guess(batch[k], before, guesses);
-        }
+        for (long k = std::max(0L, lo - kWarmUp); k < lo; ++k) work(batch[k], before);
     }
     for (long k = lo; k < hi; ++k) {
-        terms_of(batch[k], out[k], scratch);
-        if (guessing) guess(batch[k], out[k], guesses);
-        out[k].run_end = hi;
+        work(batch[k], out[k]);
+        if (chains_) out[k].run_end = hi;
     }
 }
 
@@ -274,7 +291,7 @@ void field_engine::chain(const queued_pixel* batch, pixel_terms* terms, long n) 
         chained_.j = batch[k].j;
         pixel_terms& out = terms[k];
         auto note = [this, &out](colouring::colouring_state& s) { options.noted.colour(s, out.painted); };
-        visit(chained_, g, &t, note);
+        visit(chained_, g, t.geometry_known ? &t.geo : nullptr, t.level, note);
     }
 }
 

@@ -153,22 +153,23 @@ private:
         int32_t i = 0, j = 0;
         rt::TakenDraws draws;  // its formula pair's and its colouring's
     };
-    // What is worked out ahead for a queued pixel.
+    // What is worked out ahead for a queued pixel. What every pixel writes and the
+    // GUI thread reads comes first, in as few cache lines as it fills.
     struct pixel_terms {
-        // The model coordinates and geometry (x to ob67 of geo), where none of their
-        // statements fails; where chained, what the guess made of them otherwise.
+        // Whether the model coordinates and geometry (x to ob67 of geo) are known: none
+        // of their statements fails; where chained, what the guess made of them otherwise.
         bool geometry_known = false;
-        colouring::pixel_state geo;
-        // The level by the picture's pair (0) and by the second pair (1).
-        level_terms level[2];
         // The libm calls of the pixel's level and colouring, made on a guess.
         int32_t calls_made = 0;
+        // The level by the picture's pair (0) and by the second pair (1).
+        level_terms level[2];
+        colouring::pixel_state geo;
         rt::memo::kept_call calls[12];
-        // Chained: the colour the pixel paints, the carried fields its guess began
-        // with, and the end of the run of guesses it is one of.
+        // Chained: the end of the run of guesses the pixel is one of, the colour it
+        // paints and the carried fields its guess began with.
+        long run_end = 0;
         colouring::noted_colour painted;
         colouring::carried_fields guess_in;
-        long run_end = 0;
     };
     struct scan_work {
         using Queued = queued_pixel;
@@ -190,10 +191,11 @@ private:
 
     void draw_picture(colour_ref colour);
     void evaluate(colour_ref colour);
-    // The pixel at s.i, s.j on state s; `g` draws its formula pair; `t`: what was
-    // worked out for it ahead, or null.
+    // The pixel at s.i, s.j on state s; `g` draws its formula pair; `geo`: its geometry
+    // worked out ahead, or null; `level`: its levels by the two pairs, or null.
     template <class Colour>
-    void visit(colouring::colouring_state& s, rt::Random& g, const pixel_terms* t, Colour& colour) const;
+    void visit(colouring::colouring_state& s, rt::Random& g, const colouring::pixel_state* geo,
+               const level_terms* level, Colour& colour) const;
     // Which formula pair a pixel takes (0 the picture's, 1 the second): in two-formula
     // mode one draw of g chooses.
     int pair_drawn(rt::Random& g) const;
@@ -207,8 +209,14 @@ private:
     // GUI thread steps each pixel in scan order.
     void hand_in();
     void work_out(const queued_pixel* batch, long lo, long hi, pixel_terms* out) const;
-    void terms_of(const queued_pixel& q, pixel_terms& t, colouring::colouring_state& scratch) const;
-    void guess(const queued_pixel& q, pixel_terms& t, colouring::colouring_state& on) const;
+    // What a pixel's place alone gives: its geometry (into a worker's state) and levels.
+    struct place_terms {
+        bool geometry_known = false;
+        level_terms level[2];
+    };
+    place_terms place_terms_of(const queued_pixel& q, colouring::colouring_state& scratch) const;
+    void guess(const queued_pixel& q, const place_terms& p, const colouring::pixel_state& geo, pixel_terms& t,
+               colouring::colouring_state& on) const;
     void chain(const queued_pixel* batch, pixel_terms* terms, long n);
     void step(const queued_pixel& q, const pixel_terms* t);
 
