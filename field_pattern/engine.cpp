@@ -152,7 +152,7 @@ void field_engine::draw_picture(colour_ref colour) {
     chains_ = options.noted.runs && options.noted.colour && options.noted.canvas && options.noted.runs(*this);
     first_pair_ = pair_mode == 1 ? formula_pair{v1, v2} : saved_pair;
     const long area = static_cast<long>(std::max(0, sir)) * std::max(0, vis);
-    queue_.restart(chains_ ? std::clamp(area / 2, kLeastChainedBatch, kMostChainedBatch) : kBatch, chains_);
+    queue_.restart(std::clamp(area / 2, kLeastBatch, kMostBatch), chains_);
     if (queue_.ahead()) {
         picture_start_ = *this;
         chained_ = *this;
@@ -207,9 +207,12 @@ void field_engine::draw_picture(colour_ref colour) {
     scratch.j = q.j;
     p.geometry_known = model_xy(scratch) && centre_geometry(scratch);
     if (!p.geometry_known) return p;
+    // Only by the pair the pixel draws: the first of the draws it takes chooses it.
+    rt::Random g;
+    g.set_state(q.draws.from);
+    const int pair = pair_drawn(g);
     // The formulas read the pixel's geometry and izraz and nothing else of the state.
-    level_of(scratch, first_pair_, p.level[0]);
-    if (pair_mode != 1) level_of(scratch, second_pair, p.level[1]);
+    level_of(scratch, pair == 0 ? first_pair_ : second_pair, p.level[pair]);
     return p;
 }
 

@@ -161,7 +161,8 @@ private:
         bool geometry_known = false;
         // The libm calls of the pixel's level and colouring, made on a guess.
         int32_t calls_made = 0;
-        // The level by the picture's pair (0) and by the second pair (1).
+        // The level by the pair the pixel draws, at its index (0 the picture's, 1 the
+        // second); the other is not known.
         level_terms level[2];
         colouring::pixel_state geo;
         rt::memo::kept_call calls[12];
@@ -183,9 +184,9 @@ private:
         void step(const Queued& q, const Terms* t) { e.step(q, t); }
     };
 
-    // Pixels a batch. Chained: many, so that waking the pool is paid seldom and the
-    // guesses' runs are long; half a small picture, so that its stages still overlap.
-    static constexpr long kBatch = 4096, kMostChainedBatch = 16384, kLeastChainedBatch = 2048;
+    // Pixels a batch: many, so that waking the pool is paid seldom (and chained, the
+    // guesses' runs are long); half a small picture, so that its stages still overlap.
+    static constexpr long kMostBatch = 32768, kLeastBatch = 2048;
     // Pixels before its own that a chained task's guesses begin with.
     static constexpr long kWarmUp = 64;
 
