@@ -125,7 +125,9 @@ field_engine::field_engine() = default;
 // counters go on from its own.
 [[gnu::always_inline]] inline void field_engine::hand_in() {
     auto draws = [this] {
-        return static_cast<uint64_t>((pair_mode != 1 ? 1 : 0) + (options.colour_draws ? options.colour_draws(*this) : 0));
+        // Chained, the picture's colouring draws nothing: that is what lets a worker chain it.
+        const int colour = options.colour_draws && !chains_ ? options.colour_draws(*this) : 0;
+        return static_cast<uint64_t>((pair_mode != 1 ? 1 : 0) + colour);
     };
     if (!queue_.ahead()) {
         queue_.push({i, j, {}}, draws);
@@ -199,14 +201,16 @@ void field_engine::draw_picture(colour_ref colour) {
 
 // ---- worked out ahead -----------------------------------------------------------
 
-// What the pixel's place alone gives, worked out on `scratch`, a worker's own state.
+// What the pixel's place alone gives: its geometry, worked out into `geo` and put on
+// `scratch`, a worker's own state, and its level, worked out there.
 [[gnu::always_inline]] inline field_engine::place_terms field_engine::place_terms_of(
-    const queued_pixel& q, colouring::colouring_state& scratch) const {
+    const queued_pixel& q, colouring::pixel_state& geo, colouring::colouring_state& scratch) const {
     place_terms p;
-    scratch.i = q.i;
-    scratch.j = q.j;
-    p.geometry_known = model_xy(scratch) && centre_geometry(scratch);
+    geo.i = q.i;
+    geo.j = q.j;
+    p.geometry_known = model_xy(geo) && centre_geometry(geo);
     if (!p.geometry_known) return p;
+    put_geometry(scratch, geo);
     // Only by the pair the pixel draws: the first of the draws it takes chooses it.
     rt::Random g;
     g.set_state(q.draws.from);
@@ -250,12 +254,12 @@ void field_engine::work_out(const queued_pixel* batch, long lo, long hi, pixel_t
         guesses = picture_start_;
         if (chains_) colouring::set_carried(guesses, chained_carried_);
     }
-    // The pixel's terms are only stored, never read back here: read at once, a value
-    // would wait on its store to the lines the GUI thread read last.
+    // The geometry is worked out in the pixel's terms and copied onto the worker's
+    // state, not the other way round: worked out on the state and copied into the
+    // terms, a pixel took the pool a sixth longer.
     auto work = [&](const queued_pixel& q, pixel_terms& t) {
-        const place_terms p = place_terms_of(q, scratch);
+        const place_terms p = place_terms_of(q, t.geo, scratch);
         t.geometry_known = p.geometry_known;
-        if (p.geometry_known) put_geometry(t.geo, scratch);
         t.level[0] = p.level[0];
         t.level[1] = p.level[1];
         t.calls_made = 0;

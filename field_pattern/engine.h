@@ -159,6 +159,9 @@ private:
         // Whether the model coordinates and geometry (x to ob67 of geo) are known: none
         // of their statements fails; where chained, what the guess made of them otherwise.
         bool geometry_known = false;
+        // Chained: the colour the pixel paints, all the GUI thread's step reads (it
+        // would otherwise wait on a line of its own, fresh from another core).
+        colouring::noted_colour painted;
         // The libm calls of the pixel's level and colouring, made on a guess.
         int32_t calls_made = 0;
         // The level by the pair the pixel draws, at its index (0 the picture's, 1 the
@@ -166,10 +169,9 @@ private:
         level_terms level[2];
         colouring::pixel_state geo;
         rt::memo::kept_call calls[12];
-        // Chained: the end of the run of guesses the pixel is one of, the colour it
-        // paints and the carried fields its guess began with.
+        // Chained: the end of the run of guesses the pixel is one of and the carried
+        // fields its guess began with.
         long run_end = 0;
-        colouring::noted_colour painted;
         colouring::carried_fields guess_in;
     };
     struct scan_work {
@@ -186,7 +188,7 @@ private:
 
     // Pixels a batch: many, so that waking the pool is paid seldom (and chained, the
     // guesses' runs are long); half a small picture, so that its stages still overlap.
-    static constexpr long kMostBatch = 32768, kLeastBatch = 2048;
+    static constexpr long kMostBatch = 16384, kLeastBatch = 2048;
     // Pixels before its own that a chained task's guesses begin with.
     static constexpr long kWarmUp = 64;
 
@@ -210,12 +212,13 @@ private:
     // GUI thread steps each pixel in scan order.
     void hand_in();
     void work_out(const queued_pixel* batch, long lo, long hi, pixel_terms* out) const;
-    // What a pixel's place alone gives: its geometry (into a worker's state) and levels.
+    // What a pixel's place alone gives: its geometry (into its terms and a worker's
+    // state) and levels.
     struct place_terms {
         bool geometry_known = false;
         level_terms level[2];
     };
-    place_terms place_terms_of(const queued_pixel& q, colouring::colouring_state& scratch) const;
+    place_terms place_terms_of(const queued_pixel& q, colouring::pixel_state& geo, colouring::colouring_state& scratch) const;
     void guess(const queued_pixel& q, const place_terms& p, const colouring::pixel_state& geo, pixel_terms& t,
                colouring::colouring_state& on) const;
     void chain(const queued_pixel* batch, pixel_terms* terms, long n);

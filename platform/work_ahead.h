@@ -538,6 +538,9 @@ private:
         [[maybe_unused]] uint64_t loop_state = 0;
         if constexpr (requires { b.queued[0].draws; }) loop_state = rng_.state();
         for (long k = 0; k < b.n; ++k) {
+            // Written on other cores, a position's terms are a miss each: asked for a
+            // few positions ahead, they are on their way by the time its step reads them.
+            if (k + kTermsAhead < b.n) __builtin_prefetch(&b.terms[static_cast<size_t>(k + kTermsAhead)]);
             const Terms& t = b.terms[static_cast<size_t>(k)];
             step(b.queued[static_cast<size_t>(k)], fresh && Work::known(t) ? &t : nullptr);
         }
@@ -568,6 +571,8 @@ private:
         step_batch(last);
         last.n = 0;
     }
+
+    static constexpr long kTermsAhead = 8;
 
     Work& work_;
     Random& rng_ = rng();  // the program's generator, whose draws positions take
