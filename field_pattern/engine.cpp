@@ -129,14 +129,11 @@ field_engine::field_engine() = default;
         const int colour = options.colour_draws && !chains_ ? options.colour_draws(*this) : 0;
         return static_cast<uint64_t>((pair_mode != 1 ? 1 : 0) + colour);
     };
-    if (!queue_.ahead()) {
-        queue_.push({i, j, {}}, draws);
-        return;
-    }
     // One at a time: the scan's loop has just stored its counter alone, and one load
     // of both would not be served from that store but wait until it left the core.
     const int32_t scan_i = i, scan_j = *static_cast<const volatile int32_t*>(&j);
     queue_.push({scan_i, scan_j, {}}, draws);
+    if (!queue_.ahead()) return;
     // Written back only where a batch was stepped: a store of the counters at every
     // pixel holds the scan's loop up on its reload of them.
     if (std::exchange(moved_counters_, false)) {
