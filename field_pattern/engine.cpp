@@ -244,7 +244,7 @@ void field_engine::draw_picture(colour_ref colour) {
     t.calls_made = record.count;
 }
 
-void field_engine::work_out(const queued_pixel* batch, long lo, long hi, pixel_terms* out) const {
+void field_engine::work_out(slot* batch, long lo, long hi) const {
     static thread_local colouring::colouring_state scratch, guesses;
     const bool guessing = chains_ || options.colour_unpainted;
     if (guessing) {
@@ -266,34 +266,37 @@ void field_engine::work_out(const queued_pixel* batch, long lo, long hi, pixel_t
         // The guesses begin a little before the task's first pixel, from the pixels
         // handed in there (their terms are other tasks'): most runs then begin caught up.
         static thread_local pixel_terms before;
-        for (long k = std::max(0L, lo - kWarmUp); k < lo; ++k) work(batch[k], before);
+        for (long k = std::max(0L, lo - kWarmUp); k < lo; ++k) work(batch[k].queued, before);
     }
     for (long k = lo; k < hi; ++k) {
-        work(batch[k], out[k]);
-        if (chains_) out[k].run_end = hi;
+        work(batch[k].queued, batch[k].terms);
+        if (chains_) batch[k].terms.run_end = hi;
     }
 }
 
-void field_engine::chain(const queued_pixel* batch, pixel_terms* terms, long n) {
+void field_engine::chain(slot* batch, long n) {
     for (long k = 0; k < n; ++k) {
-        const pixel_terms& t = terms[k];
+        // The chain reads a little from all over each slot, and waited on each line of
+        // it in turn: asked for a pixel ahead, they come while this one is worked out.
+        if (k + 1 < n) rt::prefetch_slot(batch[k + 1]);
+        const pixel_terms& t = batch[k].terms;
         if (t.geometry_known && t.run_end > k + 1 && colouring::same_carried(chained_, t.guess_in)) {
             // The pixel starts from the very fields its guess started from: it and the
             // rest of the guesses' run do what the guesses did, and their colours are
             // noted. The run's last pixel leaves what no guess started from: it is
             // worked out here, from the fields and geometry the one before it left.
             const long last = t.run_end - 1;
-            colouring::set_carried(chained_, terms[last].guess_in);
-            put_geometry(chained_, terms[last - 1].geo);
+            colouring::set_carried(chained_, batch[last].terms.guess_in);
+            put_geometry(chained_, batch[last - 1].terms.geo);
             k = last - 1;
             continue;
         }
         for (int32_t c = 0; c < t.calls_made; ++c) rt::memo::take_call(t.calls[c]);
         rt::Random g;
-        g.set_state(batch[k].draws.from);
-        chained_.i = batch[k].i;
-        chained_.j = batch[k].j;
-        pixel_terms& out = terms[k];
+        g.set_state(batch[k].queued.draws.from);
+        chained_.i = batch[k].queued.i;
+        chained_.j = batch[k].queued.j;
+        pixel_terms& out = batch[k].terms;
         auto note = [this, &out](colouring::colouring_state& s) { options.noted.colour(s, out.painted); };
         visit(chained_, g, t.geometry_known ? &t.geo : nullptr, t.level, note);
     }

@@ -153,8 +153,9 @@ private:
         int32_t i = 0, j = 0;
         rt::TakenDraws draws;  // its formula pair's and its colouring's
     };
-    // What is worked out ahead for a queued pixel. What every pixel writes and the
-    // GUI thread reads comes first, in as few cache lines as it fills.
+    // What is worked out ahead for a queued pixel. Its slot holds the queued pixel
+    // first and then these: where chained, all a step reads is in the slot's first
+    // cache line.
     struct pixel_terms {
         // Whether the model coordinates and geometry (x to ob67 of geo) are known: none
         // of their statements fails; where chained, what the guess made of them otherwise.
@@ -162,26 +163,27 @@ private:
         // Chained: the colour the pixel paints, all the GUI thread's step reads (it
         // would otherwise wait on a line of its own, fresh from another core).
         colouring::noted_colour painted;
-        // The libm calls of the pixel's level and colouring, made on a guess.
-        int32_t calls_made = 0;
+        colouring::pixel_state geo;
         // The level by the pair the pixel draws, at its index (0 the picture's, 1 the
         // second); the other is not known.
         level_terms level[2];
-        colouring::pixel_state geo;
+        // The libm calls of the pixel's level and colouring, made on a guess.
+        int32_t calls_made = 0;
         rt::memo::kept_call calls[12];
         // Chained: the end of the run of guesses the pixel is one of and the carried
         // fields its guess began with.
         long run_end = 0;
         colouring::carried_fields guess_in;
     };
+    using slot = rt::WorkSlot<queued_pixel, pixel_terms>;
     struct scan_work {
         using Queued = queued_pixel;
         using Terms = pixel_terms;
         field_engine& e;
         double position_ns() const { return 500; }
-        void work_out(const Queued* batch, long lo, long hi, Terms* out) const { e.work_out(batch, lo, hi, out); }
+        void work_out(slot* batch, long lo, long hi) const { e.work_out(batch, lo, hi); }
         static bool known(const Terms&) { return true; }
-        void chain(const Queued* batch, Terms* terms, long n) { e.chain(batch, terms, n); }
+        void chain(slot* batch, long n) { e.chain(batch, n); }
         void next_batch() { e.chained_carried_ = colouring::carried(e.chained_); }
         void step(const Queued& q, const Terms* t) { e.step(q, t); }
     };
@@ -211,7 +213,7 @@ private:
     // of a batch's pixels [lo, hi); chained, a worker works a batch out in order; the
     // GUI thread steps each pixel in scan order.
     void hand_in();
-    void work_out(const queued_pixel* batch, long lo, long hi, pixel_terms* out) const;
+    void work_out(slot* batch, long lo, long hi) const;
     // What a pixel's place alone gives: its geometry (into its terms and a worker's
     // state) and levels.
     struct place_terms {
@@ -221,7 +223,7 @@ private:
     place_terms place_terms_of(const queued_pixel& q, colouring::pixel_state& geo, colouring::colouring_state& scratch) const;
     void guess(const queued_pixel& q, const place_terms& p, const colouring::pixel_state& geo, pixel_terms& t,
                colouring::colouring_state& on) const;
-    void chain(const queued_pixel* batch, pixel_terms* terms, long n);
+    void chain(slot* batch, long n);
     void step(const queued_pixel& q, const pixel_terms* t);
 
     void end_steps();

@@ -125,13 +125,13 @@ public:
         if (n_ == static_cast<long>(at_.size())) at_.emplace_back();
         return at_[static_cast<size_t>(n_++)];
     }
-    // The next `n` positions' slots, where the layout writes nothing into them.
+    // The next `n` positions' positions, where the layout writes nothing into them.
     void add(long n) {
         n_ += std::max(n, 0L);
         if (n_ > static_cast<long>(at_.size())) at_.resize(static_cast<size_t>(n_));
     }
     long count() const { return n_; }
-    // Room for `n` positions in all, made at once: the slots are not moved and
+    // Room for `n` positions in all, made at once: the positions are not moved and
     // copied as the group grows to them.
     void reserve(long n) { at_.reserve(static_cast<size_t>(std::max(n, 0L))); }
 
@@ -384,13 +384,13 @@ inline TakenDraws take_draws(uint64_t count) { return take_draws(rng(), count); 
 //         struct Terms { ... };
 //         double position_ns() const;      // about what a position's work out costs
 //         // Any thread: the terms of batch positions [lo, hi), each only in its own
-//         // slot; it may read the queued part of any position of the batch.
-//         void work_out(const Queued* batch, long lo, long hi, Terms* out) const;
+//         // slot; it may read the queued part of any slot of the batch.
+//         void work_out(rt::WorkSlot<Queued, Terms>* batch, long lo, long hi) const;
 //         static bool known(const Terms&);                  // false: not known ahead
 //         void step(const Queued&, const Terms*);           // GUI thread, in order; null: not worked out
 //         // Optional, with chained: the batch's positions in order on a worker, one
 //         // stage after work_out and ahead of the steps, on a state of its own.
-//         void chain(const Queued* batch, Terms* terms, long n);
+//         void chain(rt::WorkSlot<Queued, Terms>* batch, long n);
 //         // Optional: positions handed in across the loop's yields. The queue then
 //         // steps what it holds before handlers run, so a yield needs no flush: a
 //         // handler finds what the steps leave, and no step after it gets terms worked
@@ -406,11 +406,32 @@ inline TakenDraws take_draws(uint64_t count) { return take_draws(rng(), count); 
 // Where a handler ran between a position's handing in and its step, the step gets
 // no terms: what the pure function read may have changed. Where jobs take one
 // thread, each position is stepped as it is handed in.
+// A position handed in and what is worked out ahead for it, side by side: a step
+// reads both, and finds the one and the first fields of the other in one cache line.
+// A slot larger than a line starts one; smaller ones are packed.
+template <class Queued, class Terms>
+inline constexpr size_t kSlotAlign =
+    sizeof(Queued) + sizeof(Terms) > 64 ? 64 : std::max(alignof(Queued), alignof(Terms));
+template <class Queued, class Terms>
+struct alignas(kSlotAlign<Queued, Terms>) WorkSlot {
+    Queued queued;
+    Terms terms;
+};
+
+// Asks for every cache line of a slot ahead of its use: for a loop that reads a few
+// fields from all over each slot, written on other cores, in an order the machine's
+// own prefetching does not follow.
+template <class Slot>
+void prefetch_slot(const Slot& slot) {
+    for (size_t at = 0; at < sizeof(Slot); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(&slot) + at);
+}
+
 template <class Work>
 class WorkQueue {
 public:
     using Queued = typename Work::Queued;
     using Terms = typename Work::Terms;
+    using Slot = WorkSlot<Queued, Terms>;
 
     // Batches of `batch` positions; `chained`: a third stage, Work::chain, between the
     // pool's work and the steps.
@@ -424,10 +445,9 @@ public:
         job_.finish();
         std::vector<Batch>& spare = spare_batches();
         for (int n = 0; n < 3 && spare.size() < 3; ++n) {
-            if (batches_[n].queued.empty()) continue;
+            if (batches_[n].positions.empty()) continue;
             spare.emplace_back();
-            spare.back().queued.swap(batches_[n].queued);
-            spare.back().terms.swap(batches_[n].terms);
+            spare.back().positions.swap(batches_[n].positions);
         }
     }
     WorkQueue(const WorkQueue&) = delete;
@@ -440,7 +460,7 @@ public:
         }
         Batch& b = *stage_[0];
         if (b.n == 0) b.handlers = handler_generation();
-        b.queued[static_cast<size_t>(b.n++)] = q;
+        b.positions[static_cast<size_t>(b.n++)].queued = q;
         if (b.n == size_) hand_over();
     }
     // A position that takes draws() draws of the program's generator: passed over as
@@ -482,14 +502,12 @@ public:
         std::vector<Batch>& spare = spare_batches();
         for (int n = 0; n < stages_; ++n) {
             Batch& b = batches_[n];
-            if (b.queued.empty() && !spare.empty()) {
-                b.queued.swap(spare.back().queued);
-                b.terms.swap(spare.back().terms);
+            if (b.positions.empty() && !spare.empty()) {
+                b.positions.swap(spare.back().positions);
                 spare.pop_back();
             }
-            if (static_cast<long>(b.queued.size()) >= size_) continue;
-            b.queued.resize(static_cast<size_t>(size_));
-            b.terms.resize(static_cast<size_t>(size_));
+            if (static_cast<long>(b.positions.size()) >= size_) continue;
+            b.positions.resize(static_cast<size_t>(size_));
         }
     }
     // Whether this pass works positions out ahead (decided as it started).
@@ -497,8 +515,7 @@ public:
 
 private:
     struct Batch {
-        std::vector<Queued> queued;
-        std::vector<Terms> terms;
+        std::vector<Slot> positions;
         long n = 0;
         long handlers = 0;  // the handlers run as its first position was handed in
     };
@@ -513,14 +530,14 @@ private:
         // Chained, index -1 stands for the chain of the batch computed before.
         void operator()(long lo, long hi) const {
             if (lo < 0) {
-                if constexpr (requires { self->work_.chain(nullptr, nullptr, 0L); }) {
+                if constexpr (requires { self->work_.chain(static_cast<Slot*>(nullptr), 0L); }) {
                     Batch& b = *self->stage_[2];
-                    self->work_.chain(b.queued.data(), b.terms.data(), b.n);
+                    self->work_.chain(b.positions.data(), b.n);
                 }
                 lo = 0;
             }
             Batch& b = *self->stage_[1];
-            if (hi > lo) self->work_.work_out(b.queued.data(), lo, hi, b.terms.data());
+            if (hi > lo) self->work_.work_out(b.positions.data(), lo, hi);
         }
     };
 
@@ -536,16 +553,16 @@ private:
     void step_batch(const Batch& b) {
         const bool fresh = b.handlers == handler_generation();
         [[maybe_unused]] uint64_t loop_state = 0;
-        if constexpr (requires { b.queued[0].draws; }) loop_state = rng_.state();
+        if constexpr (requires { b.positions[0].queued.draws; }) loop_state = rng_.state();
         for (long k = 0; k < b.n; ++k) {
             // Written on other cores, a position's terms are a miss each: asked for a
             // few positions ahead, they are on their way by the time its step reads them.
-            if (k + kTermsAhead < b.n) __builtin_prefetch(&b.terms[static_cast<size_t>(k + kTermsAhead)]);
-            const Terms& t = b.terms[static_cast<size_t>(k)];
-            step(b.queued[static_cast<size_t>(k)], fresh && Work::known(t) ? &t : nullptr);
+            if (k + kTermsAhead < b.n) __builtin_prefetch(&b.positions[static_cast<size_t>(k + kTermsAhead)]);
+            const Slot& slot = b.positions[static_cast<size_t>(k)];
+            step(slot.queued, fresh && Work::known(slot.terms) ? &slot.terms : nullptr);
         }
         // Back where the loop is: its draws go on from there.
-        if constexpr (requires { b.queued[0].draws; }) rng_.set_state(loop_state);
+        if constexpr (requires { b.positions[0].queued.draws; }) rng_.set_state(loop_state);
     }
     // The batch handed in goes to the pool, each batch in flight one stage on, and the
     // last is stepped while the pool works on the others.

@@ -190,9 +190,9 @@ struct Form1::point_work {
     alignas(64) rt::LateWrite late;
 
     double position_ns() const { return 600; }
-    void work_out(const Queued* batch, long lo, long hi, Terms* out) const {
+    void work_out(rt::WorkSlot<Queued, Terms>* batch, long lo, long hi) const {
         const Form1& f = form;
-        for (long k = lo; k < hi; ++k) out[k] = f.plot_of(batch[k].i, batch[k].j);
+        for (long k = lo; k < hi; ++k) batch[k].terms = f.plot_of(batch[k].queued.i, batch[k].queued.j);
     }
     static bool known(const Terms& t) { return t.at != kInOrder; }
     void step(const Queued& q, const Terms* t) {

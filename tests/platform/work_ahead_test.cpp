@@ -221,12 +221,18 @@ struct Sum {
         double root, chained;
     };
     double position_ns() const { return 200; }
-    void work_out(const Queued* q, long lo, long hi, Terms* out) const {
-        for (long k = lo; k < hi; ++k) out[k].root = q[k].number < 0 ? -1 : root_of(q[k].number);
+    void work_out(WorkSlot<Queued, Terms>* batch, long lo, long hi) const {
+        for (long k = lo; k < hi; ++k) {
+            const double number = batch[k].queued.number;
+            batch[k].terms.root = number < 0 ? -1 : root_of(number);
+        }
     }
     static bool known(const Terms& t) { return t.root >= 0; }
-    void chain(const Queued*, Terms* terms, long n) {
-        for (long k = 0; k < n; ++k) terms[k].chained = chained_sum += std::max(0.0, terms[k].root);
+    void chain(WorkSlot<Queued, Terms>* batch, long n) {
+        for (long k = 0; k < n; ++k) {
+            Terms& t = batch[k].terms;
+            t.chained = chained_sum += std::max(0.0, t.root);
+        }
     }
     void step(const Queued& q, const Terms* t) {
         roots.push_back(t ? t->root : q.number < 0 ? -1 : root_of(q.number));
@@ -300,8 +306,8 @@ struct Scaled {
     };
     static constexpr bool kAcrossYields = true;
     double position_ns() const { return 200; }
-    void work_out(const Queued* q, long lo, long hi, Terms* out) const {
-        for (long k = lo; k < hi; ++k) out[k].value = root_of(q[k].number) * scale;
+    void work_out(WorkSlot<Queued, Terms>* batch, long lo, long hi) const {
+        for (long k = lo; k < hi; ++k) batch[k].terms.value = root_of(batch[k].queued.number) * scale;
     }
     static bool known(const Terms&) { return true; }
     void step(const Queued& q, const Terms* t) {
@@ -343,15 +349,19 @@ struct NotedSum : Sum {
     struct Terms : Sum::Terms {
         double seen;
     };
-    void work_out(const Queued* q, long lo, long hi, Terms* out) const {
+    void work_out(WorkSlot<Queued, Terms>* batch, long lo, long hi) const {
         for (long k = lo; k < hi; ++k) {
-            out[k].root = q[k].number < 0 ? -1 : root_of(q[k].number);
-            out[k].seen = at_hand_over;
+            const double number = batch[k].queued.number;
+            batch[k].terms.root = number < 0 ? -1 : root_of(number);
+            batch[k].terms.seen = at_hand_over;
         }
     }
     static bool known(const Terms& t) { return Sum::known(t); }
-    void chain(const Queued* q, Terms* terms, long n) {
-        for (long k = 0; k < n; ++k) terms[k].chained = chained_sum += std::max(0.0, terms[k].root);
+    void chain(WorkSlot<Queued, Terms>* batch, long n) {
+        for (long k = 0; k < n; ++k) {
+            Terms& t = batch[k].terms;
+            t.chained = chained_sum += std::max(0.0, t.root);
+        }
         chained_count += n;
     }
     void next_batch() {
