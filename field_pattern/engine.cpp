@@ -119,10 +119,15 @@ void field_engine::evaluate(colour_ref colour) { visit(*this, program_rng_, null
 
 field_engine::field_engine() = default;
 
-// The scan hands each pixel in as it visits it. Where jobs take one thread the queue
-// steps it there and then, at the scan's own i and j; otherwise the steps it makes
-// meanwhile are of pixels handed in before, which leave theirs, and the scan's
-// counters go on from its own.
+// The pixel at i and j, worked out in order from nothing worked out ahead.
+[[gnu::always_inline]] inline void field_engine::visit_in_order() {
+    rt::memo::count_position();
+    visit(*this, program_rng_, nullptr, nullptr, colour_);
+}
+
+// The scan hands each pixel in as it visits it. The steps the queue makes meanwhile
+// are of pixels handed in before, which leave theirs; the scan's counters go on from
+// its own.
 [[gnu::always_inline]] inline void field_engine::hand_in() {
     auto draws = [this] {
         // Chained, the picture's colouring draws nothing: that is what lets a worker chain it.
@@ -133,7 +138,6 @@ field_engine::field_engine() = default;
     // of both would not be served from that store but wait until it left the core.
     const int32_t scan_i = i, scan_j = *static_cast<const volatile int32_t*>(&j);
     queue_.push({scan_i, scan_j, {}}, draws);
-    if (!queue_.ahead()) return;
     // Written back only where a batch was stepped: a store of the counters at every
     // pixel holds the scan's loop up on its reload of them.
     if (std::exchange(moved_counters_, false)) {
@@ -156,9 +160,14 @@ void field_engine::draw_picture(colour_ref colour) {
         picture_start_ = *this;
         chained_ = *this;
     }
-    run_scan(*this, [this] { hand_in(); }, [this] {
+    auto column_start = [this] {
         if (options.clear_clipboard_each_column) rt::clear_own_clipboard();
-    });
+    };
+    // Where jobs take one thread nothing is worked out ahead, and the scan visits each
+    // pixel itself: handed to the queue, it would be stepped at once, after checks
+    // that cost a picture 2%.
+    const bool ahead = queue_.ahead();
+    run_scan(*this, [this, ahead] { ahead ? hand_in() : visit_in_order(); }, column_start);
     // The steps still due leave their pixels' i and j; the scan's counters are what
     // the pixel-by-pixel scan leaves.
     const int32_t scan_i = i, scan_j = j;
@@ -174,22 +183,19 @@ void field_engine::draw_picture(colour_ref colour) {
 }
 
 [[gnu::always_inline]] inline void field_engine::step(const queued_pixel& q, const pixel_terms* t) {
-    rt::memo::count_position();
-    // Stepped as it is handed in, the pixel is at the scan's i and j already.
-    if (queue_.ahead()) {
-        i = q.i;
-        j = q.j;
-        moved_counters_ = true;
+    i = q.i;
+    j = q.j;
+    moved_counters_ = true;
+    if (!t) {
+        visit_in_order();
+        return;
     }
-    if (t && chains_) {
+    rt::memo::count_position();
+    if (chains_) {
         // Worked out on the worker: its pair's draw made there on a generator of the
         // worker's own is made here too, where the pixel's draws are.
         pair_drawn(program_rng_);
         if (t->painted.painted) colouring::canvas_sink{options.noted.canvas}.colour(*this, t->painted.colour);
-        return;
-    }
-    if (!t) {
-        visit(*this, program_rng_, nullptr, nullptr, colour_);
         return;
     }
     for (int32_t c = 0; c < t->calls_made; ++c) rt::memo::take_call(t->calls[c]);

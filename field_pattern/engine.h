@@ -209,6 +209,8 @@ private:
     rt::Real model_y(double row) const;
     void level_of(colouring::colouring_state& scratch, const formula_pair& p, level_terms& l) const;
 
+    // The pixel at i and j where nothing was worked out ahead for it.
+    void visit_in_order();
     // The executor's stages: the scan hands a pixel in; the pool works out the terms
     // of a batch's pixels [lo, hi); chained, a worker works a batch out in order; the
     // GUI thread steps each pixel in scan order.
