@@ -125,13 +125,13 @@ public:
         if (n_ == static_cast<long>(at_.size())) at_.emplace_back();
         return at_[static_cast<size_t>(n_++)];
     }
-    // The next `n` positions' positions, where the layout writes nothing into them.
+    // The next `n` positions' slots, where the layout writes nothing into them.
     void add(long n) {
         n_ += std::max(n, 0L);
         if (n_ > static_cast<long>(at_.size())) at_.resize(static_cast<size_t>(n_));
     }
     long count() const { return n_; }
-    // Room for `n` positions in all, made at once: the positions are not moved and
+    // Room for `n` positions in all, made at once: the slots are not moved and
     // copied as the group grows to them.
     void reserve(long n) { at_.reserve(static_cast<size_t>(std::max(n, 0L))); }
 
@@ -369,6 +369,26 @@ inline TakenDraws take_draws(Random& g, uint64_t count) {
 }
 inline TakenDraws take_draws(uint64_t count) { return take_draws(rng(), count); }
 
+// A position handed in and what is worked out ahead for it, side by side: a step
+// reads both, and finds the one and the first fields of the other in one cache line.
+// A slot larger than a line starts one; smaller ones are packed.
+template <class Queued, class Terms>
+inline constexpr size_t kSlotAlign =
+    sizeof(Queued) + sizeof(Terms) > 64 ? 64 : std::max(alignof(Queued), alignof(Terms));
+template <class Queued, class Terms>
+struct alignas(kSlotAlign<Queued, Terms>) WorkSlot {
+    Queued queued;
+    Terms terms;
+};
+
+// Asks for every cache line of a slot ahead of its use: for a loop that reads a few
+// fields from all over each slot, written on other cores, in an order the machine's
+// own prefetching does not follow.
+template <class Slot>
+void prefetch_slot(const Slot& slot) {
+    for (size_t at = 0; at < sizeof(Slot); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(&slot) + at);
+}
+
 // Positions a loop hands in one at a time, where no row's inputs give them (a scan
 // that draws its order as it goes, a ring walked edge by edge), worked out ahead in
 // batches on the pool and stepped in order. A full batch goes to the pool while the
@@ -406,26 +426,6 @@ inline TakenDraws take_draws(uint64_t count) { return take_draws(rng(), count); 
 // Where a handler ran between a position's handing in and its step, the step gets
 // no terms: what the pure function read may have changed. Where jobs take one
 // thread, each position is stepped as it is handed in.
-// A position handed in and what is worked out ahead for it, side by side: a step
-// reads both, and finds the one and the first fields of the other in one cache line.
-// A slot larger than a line starts one; smaller ones are packed.
-template <class Queued, class Terms>
-inline constexpr size_t kSlotAlign =
-    sizeof(Queued) + sizeof(Terms) > 64 ? 64 : std::max(alignof(Queued), alignof(Terms));
-template <class Queued, class Terms>
-struct alignas(kSlotAlign<Queued, Terms>) WorkSlot {
-    Queued queued;
-    Terms terms;
-};
-
-// Asks for every cache line of a slot ahead of its use: for a loop that reads a few
-// fields from all over each slot, written on other cores, in an order the machine's
-// own prefetching does not follow.
-template <class Slot>
-void prefetch_slot(const Slot& slot) {
-    for (size_t at = 0; at < sizeof(Slot); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(&slot) + at);
-}
-
 template <class Work>
 class WorkQueue {
 public:
