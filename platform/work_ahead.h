@@ -555,9 +555,9 @@ private:
         [[maybe_unused]] uint64_t loop_state = 0;
         if constexpr (requires { b.positions[0].queued.draws; }) loop_state = rng_.state();
         for (long k = 0; k < b.n; ++k) {
-            // Written on other cores, a position's terms are a miss each: asked for a
-            // few positions ahead, they are on their way by the time its step reads them.
-            if (k + kTermsAhead < b.n) __builtin_prefetch(&b.positions[static_cast<size_t>(k + kTermsAhead)]);
+            // Written on other cores, a slot's first line is a miss each: asked for a
+            // few positions ahead, it is on its way by the time the step reads it.
+            if (k + kSlotsAhead < b.n) __builtin_prefetch(&b.positions[static_cast<size_t>(k + kSlotsAhead)]);
             const Slot& slot = b.positions[static_cast<size_t>(k)];
             step(slot.queued, fresh && Work::known(slot.terms) ? &slot.terms : nullptr);
         }
@@ -589,7 +589,7 @@ private:
         last.n = 0;
     }
 
-    static constexpr long kTermsAhead = 8;
+    static constexpr long kSlotsAhead = 8;
 
     Work& work_;
     Random& rng_ = rng();  // the program's generator, whose draws positions take
