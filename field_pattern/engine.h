@@ -179,6 +179,7 @@ private:
     struct scan_work {
         using Queued = queued_pixel;
         using Terms = pixel_terms;
+        static constexpr rt::QueueHooks kHooks{.chain = true, .next_batch = true, .draws = true};
         field_engine& e;
         double position_ns() const { return 500; }
         void work_out(slot* batch, long lo, long hi) const { e.work_out(batch, lo, hi); }

@@ -174,6 +174,7 @@ struct orbit_work {
         bool known;
         typename Figure::terms figure;
     };
+    static constexpr rt::AheadHooks kHooks{.draws = true};
     // At each group the GUI thread waits for the pool's last chunks, and a worker the
     // machine holds up holds it up: enough rows that such waits are few; few enough
     // that a group's terms (a figure's lines or walk at each position) stay under ten

@@ -15,14 +15,17 @@
 // A program gives the executor a Work:
 //
 //     struct Work {
+//         // The optional parts below that the Work has (rt::AheadHooks).
+//         static constexpr rt::AheadHooks kHooks{.shared = ..., .rows_per_group = ..., ...};
 //         struct Inputs {                  // everything a row's positions read
 //             ...
-//             rt::Draws draws;             // only where positions take random draws
+//             rt::Draws draws;             // with kHooks.draws: positions take random draws
 //             auto fields() const;         // std::tie of them, for the comparison
 //         };
 //         struct Terms { ... };            // what the pure function works out for a position
-//         struct Shared { ... };           // optional: made once a group, read by every row of it
-//         static constexpr int kRowsPerGroup = ...;   // or int rows_per_group(const Shared&, const Inputs& first) const
+//         struct Shared { ... };           // with kHooks.shared: made once a group, read by every row of it
+//         static constexpr int kRowsPerGroup = ...;   // with kHooks.rows_per_group instead:
+//                                                     // int rows_per_group(const Shared&, const Inputs& first) const
 //         double position_ns([const Shared&,] const Inputs&) const;  // about what a position costs
 //
 //         // GUI thread, as a group is laid out: the row's positions (positions.add() each,
@@ -30,7 +33,7 @@
 //         // the inputs of the row after it if the pass goes on undisturbed; none past
 //         // the pass's last row.
 //         std::optional<Inputs> lay_out(const Inputs& row, rt::Positions<Terms>& positions) const;
-//         void share(const Inputs& first, Shared& s) const;    // optional, GUI thread
+//         void share(const Inputs& first, Shared& s) const;    // with kHooks.shared, GUI thread
 //         // Any thread: the terms of positions [lo, hi) of the row, each only in its own slot.
 //         void work_out([const Shared&,] const Inputs& row, long lo, long hi, Terms* at) const;
 //         static bool known(const Terms&);                    // false: not known ahead
@@ -50,8 +53,8 @@
 // it is laid out and worked out again from the inputs it has, with the rows after it.
 // Where a job would take one thread (rt::job_threads), nothing is worked out ahead
 // unless the Work says that its terms in groups are worth it even then
-// (kGroupsOnOneThread): every position is stepped in order, each through the pure
-// functions as it comes.
+// (kHooks.groups_on_one_thread): every position is stepped in order, each through
+// the pure functions as it comes.
 //
 // A group worked out ahead holds the pool until a take() goes past the group in hand,
 // or a handler runs, or settle(): nothing a group reads may change meanwhile but in a
@@ -60,6 +63,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -140,6 +144,17 @@ private:
     long n_ = 0;
 };
 
+// The optional parts a Work of WorkAhead has, as it says in its kHooks. The executor
+// checks them against the Work both ways: a part said but missing or of another
+// form, or one there but not said (a name misspelt), fails to build rather than
+// change what runs.
+struct AheadHooks {
+    bool shared = false;                // struct Shared, made by share() as each group is laid out
+    bool rows_per_group = false;        // a group's rows by rows_per_group(), not kRowsPerGroup
+    bool groups_on_one_thread = false;  // groups worked out where jobs take one thread too
+    bool draws = false;                 // Inputs::draws: the random draws the row's positions take
+};
+
 namespace work_detail {
 struct NoShared {};
 template <class Work>
@@ -153,17 +168,53 @@ struct shared_of<Work> {
 };
 template <class Work>
 using Shared = typename shared_of<Work>::type;
-template <class Work>
-constexpr bool groups_on_one_thread() {
-    if constexpr (requires { Work::kGroupsOnOneThread; })
-        return Work::kGroupsOnOneThread;
-    else
-        return false;
-}
+
+template <class W>
+concept says_ahead_hooks = requires {
+    { W::kHooks } -> std::convertible_to<AheadHooks>;
+};
+// What every Work of WorkAhead has: with a Shared, position_ns and work_out take it first.
+template <class W>
+concept ahead_work = requires(const W& w, const typename W::Inputs& in, Positions<typename W::Terms>& positions,
+                              const typename W::Terms& t) {
+    in.fields();
+    { w.lay_out(in, positions) } -> std::same_as<std::optional<typename W::Inputs>>;
+    { W::known(t) } -> std::convertible_to<bool>;
+} && (W::kHooks.shared ? requires(const W& w, const Shared<W>& s, const typename W::Inputs& in, typename W::Terms* at) {
+    { w.position_ns(s, in) } -> std::convertible_to<double>;
+    w.work_out(s, in, 0L, 0L, at);
+} : requires(const W& w, const typename W::Inputs& in, typename W::Terms* at) {
+    { w.position_ns(in) } -> std::convertible_to<double>;
+    w.work_out(in, 0L, 0L, at);
+});
+template <class W>
+concept names_shared = requires { typename W::Shared; };
+template <class W>
+concept names_share = requires { &W::share; };
+template <class W>
+concept shares = requires(const W& w, const typename W::Inputs& in, typename W::Shared& s) { w.share(in, s); };
+template <class W>
+concept names_rows_per_group = requires { &W::rows_per_group; };
+template <class W>
+concept sizes_groups = requires(const W& w, const Shared<W>& s, const typename W::Inputs& in) {
+    { w.rows_per_group(s, in) } -> std::convertible_to<int>;
+};
+template <class W>
+concept fixed_groups = requires {
+    { W::kRowsPerGroup } -> std::convertible_to<int>;
+};
+template <class W>
+concept names_row_draws = requires { &W::Inputs::draws; };
+template <class W>
+concept row_draws = std::same_as<std::remove_cvref_t<decltype(std::declval<typename W::Inputs&>().draws)>, Draws>;
 }  // namespace work_detail
 
 template <class Work>
 class WorkAhead {
+    static_assert(work_detail::says_ahead_hooks<Work>,
+                  "WorkAhead: the Work says which optional parts it has: static constexpr rt::AheadHooks kHooks");
+    static constexpr AheadHooks kHooks = Work::kHooks;
+
 public:
     using Inputs = typename Work::Inputs;
     using Terms = typename Work::Terms;
@@ -172,6 +223,25 @@ public:
     // `work` lives as long as the executor; what it reads as it works positions out
     // changes only in handlers.
     explicit WorkAhead(const Work& work) : work_(work) {
+        // Here rather than in the class, where a Work nested in a class still being
+        // defined may not yet have its members' types.
+        static_assert(work_detail::ahead_work<Work>,
+                      "WorkAhead: the Work has Inputs (with fields()), Terms, lay_out(const Inputs&, Positions<Terms>&) "
+                      "const, static known(const Terms&), and position_ns and work_out(..., long lo, long hi, Terms*) "
+                      "const, both taking const Shared& first where kHooks.shared says");
+        static_assert(kHooks.shared == work_detail::names_shared<Work> && kHooks.shared == work_detail::names_share<Work>,
+                      "WorkAhead: kHooks.shared says whether the Work has struct Shared and share()");
+        static_assert(!kHooks.shared || work_detail::shares<Work>,
+                      "WorkAhead: with kHooks.shared, the Work has void share(const Inputs& first, Shared&) const");
+        static_assert(kHooks.rows_per_group == work_detail::names_rows_per_group<Work>,
+                      "WorkAhead: kHooks.rows_per_group says whether the Work has rows_per_group()");
+        static_assert(kHooks.rows_per_group ? work_detail::sizes_groups<Work> && !work_detail::fixed_groups<Work>
+                                            : work_detail::fixed_groups<Work>,
+                      "WorkAhead: a group's rows come from static constexpr int kRowsPerGroup, or with "
+                      "kHooks.rows_per_group from int rows_per_group(const Shared&, const Inputs& first) const alone");
+        static_assert(kHooks.draws == work_detail::names_row_draws<Work>,
+                      "WorkAhead: kHooks.draws says whether the Work's Inputs have draws");
+        static_assert(!kHooks.draws || work_detail::row_draws<Work>, "WorkAhead: Inputs::draws is an rt::Draws");
         std::vector<std::vector<Terms>>& spare = spare_slots();
         for (Group& g : groups_) {
             if (spare.empty()) break;
@@ -202,7 +272,7 @@ public:
             if (p >= end_ - first_) return nullptr;
             const Terms& t = group_->at[static_cast<size_t>(first_ + p)];
             if (!Work::known(t)) return nullptr;
-            if constexpr (requires { group_->keys[0].draws; }) {
+            if constexpr (kHooks.draws) {
                 if (draws_->each != 0 && rng().state() != draws_->at(p)) draws_differ("a position worked out ahead");
             }
             return &t;
@@ -261,7 +331,7 @@ public:
 
     // Whether rows are worked out ahead at all: where a job takes more than one
     // thread, or the Work's groups are worth it on one.
-    static bool computes_ahead() { return work_detail::groups_on_one_thread<Work>() || job_threads() > 1; }
+    static bool computes_ahead() { return kHooks.groups_on_one_thread || job_threads() > 1; }
 
 private:
     struct Group {
@@ -289,22 +359,21 @@ private:
         return spare;
     }
 
-    static constexpr bool has_shared = requires { typename Work::Shared; };
     static bool same(const Inputs& a, const Inputs& b) { return same_inputs(a.fields(), b.fields()); }
 
     Row row_of(const Group& g, long row) const {
         Row r;
         r.group_ = &g;
-        if constexpr (requires { g.keys[0].draws; }) r.draws_ = &g.keys[static_cast<size_t>(row)].draws;
+        if constexpr (kHooks.draws) r.draws_ = &g.keys[static_cast<size_t>(row)].draws;
         r.first_ = g.first[static_cast<size_t>(row)];
         r.end_ = g.first[static_cast<size_t>(row) + 1];
         return r;
     }
 
     void lay_out(Group& g, const Inputs& first) {
-        if constexpr (requires { work_.share(first, g.shared); }) work_.share(first, g.shared);
+        if constexpr (kHooks.shared) work_.share(first, g.shared);
         g.handlers = handler_generation();
-        if constexpr (has_shared)
+        if constexpr (kHooks.shared)
             g.ns = work_.position_ns(g.shared, first);
         else
             g.ns = work_.position_ns(first);
@@ -312,7 +381,8 @@ private:
         g.first.clear();
         Positions<Terms> positions(g.at);
         std::optional<Inputs> row = first;
-        const int most = rows_per_group(g, first);
+        // A group holds the row it starts with at least: take() hands that row out.
+        const int most = std::max(1, rows_per_group(g, first));
         for (int r = 0; row && r < most; ++r) {
             g.keys.push_back(*row);
             g.first.push_back(positions.count());
@@ -323,7 +393,7 @@ private:
         g.next = std::move(row);
     }
     int rows_per_group(const Group& g, const Inputs& first) const {
-        if constexpr (requires { work_.rows_per_group(g.shared, first); })
+        if constexpr (kHooks.rows_per_group)
             return work_.rows_per_group(g.shared, first);
         else
             return Work::kRowsPerGroup;
@@ -336,7 +406,7 @@ private:
             const long end = std::min(hi, g.first[static_cast<size_t>(row) + 1]);
             if (end > lo) {
                 const Inputs& inputs = g.keys[static_cast<size_t>(row)];
-                if constexpr (has_shared)
+                if constexpr (kHooks.shared)
                     work_.work_out(g.shared, inputs, lo - first, end - first, g.at.data() + first);
                 else
                     work_.work_out(inputs, lo - first, end - first, g.at.data() + first);
@@ -397,9 +467,11 @@ void prefetch_slot(const Slot& slot) {
 // whose place the positions' draws are not known to keep, the end).
 //
 //     struct Work {
+//         // The optional parts below that the Work has (rt::QueueHooks).
+//         static constexpr rt::QueueHooks kHooks{.chain = ..., .next_batch = ..., ...};
 //         struct Queued {                  // what the loop hands in for a position
 //             ...
-//             rt::TakenDraws draws;        // only where positions take random draws
+//             rt::TakenDraws draws;        // with kHooks.draws: positions take random draws
 //         };
 //         struct Terms { ... };
 //         double position_ns() const;      // about what a position's work out costs
@@ -408,26 +480,71 @@ void prefetch_slot(const Slot& slot) {
 //         void work_out(rt::WorkSlot<Queued, Terms>* batch, long lo, long hi) const;
 //         static bool known(const Terms&);                  // false: not known ahead
 //         void step(const Queued&, const Terms*);           // GUI thread, in order; null: not worked out
-//         // Optional, with chained: the batch's positions in order on a worker, one
-//         // stage after work_out and ahead of the steps, on a state of its own.
+//         // With kHooks.chain, run where a pass is chained: the batch's positions in
+//         // order on a worker, one stage after work_out and ahead of the steps, on a
+//         // state of its own.
 //         void chain(rt::WorkSlot<Queued, Terms>* batch, long n);
-//         // Optional: positions handed in across the loop's yields. The queue then
-//         // steps what it holds before handlers run, so a yield needs no flush: a
-//         // handler finds what the steps leave, and no step after it gets terms worked
-//         // out before it. A LateWrite the steps hold is made before the queue, so that
-//         // it writes after the queue's last steps.
-//         static constexpr bool kAcrossYields = true;
-//         // Optional: GUI thread, as each batch goes to the pool, with no stage running:
-//         // what the batch's work_out may read of the chain's state, taken as it stands
-//         // (the chain goes on with the batch before it meanwhile).
+//         // With kHooks.next_batch: GUI thread, as each batch goes to the pool, with no
+//         // stage running: what the batch's work_out may read of the chain's state,
+//         // taken as it stands (the chain goes on with the batch before it meanwhile).
 //         void next_batch();
 //     };
+//
+// With kHooks.across_yields, positions are handed in across the loop's yields: the
+// queue steps what it holds before handlers run, so a yield needs no flush: a handler
+// finds what the steps leave, and no step after it gets terms worked out before it. A
+// LateWrite the steps hold is made before the queue, so that it writes after the
+// queue's last steps.
 //
 // Where a handler ran between a position's handing in and its step, the step gets
 // no terms: what the pure function read may have changed. Where jobs take one
 // thread, each position is stepped as it is handed in.
+// The optional parts a Work of WorkQueue has, as it says in its kHooks; checked
+// against the Work both ways, as AheadHooks are.
+struct QueueHooks {
+    bool chain = false;          // chain(): a stage between the pool's work and the steps
+    bool next_batch = false;     // next_batch(), as each batch goes to the pool
+    bool across_yields = false;  // positions handed in across the loop's yields
+    bool draws = false;          // Queued::draws: the random draws a position takes
+};
+
+namespace work_detail {
+template <class W>
+using slot_of = WorkSlot<typename W::Queued, typename W::Terms>;
+template <class W>
+concept says_queue_hooks = requires {
+    { W::kHooks } -> std::convertible_to<QueueHooks>;
+};
+// What every Work of WorkQueue has.
+template <class W>
+concept queue_work = requires(W& w, const W& cw, slot_of<W>* batch, const typename W::Queued& q,
+                              const typename W::Terms* t) {
+    { cw.position_ns() } -> std::convertible_to<double>;
+    cw.work_out(batch, 0L, 0L);
+    { W::known(*t) } -> std::convertible_to<bool>;
+    w.step(q, t);
+};
+template <class W>
+concept names_chain = requires { &W::chain; };
+template <class W>
+concept chains = requires(W& w, slot_of<W>* batch) { w.chain(batch, 0L); };
+template <class W>
+concept names_next_batch = requires { &W::next_batch; };
+template <class W>
+concept notes_next_batch = requires(W& w) { w.next_batch(); };
+template <class W>
+concept names_queued_draws = requires { &W::Queued::draws; };
+template <class W>
+concept queued_draws =
+    std::same_as<std::remove_cvref_t<decltype(std::declval<typename W::Queued&>().draws)>, TakenDraws>;
+}  // namespace work_detail
+
 template <class Work>
 class WorkQueue {
+    static_assert(work_detail::says_queue_hooks<Work>,
+                  "WorkQueue: the Work says which optional parts it has: static constexpr rt::QueueHooks kHooks");
+    static constexpr QueueHooks kHooks = Work::kHooks;
+
 public:
     using Queued = typename Work::Queued;
     using Terms = typename Work::Terms;
@@ -436,10 +553,24 @@ public:
     // Batches of `batch` positions; `chained`: a third stage, Work::chain, between the
     // pool's work and the steps.
     WorkQueue(Work& work, long batch, bool chained = false) : work_(work) {
+        // Here rather than in the class, as WorkAhead's.
+        static_assert(work_detail::queue_work<Work>,
+                      "WorkQueue: the Work has Queued, Terms, position_ns() const, "
+                      "work_out(WorkSlot<Queued, Terms>*, long lo, long hi) const, static known(const Terms&) and "
+                      "step(const Queued&, const Terms*)");
+        static_assert(kHooks.chain == work_detail::names_chain<Work>,
+                      "WorkQueue: kHooks.chain says whether the Work has chain()");
+        static_assert(!kHooks.chain || work_detail::chains<Work>,
+                      "WorkQueue: with kHooks.chain, the Work has void chain(WorkSlot<Queued, Terms>*, long n)");
+        static_assert(kHooks.next_batch == work_detail::names_next_batch<Work>,
+                      "WorkQueue: kHooks.next_batch says whether the Work has next_batch()");
+        static_assert(!kHooks.next_batch || work_detail::notes_next_batch<Work>,
+                      "WorkQueue: with kHooks.next_batch, the Work has void next_batch()");
+        static_assert(kHooks.draws == work_detail::names_queued_draws<Work>,
+                      "WorkQueue: kHooks.draws says whether the Work's Queued has draws");
+        static_assert(!kHooks.draws || work_detail::queued_draws<Work>, "WorkQueue: Queued::draws is an rt::TakenDraws");
         restart(batch, chained);
-        if constexpr (requires { Work::kAcrossYields; }) {
-            if (Work::kAcrossYields) before_handlers_.emplace([this] { flush(); });
-        }
+        if constexpr (kHooks.across_yields) before_handlers_.emplace([this] { flush(); });
     }
     ~WorkQueue() {
         job_.finish();
@@ -469,7 +600,7 @@ public:
     // neither counted nor checked (q.draws unset).
     template <class Count>
     void push(Queued q, Count&& draws)
-        requires requires { q.draws = take_draws(1); }
+        requires(kHooks.draws)
     {
         if (!ahead_) {
             work_.step(q, nullptr);
@@ -495,9 +626,16 @@ public:
                 flush();
                 break;
             }
+        job_.finish();
         size_ = std::max(1L, batch);
         stages_ = chained ? 3 : 2;
         ahead_ = computes_ahead();
+        // Every batch is empty: the stages start again from the first batches, so that
+        // the pass uses batches_[0, stages_) whatever the passes before turned round.
+        for (int n = 0; n < 3; ++n) {
+            order_[n] = n;
+            stage_[n] = &batches_[n];
+        }
         if (!ahead_) return;
         std::vector<Batch>& spare = spare_batches();
         for (int n = 0; n < stages_; ++n) {
@@ -530,7 +668,7 @@ private:
         // Chained, index -1 stands for the chain of the batch computed before.
         void operator()(long lo, long hi) const {
             if (lo < 0) {
-                if constexpr (requires { self->work_.chain(static_cast<Slot*>(nullptr), 0L); }) {
+                if constexpr (kHooks.chain) {
                     Batch& b = *self->stage_[2];
                     self->work_.chain(b.positions.data(), b.n);
                 }
@@ -542,7 +680,7 @@ private:
     };
 
     void step(const Queued& q, const Terms* t) {
-        if constexpr (requires { q.draws; }) {
+        if constexpr (kHooks.draws) {
             rng_.set_state(q.draws.from);
             work_.step(q, t);
             if (rng_.state() != Random::state_after(q.draws.from, q.draws.count)) draws_differ("a position handed in");
@@ -553,7 +691,7 @@ private:
     void step_batch(const Batch& b) {
         const bool fresh = b.handlers == handler_generation();
         [[maybe_unused]] uint64_t loop_state = 0;
-        if constexpr (requires { b.positions[0].queued.draws; }) loop_state = rng_.state();
+        if constexpr (kHooks.draws) loop_state = rng_.state();
         for (long k = 0; k < b.n; ++k) {
             // Written on other cores, a slot's first line is a miss each: asked for a
             // few positions ahead, it is on its way by the time the step reads it.
@@ -562,7 +700,7 @@ private:
             step(slot.queued, fresh && Work::known(slot.terms) ? &slot.terms : nullptr);
         }
         // Back where the loop is: its draws go on from there.
-        if constexpr (requires { b.positions[0].queued.draws; }) rng_.set_state(loop_state);
+        if constexpr (kHooks.draws) rng_.set_state(loop_state);
     }
     // The batch handed in goes to the pool, each batch in flight one stage on, and the
     // last is stepped while the pool works on the others.
@@ -573,7 +711,7 @@ private:
         order_[0] = done;
         for (int n = 0; n < stages_; ++n) stage_[n] = &batches_[order_[n]];
         const long count = stage_[1]->n;
-        if constexpr (requires { work_.next_batch(); }) work_.next_batch();
+        if constexpr (kHooks.next_batch) work_.next_batch();
         if (stages_ == 3) {
             // The chain is a chunk of its own; the batch, a few chunks for each other
             // thread: with one chunk a thread, a thread that the machine held up would
@@ -602,7 +740,7 @@ private:
     int order_[3] = {0, 1, 2};
     Batch* stage_[3] = {&batches_[0], &batches_[1], &batches_[2]};
     Job body_{this};
-    std::optional<BeforeHandlers> before_handlers_;  // with kAcrossYields
+    std::optional<BeforeHandlers> before_handlers_;  // with kHooks.across_yields
     AheadJob job_;  // last, so that it finishes before the batches go
 };
 

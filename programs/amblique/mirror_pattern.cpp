@@ -179,13 +179,13 @@ struct Form1::point_work {
         double i, j;
     };
     using Terms = point_plot;
-    static constexpr bool kAcrossYields = true;
+    static constexpr rt::QueueHooks kHooks{.across_yields = true};
 
     point_work(Form1& f, bool kept) : form(f), kept_axes(kept), late([this](long p) { write_fields(p); }) {}
     Form1& form;
     const bool kept_axes;  // the order reads its coordinates from the tables per column and row
     // A point that only plots leaves its fields unwritten: those of the last one are
-    // written where something reads them. Made before the queue (see kAcrossYields).
+    // written where something reads them. Made before the queue (see across_yields).
     // The steps write it at every point: a line of its own, apart from what the pool reads.
     alignas(64) rt::LateWrite late;
 

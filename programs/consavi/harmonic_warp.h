@@ -83,6 +83,7 @@ public:
             double at, fi1, fi2, fi3, i2, j2;
         };
         using Terms = Step;
+        static constexpr rt::AheadHooks kHooks{};
         // At 16 rows a group the pool's workers spent about as long waking as computing
         // (8 threads: 84 ms against 106 at one); at 32, 72 ms.
         static constexpr int kRowsPerGroup = 32;

@@ -180,6 +180,7 @@ struct Render {
             rt::AxisTable<double> ci;
             Colouring colouring;
         };
+        static constexpr rt::AheadHooks kHooks{.shared = true};
         // At 24 columns a group of the full view was too little to wake the workers for.
         static constexpr int kRowsPerGroup = 64;
         // A pixel of the full view: an escape and a colouring of about 30 ns.

@@ -84,7 +84,7 @@ public:
         static constexpr int kRowsPerGroup = 64;
         // The blocks of steps, the tables and the colours read together make a line's
         // steps faster in a group than one by one, on one thread too.
-        static constexpr bool kGroupsOnOneThread = true;
+        static constexpr rt::AheadHooks kHooks{.shared = true, .groups_on_one_thread = true};
         // About three sincos and three sines a step.
         double position_ns(const Shared&, const Inputs&) const { return 80; }
         void share(const Inputs& first, Shared& s) const;

@@ -108,7 +108,7 @@ struct Columns {
         rt::AxisTable<rt::Real> rows;
     };
     // The quads make a group's pixels faster than one by one, on one thread too.
-    static constexpr bool kGroupsOnOneThread = true;
+    static constexpr rt::AheadHooks kHooks{.shared = true, .rows_per_group = true, .groups_on_one_thread = true};
 
     void share(const Inputs& first, Shared& s) const;
     double position_ns(const Shared& s, const Inputs& column) const;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -52,6 +53,7 @@ struct Pass {
     struct Terms {
         double phase, value;
     };
+    static constexpr AheadHooks kHooks{.draws = true};
     static constexpr int kRowsPerGroup = 16;
     mutable std::atomic<int> layouts{0};
     double position_ns(const Inputs&) const { return 300; }
@@ -159,6 +161,7 @@ struct Rows {
     struct Terms {
         long row;
     };
+    static constexpr AheadHooks kHooks{};
     static constexpr int kRowsPerGroup = 4;
     double position_ns(const Inputs&) const { return 1000; }
     std::optional<Inputs> lay_out(const Inputs& in, Positions<Terms>& positions) const {
@@ -220,6 +223,7 @@ struct Sum {
     struct Terms {
         double root, chained;
     };
+    static constexpr QueueHooks kHooks{.chain = true, .draws = true};
     double position_ns() const { return 200; }
     void work_out(WorkSlot<Queued, Terms>* batch, long lo, long hi) const {
         for (long k = lo; k < hi; ++k) {
@@ -304,7 +308,7 @@ struct Scaled {
     struct Terms {
         double value;
     };
-    static constexpr bool kAcrossYields = true;
+    static constexpr QueueHooks kHooks{.across_yields = true};
     double position_ns() const { return 200; }
     void work_out(WorkSlot<Queued, Terms>* batch, long lo, long hi) const {
         for (long k = lo; k < hi; ++k) batch[k].terms.value = root_of(batch[k].queued.number) * scale;
@@ -349,6 +353,7 @@ struct NotedSum : Sum {
     struct Terms : Sum::Terms {
         double seen;
     };
+    static constexpr QueueHooks kHooks{.chain = true, .next_batch = true, .draws = true};
     void work_out(WorkSlot<Queued, Terms>* batch, long lo, long hi) const {
         for (long k = lo; k < hi; ++k) {
             const double number = batch[k].queued.number;
@@ -387,48 +392,169 @@ struct NotedSum : Sum {
 };
 }  // namespace
 
-TEST(WorkQueue, OneQueueServesPassAfterPassAndABatchReadsTheChainAsItWentOut) {
-    // Passes of other sizes, chained or not, on other thread counts, through one queue:
-    // each steps what the one-by-one loop does.
-    struct Pass {
-        int threads;
-        long batch;
-        bool chained;
-    };
-    const Pass passes[] = {{8, 700, true}, {1, 300, false}, {2, 256, false}, {8, 1500, true}, {8, 100, false}};
+namespace {
+// A pass through an executor that serves pass after pass: the pool's size, the
+// batch or row size, chained (or, of rows, a group of one), and how many positions
+// or rows it has.
+struct PassShape {
+    int threads;
+    long size;
+    bool chained;
+    long count;
+};
+std::string describe(const PassShape& p) {
+    return std::to_string(p.threads) + " threads, size " + std::to_string(p.size) + (p.chained ? ", chained" : "") +
+           ", " + std::to_string(p.count) + " long";
+}
+
+// A sequence of passes: the fixed ones first, then drawn ones. Each is a row of its
+// own, so that each starts in a process whose executors have left no spare memory.
+constexpr int kFixedSequences = 2, kDrawnSequences = 16;
+std::vector<PassShape> sequence(int row) {
+    // A chained pass's batches turned round, then an unchained pass of larger batches.
+    if (row == 0) return {{8, 300, true, 3000}, {8, 2000, false, 3000}};
+    if (row == 1)
+        return {{8, 700, true, 3000}, {1, 300, false, 3000}, {2, 256, false, 3000}, {8, 1500, true, 3000},
+                {8, 100, false, 3000}, {3, 4000, true, 9}};
+    // 1 to 8 threads, sizes from 1 to several thousand (fewer positions where they
+    // are small, so that a pass stays quick), chained or not, empty and short passes.
+    // Not the program's generator: its few states would make sequences meet.
+    std::mt19937_64 bits(static_cast<uint64_t>(row));
+    auto rnd = [&bits] { return static_cast<double>(bits() >> 11) * 0x1p-53; };
+    auto below = [&rnd](long n) { return static_cast<long>(rnd() * static_cast<double>(n)); };
+    std::vector<PassShape> out;
+    for (int k = 0; k < 12; ++k) {
+        PassShape p;
+        p.threads = 1 + static_cast<int>(below(8));
+        p.size = std::max(1L, static_cast<long>(std::exp(rnd() * std::log(6000.0))));
+        p.chained = rnd() < 0.5;
+        const double shape = rnd();
+        p.count = shape < 0.1 ? 0 : shape < 0.25 ? below(20) : below(std::min(6000L, 40 * p.size));
+        out.push_back(p);
+    }
+    return out;
+}
+std::string sequence_name(const ::testing::TestParamInfo<int>& info) {
+    return info.param < kFixedSequences ? "fixed_" + std::to_string(info.param)
+                                        : "drawn_" + std::to_string(info.param - kFixedSequences);
+}
+
+class PassAfterPass : public ::testing::TestWithParam<int> {};
+}  // namespace
+
+TEST_P(PassAfterPass, OneQueueStepsEachPassAsTheLoopDoesAndABatchReadsTheChainAsItWentOut) {
+    // The queue is made again after the sixth pass, taking over the batches of the one before.
+    const std::vector<PassShape> passes = sequence(GetParam());
     NotedSum work;
-    WorkQueue<NotedSum> queue(work, 1);
-    for (const Pass& p : passes) {
-        const std::string what = std::to_string(p.threads) + " threads, batch " + std::to_string(p.batch);
+    std::optional<WorkQueue<NotedSum>> queue;
+    queue.emplace(work, 1);
+    for (size_t k = 0; k < passes.size(); ++k) {
+        const PassShape& p = passes[k];
+        const std::string what = "pass " + std::to_string(k) + ": " + describe(p);
         Threads t(p.threads);
+        if (k == 6) {
+            queue.reset();
+            queue.emplace(work, 1);
+        }
         const NotedSum fresh;
         static_cast<Sum&>(work) = fresh;
         work.chained = p.chained;
-        work.size = p.batch;
+        work.size = p.size;
         work.prefix.clear();
         work.counts_at_hand_over.clear();
         work.chained_count = 0;
         work.at_hand_over = 0;
         rng().reset();
-        queue.restart(p.batch, p.chained);
-        EXPECT_EQ(queue.ahead(), p.threads > 1) << what;
+        queue->restart(p.size, p.chained);
+        EXPECT_EQ(queue->ahead(), p.threads > 1) << what;
         // The draws passed over as the queue hands positions in, or taken in place.
-        for (long k = 0; k < 3000; ++k) queue.push({k % 97 == 0 ? -1.0 : static_cast<double>(k), {}}, [] { return 1u; });
-        queue.flush();
-        std::vector<double> draws(3000);
+        for (long k = 0; k < p.count; ++k)
+            queue->push({k % 97 == 0 ? -1.0 : static_cast<double>(k), {}}, [] { return 1u; });
+        queue->flush();
+        std::vector<double> draws(static_cast<size_t>(p.count)), roots;
         rng().reset();
         for (double& d : draws) d = rng().rnd();
-        EXPECT_EQ(work.roots.size(), 3000u) << what;
+        for (long k = 0; k < p.count; ++k) roots.push_back(k % 97 == 0 ? -1 : root_of(static_cast<double>(k)));
+        EXPECT_EQ(work.roots, roots) << what;
         EXPECT_EQ(work.draws, draws) << what;
-        EXPECT_EQ(work.in_order, p.threads > 1 ? 31 : 3000) << what;
-        if (p.chained) {
+        EXPECT_EQ(work.in_order, p.threads > 1 ? (p.count + 96) / 97 : p.count) << what;
+        if (p.chained && p.threads > 1 && p.count > 0) {
             // The chain was never more than a batch behind the hand-over of the next.
             ASSERT_FALSE(work.counts_at_hand_over.empty()) << what;
             for (size_t b = 0; b < work.counts_at_hand_over.size(); ++b)
-                EXPECT_GE(work.counts_at_hand_over[b], std::min<long>(3000, (static_cast<long>(b) - 1) * p.batch)) << what;
+                EXPECT_GE(work.counts_at_hand_over[b], std::min(p.count, (static_cast<long>(b) - 1) * p.size))
+                    << what;
         }
     }
 }
+
+namespace {
+// Rows of a pass whose shape the inputs give: its rows, their widths (some empty) and
+// the rows a group holds. Positions at x % 13 == 5 are not known ahead.
+struct Shaped {
+    struct Inputs {
+        long pass = 0, row = 0, rows = 0, width = 0, group = 1;
+        auto fields() const { return std::tie(pass, row, rows, width, group); }
+    };
+    struct Terms {
+        double value;
+    };
+    static constexpr AheadHooks kHooks{.shared = true, .rows_per_group = true};
+    struct Shared {
+        long group = 1;
+    };
+    void share(const Inputs& first, Shared& s) const { s.group = first.group; }
+    int rows_per_group(const Shared& s, const Inputs&) const { return static_cast<int>(s.group); }
+    double position_ns(const Shared&, const Inputs&) const { return 300; }
+    static long width_of(const Inputs& in) { return in.row % 5 == 3 ? 0 : in.width + in.row % 3; }
+    std::optional<Inputs> lay_out(const Inputs& row, Positions<Terms>& positions) const {
+        positions.add(width_of(row));
+        if (row.row + 1 >= row.rows) return std::nullopt;
+        Inputs next = row;
+        ++next.row;
+        return next;
+    }
+    static double value(const Inputs& in, long x) { return maths(in.pass * 7919 + in.row * 131 + x); }
+    void work_out(const Shared&, const Inputs& row, long lo, long hi, Terms* at) const {
+        for (long x = lo; x < hi; ++x) at[x].value = x % 13 == 5 ? -1e300 : value(row, x);
+    }
+    static bool known(const Terms& t) { return t.value != -1e300; }
+};
+}  // namespace
+
+TEST_P(PassAfterPass, OneExecutorGivesEachPassTheTermsOfItsOwnRows) {
+    // A pass's size is its rows' width, its count a tenth of its rows, chained a group
+    // of one row. The executor is made again after the sixth pass, taking over the
+    // slots of the one before.
+    const std::vector<PassShape> passes = sequence(GetParam());
+    Shaped work;
+    std::optional<WorkAhead<Shaped>> ahead;
+    ahead.emplace(work);
+    for (size_t k = 0; k < passes.size(); ++k) {
+        const PassShape& p = passes[k];
+        const std::string what = "pass " + std::to_string(k) + ": " + describe(p);
+        Threads t(p.threads);
+        if (k == 6) {
+            ahead.reset();
+            ahead.emplace(work);
+        }
+        // A group of none still holds the row it starts with.
+        const long rows = p.count / 10, width = std::min(p.size, 3000L), group = p.chained ? 1 : p.count % 17;
+        for (long r = 0; r < rows; ++r) {
+            const Shaped::Inputs in{static_cast<long>(k), r, rows, width, group};
+            const auto row = ahead->take(in);
+            ASSERT_EQ(row.positions(), p.threads > 1 ? Shaped::width_of(in) : 0) << what << ", row " << r;
+            for (long x = 0; x < row.positions(); ++x) {
+                const Shaped::Terms* terms = row.terms(x);
+                ASSERT_EQ(terms != nullptr, x % 13 != 5) << what << ", row " << r << ", x " << x;
+                if (terms) ASSERT_EQ(terms->value, Shaped::value(in, x)) << what << ", row " << r << ", x " << x;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, PassAfterPass, ::testing::Range(0, kFixedSequences + kDrawnSequences),
+                         sequence_name);
 
 TEST(LateWrite, AHeldPositionIsWrittenBeforeHandlersAndAsTheHolderGoes) {
     std::vector<long> written;

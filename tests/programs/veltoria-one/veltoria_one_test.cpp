@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "field_pattern/presets.h"
 #include "field_pattern_cases.h"
@@ -293,3 +296,41 @@ TEST_P(VeltoriaOneAhead, OneThreadAndEightDrawTheSameCollage) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, VeltoriaOneAhead, ::testing::ValuesIn(field_pattern_cases::kAheadCases),
                          field_pattern_cases::case_name);
+
+// One engine draws click after click as a user makes them: pictures of the sizes the
+// clicks draw, chained, and not chained where the colouring draws per pixel (every
+// third, its colouring 5). Each collage is the one-thread one.
+class VeltoriaOneClicks : public VeltoriaOne {};
+
+TEST_F(VeltoriaOneClicks, OneEngineDrawsPicturesOfOtherSizesChainedOrNotAsOneThreadDoes) {
+    const uint64_t opened_at = rt::ticks();
+    std::set<int> sizes;
+    int chained = 0, not_chained = 0;
+    test_support::same_picture([&] {
+        rt::set_ticks([opened_at] { return opened_at; });
+        auto f = std::make_unique<Form1>();
+        rt::rng().reset();
+        f->Form_Load();
+        const auto choose = f->options.choose;
+        std::vector<uint64_t> collage;
+        for (int k = 0; k < 12; ++k) {
+            f->options.choose = [choose, k](field_pattern::field_state& s) {
+                choose(s);
+                if (k % 3 == 2) {
+                    s.barve = 5;
+                    s.tip = 0;
+                }
+            };
+            // The size drawn from where the picture before left the generator.
+            rt::set_ticks([k] { return 1000 + static_cast<uint64_t>(k); });
+            f->Picture1_MouseDown(1, 0, 60 + 43 * k, 40 + 31 * k);
+            sizes.insert(f->sir * f->vis);
+            ++(colouring::barvanivo2_draws_none(*f) ? chained : not_chained);
+            collage.push_back(picture_hash(f->canvas));
+        }
+        return collage;
+    });
+    EXPECT_GE(sizes.size(), 6u);
+    EXPECT_GT(chained, 0);
+    EXPECT_GT(not_chained, 0);
+}
