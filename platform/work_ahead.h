@@ -459,46 +459,6 @@ void prefetch_slot(const Slot& slot) {
     for (size_t at = 0; at < sizeof(Slot); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(&slot) + at);
 }
 
-// Positions a loop hands in one at a time, where no row's inputs give them (a scan
-// that draws its order as it goes, a ring walked edge by edge), worked out ahead in
-// batches on the pool and stepped in order. A full batch goes to the pool while the
-// batch before it is stepped; flush() steps everything handed in, and is called
-// before anything that reads what the steps leave (a yield, a draw of the loop's own
-// whose place the positions' draws are not known to keep, the end).
-//
-//     struct Work {
-//         // The optional parts below that the Work has (rt::QueueHooks).
-//         static constexpr rt::QueueHooks kHooks{.chain = ..., .next_batch = ..., ...};
-//         struct Queued {                  // what the loop hands in for a position
-//             ...
-//             rt::TakenDraws draws;        // with kHooks.draws: positions take random draws
-//         };
-//         struct Terms { ... };
-//         double position_ns() const;      // about what a position's work out costs
-//         // Any thread: the terms of batch positions [lo, hi), each only in its own
-//         // slot; it may read the queued part of any slot of the batch.
-//         void work_out(rt::WorkSlot<Queued, Terms>* batch, long lo, long hi) const;
-//         static bool known(const Terms&);                  // false: not known ahead
-//         void step(const Queued&, const Terms*);           // GUI thread, in order; null: not worked out
-//         // With kHooks.chain, run where a pass is chained: the batch's positions in
-//         // order on a worker, one stage after work_out and ahead of the steps, on a
-//         // state of its own.
-//         void chain(rt::WorkSlot<Queued, Terms>* batch, long n);
-//         // With kHooks.next_batch: GUI thread, as each batch goes to the pool, with no
-//         // stage running: what the batch's work_out may read of the chain's state,
-//         // taken as it stands (the chain goes on with the batch before it meanwhile).
-//         void next_batch();
-//     };
-//
-// With kHooks.across_yields, positions are handed in across the loop's yields: the
-// queue steps what it holds before handlers run, so a yield needs no flush: a handler
-// finds what the steps leave, and no step after it gets terms worked out before it. A
-// LateWrite the steps hold is made before the queue, so that it writes after the
-// queue's last steps.
-//
-// Where a handler ran between a position's handing in and its step, the step gets
-// no terms: what the pure function read may have changed. Where jobs take one
-// thread, each position is stepped as it is handed in.
 // The optional parts a Work of WorkQueue has, as it says in its kHooks; checked
 // against the Work both ways, as AheadHooks are.
 struct QueueHooks {
@@ -539,6 +499,46 @@ concept queued_draws =
     std::same_as<std::remove_cvref_t<decltype(std::declval<typename W::Queued&>().draws)>, TakenDraws>;
 }  // namespace work_detail
 
+// Positions a loop hands in one at a time, where no row's inputs give them (a scan
+// that draws its order as it goes, a ring walked edge by edge), worked out ahead in
+// batches on the pool and stepped in order. A full batch goes to the pool while the
+// batch before it is stepped; flush() steps everything handed in, and is called
+// before anything that reads what the steps leave (a yield, a draw of the loop's own
+// whose place the positions' draws are not known to keep, the end).
+//
+//     struct Work {
+//         // The optional parts below that the Work has (rt::QueueHooks).
+//         static constexpr rt::QueueHooks kHooks{.chain = ..., .next_batch = ..., ...};
+//         struct Queued {                  // what the loop hands in for a position
+//             ...
+//             rt::TakenDraws draws;        // with kHooks.draws: positions take random draws
+//         };
+//         struct Terms { ... };
+//         double position_ns() const;      // about what a position's work out costs
+//         // Any thread: the terms of batch positions [lo, hi), each only in its own
+//         // slot; it may read the queued part of any slot of the batch.
+//         void work_out(rt::WorkSlot<Queued, Terms>* batch, long lo, long hi) const;
+//         static bool known(const Terms&);                  // false: not known ahead
+//         void step(const Queued&, const Terms*);           // GUI thread, in order; null: not worked out
+//         // With kHooks.chain, run where a pass is chained: the batch's positions in
+//         // order on a worker, one stage after work_out and ahead of the steps, on a
+//         // state of its own.
+//         void chain(rt::WorkSlot<Queued, Terms>* batch, long n);
+//         // With kHooks.next_batch: GUI thread, as each batch goes to the pool, with no
+//         // stage running: what the batch's work_out may read of the chain's state,
+//         // taken as it stands (the chain goes on with the batch before it meanwhile).
+//         void next_batch();
+//     };
+//
+// With kHooks.across_yields, positions are handed in across the loop's yields: the
+// queue steps what it holds before handlers run, so a yield needs no flush: a handler
+// finds what the steps leave, and no step after it gets terms worked out before it. A
+// LateWrite the steps hold is made before the queue, so that it writes after the
+// queue's last steps.
+//
+// Where a handler ran between a position's handing in and its step, the step gets
+// no terms: what the pure function read may have changed. Where jobs take one
+// thread, each position is stepped as it is handed in.
 template <class Work>
 class WorkQueue {
     static_assert(work_detail::says_queue_hooks<Work>,
