@@ -523,7 +523,7 @@ struct Shaped {
 }  // namespace
 
 TEST_P(PassAfterPass, OneExecutorGivesEachPassTheTermsOfItsOwnRows) {
-    // A pass's size is its rows' width, its count a tenth of its rows, chained a group
+    // A pass's size is its rows' width, a tenth of its count its rows, chained a group
     // of one row. The executor is made again after the sixth pass, taking over the
     // slots of the one before.
     const std::vector<PassShape> passes = sequence(GetParam());
